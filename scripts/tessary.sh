@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# One entry point for the README's two commands: "run" builds and starts the application,
+# "test" builds everything and runs every test and fuzz target. Missing Debian packages are
+# installed first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config ccache
+          qt6-base-dev qt6-pdf-dev libsqlite3-dev libicu-dev libplist-dev
+          libgtest-dev libgmock-dev libbenchmark-dev)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+}
+
+jobs=$(nproc)
+
+build_main() {
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j "$jobs"
+}
+
+run_fuzzers() {
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARY_FUZZ=ON >/dev/null
+  cmake --build build-fuzz -j "$jobs"
+  local runs=${TESSARY_FUZZ_RUNS:-20000}
+  for target in build-fuzz/fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    local name=${target##*/fuzz_}
+    local work
+    work=$(mktemp -d)
+    echo "fuzzing $name ($runs runs)"
+    "$target" -runs="$runs" -max_len=65536 -rss_limit_mb=4096 "$work" "fuzz/corpus/$name" 2>"$work.log" \
+      || { tail -n 60 "$work.log"; exit 1; }
+    rm -rf "$work" "$work.log"
+  done
+}
+
+case "${1:-}" in
+  run)
+    install_missing
+    build_main
+    if [ -x build/src/app/tessary ]; then
+      exec build/src/app/tessary
+    fi
+    echo "Tessary has no window yet: the libraries and their tests are built."
+    ;;
+  test)
+    install_missing
+    build_main
+    (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300)
+    run_fuzzers
+    ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

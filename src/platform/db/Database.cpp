@@ -1,0 +1,773 @@
+#include "platform/db/Database.h"
+#include "platform/DataFolder.h"
+#include "platform/Fatal.h"
+#include "platform/MainQueue.h"
+#include "platform/db/DatabaseImpl.h"
+#include "platform/db/ListDiff.h"
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+namespace tessary::db {
+
+// ----- the default database
+
+namespace {
+Configuration& defaultConfigurationStorage()
+{
+    static Configuration configuration;
+    return configuration;
+}
+std::unique_ptr<Database>& defaultDatabaseStorage()
+{
+    static std::unique_ptr<Database> database;
+    return database;
+}
+} // namespace
+
+void Database::setDefaultConfiguration(Configuration configuration)
+{
+    defaultConfigurationStorage() = std::move(configuration);
+}
+
+const Configuration& Database::defaultConfiguration() { return defaultConfigurationStorage(); }
+
+Database& Database::defaultDatabase()
+{
+    auto& database = defaultDatabaseStorage();
+    if (!database) {
+        OpenResult result = open(defaultConfigurationStorage());
+        if (!result.database)
+            TESSARY_FATAL(QStringLiteral("The database could not be opened: %1").arg(result.error));
+        database = std::move(result.database);
+    }
+    return *database;
+}
+
+bool Database::hasDefaultDatabase() { return defaultDatabaseStorage() != nullptr; }
+
+void Database::closeDefaultDatabase() { defaultDatabaseStorage().reset(); }
+
+// ----- opening
+
+OpenResult Database::open(const Configuration& configuration)
+{
+    OpenResult result;
+    auto impl = std::make_unique<DatabaseImpl>();
+    impl->configuration = configuration;
+    const QString path = QFileInfo(configuration.path).absoluteFilePath();
+    if (configuration.path.isEmpty()) {
+        result.error = QStringLiteral("No database file is configured.");
+        return result;
+    }
+    DataFolder::ensurePrivateFolder(QFileInfo(path).absolutePath());
+
+    impl->lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    impl->lock->setStaleLockTime(0); // only a dead owner makes the lock stale, never its age
+    if (!impl->lock->tryLock(0)) {
+        result.error = QStringLiteral("The database %1 is in use by another Tessary process.").arg(path);
+        return result;
+    }
+
+    impl->store = SqliteStore::open(path, &result.error);
+    if (!impl->store)
+        return result;
+    const uint64_t storedVersion = impl->store->storedVersion();
+    const bool isNew = impl->store->isNew();
+    if (!isNew && storedVersion > configuration.schemaVersion) {
+        result.error = QStringLiteral("The database %1 was written by a newer version of Tessary (schema %2; this "
+                                      "version knows up to %3). It was left untouched.")
+                           .arg(path)
+                           .arg(storedVersion)
+                           .arg(configuration.schemaVersion);
+        return result;
+    }
+    const bool migrating = !isNew && storedVersion < configuration.schemaVersion;
+    if (migrating) {
+        const QFileInfo info(path);
+        const QString copy = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral("-v%1-%2.")
+                                                                                        .arg(storedVersion)
+                                                                                        .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
+                             + (info.suffix().isEmpty() ? QStringLiteral("backup") : info.suffix());
+        QString copyError;
+        if (!impl->store->copyTo(copy, &copyError)) {
+            result.error = QStringLiteral("The database %1 could not be copied aside before its upgrade (%2); it was "
+                                          "left untouched.")
+                               .arg(path, copyError);
+            return result;
+        }
+    }
+
+    std::vector<const ClassSchema*> classes;
+    for (SchemaGetter getter : configuration.classes) {
+        classes.push_back(&getter());
+        impl->classes[&getter()];
+    }
+    if (!impl->store->prepare(classes, configuration.schemaVersion, &result.error))
+        return result;
+    std::unique_ptr<Database> database(new Database(std::move(impl)));
+    if (!database->m_impl->load(&result.error))
+        return result;
+    result.database = std::move(database);
+    if (migrating && configuration.migration)
+        configuration.migration(*result.database, storedVersion);
+    return result;
+}
+
+Database::Database(std::unique_ptr<DatabaseImpl> impl) : m_impl(std::move(impl)) { m_impl->owner = this; }
+
+Database::~Database()
+{
+    if (m_impl->inWrite)
+        m_impl->cancel();
+    m_impl->breakCycles();
+}
+
+QString Database::path() const { return m_impl->configuration.path; }
+
+uint64_t Database::schemaVersion() const { return m_impl->store->storedVersion(); }
+
+ObjectPtr Database::anyObject(const QString& id) const
+{
+    Object* found = m_impl->byId.value(id);
+    return found ? found->self() : nullptr;
+}
+
+std::vector<ObjectPtr> Database::allObjects(const ClassSchema& schema) const { return m_impl->query(schema, {}); }
+
+void Database::add(const ObjectPtr& object) { m_impl->add(object); }
+
+void Database::remove(const ObjectPtr& object)
+{
+    if (object)
+        m_impl->remove(*object);
+}
+
+void Database::remove(Object& object) { m_impl->remove(object); }
+
+void Database::write(const std::function<void()>& block, const TokenList& withoutNotifying, std::source_location where)
+{
+    beginWrite(where);
+    try {
+        block();
+    } catch (...) {
+        if (m_impl->inWrite)
+            m_impl->cancel();
+        throw;
+    }
+    if (m_impl->inWrite)
+        commitWrite(withoutNotifying, where);
+}
+
+void Database::beginWrite(std::source_location where)
+{
+    if (m_impl->inWrite)
+        fatal(QStringLiteral("A write transaction was begun inside another one"), where);
+    m_impl->inWrite = true;
+}
+
+void Database::commitWrite(const TokenList& withoutNotifying, std::source_location where)
+{
+    if (!m_impl->inWrite)
+        fatal(QStringLiteral("A write transaction was committed that was never begun"), where);
+    m_impl->commit(withoutNotifying, where);
+}
+
+void Database::cancelWrite()
+{
+    m_impl->requireWrite();
+    m_impl->cancel();
+}
+
+bool Database::isInWriteTransaction() const { return m_impl->inWrite; }
+
+NotificationToken Database::observe(DatabaseChangeHandler handler)
+{
+    auto state = std::make_shared<TokenState>();
+    state->kind = TokenState::Kind::Database;
+    state->onDatabase = std::move(handler);
+    return m_impl->registerToken(std::move(state));
+}
+
+void Database::setFailCommitsForTesting(bool fail) { m_impl->store->setFailWrites(fail); }
+
+// ----- loading
+
+bool DatabaseImpl::load(QString* error)
+{
+    std::vector<SqliteStore::PendingLink> links;
+    for (auto& [schema, objects] : classes) {
+        std::vector<ObjectPtr> loaded;
+        if (!store->loadClass(*schema, loaded, links, error))
+            return false;
+        byId.reserve(byId.size() + static_cast<qsizetype>(loaded.size()));
+        for (auto& object : loaded) {
+            object->m_database = owner;
+            nextSequence = std::max(nextSequence, object->m_sequence + 1);
+            byId.insert(object->primaryKey(), object.get());
+            objects.emplace_hint(objects.end(), object->m_sequence, std::move(object));
+        }
+    }
+    // Database is constructed after loading: point the objects at it once it exists.
+    for (const auto& link : links) {
+        Object* target = byId.value(link.targetId);
+        const FieldSpec& spec = link.holder->objectSchema().field(link.field);
+        if (!target || &target->objectSchema() != &spec.target())
+            continue; // a dangling link reads as none
+        link.holder->m_links[link.holder->objectSchema().slot(link.field)] = target->self();
+        target->m_backrefs.push_back({link.holder, link.field});
+    }
+    for (auto& [schema, objects] : classes) {
+        for (int f = 0; f < schema->fieldCount(); ++f) {
+            if (schema->field(f).type != FieldType::List)
+                continue;
+            const ClassSchema& targetSchema = schema->field(f).target();
+            Object* owner = nullptr;
+            QString ownerId;
+            const bool ok = store->loadList(*schema, f, [&](const QString& ownerKey, const QString& targetKey) {
+                if (ownerKey != ownerId || !owner) {
+                    ownerId = ownerKey;
+                    owner = byId.value(ownerKey);
+                    if (owner && &owner->objectSchema() != schema)
+                        owner = nullptr;
+                }
+                Object* target = byId.value(targetKey);
+                if (!owner || !target || &target->objectSchema() != &targetSchema)
+                    return;
+                owner->m_lists[schema->slot(f)].push_back(target->self());
+                target->m_backrefs.push_back({owner, f});
+            }, error);
+            if (!ok)
+                return false;
+        }
+    }
+    return true;
+}
+
+void DatabaseImpl::breakCycles()
+{
+    for (auto& [schema, objects] : classes) {
+        for (auto& [sequence, object] : objects) {
+            for (int i = 0; i < schema->linkCount(); ++i)
+                object->m_links[i].reset();
+            for (int i = 0; i < schema->listCount(); ++i)
+                object->m_lists[i].clear();
+            object->m_backrefs.clear();
+            object->m_database = nullptr;
+            object->m_invalidated = true;
+        }
+    }
+    classes.clear();
+    byId.clear();
+    tokens.clear();
+}
+
+// ----- objects in memory
+
+void DatabaseImpl::requireWrite() const
+{
+    if (!inWrite)
+        TESSARY_FATAL(QStringLiteral("The database was changed outside a write transaction"));
+}
+
+void DatabaseImpl::unlink(Object& target, Object* holder, int field)
+{
+    auto& refs = target.m_backrefs;
+    for (auto it = refs.begin(); it != refs.end(); ++it) {
+        if (it->holder == holder && it->field == field) {
+            refs.erase(it);
+            return;
+        }
+    }
+}
+
+void DatabaseImpl::registerObject(const ObjectPtr& object)
+{
+    object->m_database = owner;
+    object->m_invalidated = false;
+    classes[&object->objectSchema()].emplace(object->m_sequence, object);
+    byId.insert(object->primaryKey(), object.get());
+}
+
+void DatabaseImpl::unregisterObject(Object& object)
+{
+    classes[&object.objectSchema()].erase(object.m_sequence);
+    byId.remove(object.primaryKey());
+}
+
+void DatabaseImpl::detachOutgoing(Object& object)
+{
+    const ClassSchema& schema = object.objectSchema();
+    for (int f = 0; f < schema.fieldCount(); ++f) {
+        const int slot = schema.slot(f);
+        if (schema.field(f).type == FieldType::Link && object.m_links[slot])
+            unlink(*object.m_links[slot], &object, f);
+        else if (schema.field(f).type == FieldType::List)
+            for (const auto& item : object.m_lists[slot])
+                unlink(*item, &object, f);
+    }
+}
+
+void DatabaseImpl::attachOutgoing(Object& object)
+{
+    const ClassSchema& schema = object.objectSchema();
+    for (int f = 0; f < schema.fieldCount(); ++f) {
+        const int slot = schema.slot(f);
+        if (schema.field(f).type == FieldType::Link && object.m_links[slot])
+            object.m_links[slot]->m_backrefs.push_back({&object, f});
+        else if (schema.field(f).type == FieldType::List)
+            for (const auto& item : object.m_lists[slot])
+                item->m_backrefs.push_back({&object, f});
+    }
+}
+
+void DatabaseImpl::add(const ObjectPtr& root)
+{
+    requireWrite();
+    if (!root || root->m_database == owner)
+        return;
+    if (root->m_database)
+        TESSARY_FATAL(QStringLiteral("An object of another database was added"));
+
+    // Everything unmanaged that the object reaches through links and lists comes along.
+    std::vector<ObjectPtr> closure;
+    std::unordered_set<Object*> seen;
+    std::vector<ObjectPtr> pending{root};
+    while (!pending.empty()) {
+        ObjectPtr object = pending.back();
+        pending.pop_back();
+        if (object->m_database || !seen.insert(object.get()).second)
+            continue;
+        closure.push_back(object);
+        const ClassSchema& schema = object->objectSchema();
+        for (int i = 0; i < schema.linkCount(); ++i)
+            if (object->m_links[i])
+                pending.push_back(object->m_links[i]);
+        for (int i = 0; i < schema.listCount(); ++i)
+            for (const auto& item : object->m_lists[i])
+                pending.push_back(item);
+    }
+    QSet<QString> keys;
+    for (const auto& object : closure) {
+        const QString key = object->primaryKey();
+        if (object->m_invalidated)
+            throw Error("A deleted object cannot be added again");
+        if (classes.find(&object->objectSchema()) == classes.end())
+            throw Error(("The class " + object->objectSchema().name().toStdString() + " is not in the database's schema").c_str());
+        if (key.isEmpty() || byId.contains(key) || keys.contains(key))
+            throw Error(("Attempting to create an object of type '" + object->objectSchema().name().toStdString()
+                         + "' with an existing primary key value '" + key.toStdString() + "'.")
+                            .c_str());
+        keys.insert(key);
+    }
+    for (const auto& object : closure) {
+        object->m_sequence = nextSequence++;
+        registerObject(object);
+        created.push_back(object);
+        createdSet.insert(object.get());
+    }
+    ++version;
+}
+
+void DatabaseImpl::remove(Object& object)
+{
+    requireWrite();
+    if (object.m_database != owner || object.m_invalidated)
+        TESSARY_FATAL(QStringLiteral("A %1 that is not stored here was deleted").arg(object.objectSchema().name()));
+    ObjectPtr keep = object.self();
+    const std::vector<Object::Backref> refs = object.m_backrefs;
+    for (const auto& ref : refs) {
+        Object* holder = ref.holder;
+        const ClassSchema& schema = holder->objectSchema();
+        const int slot = schema.slot(ref.field);
+        if (schema.field(ref.field).type == FieldType::Link) {
+            if (holder->m_links[slot].get() == &object)
+                holder->setLink(ref.field, nullptr);
+        } else {
+            auto& items = holder->m_lists[slot];
+            for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i)
+                if (items[static_cast<size_t>(i)].get() == &object)
+                    ListAccess::removeAt(holder, ref.field, i);
+        }
+    }
+    detachOutgoing(object);
+    unregisterObject(object);
+    object.m_invalidated = true;
+    deleted.push_back(keep);
+    deletedSet.insert(&object);
+    ++version;
+}
+
+DatabaseImpl::StoredValue DatabaseImpl::storedValue(const Object& object, int field) const
+{
+    const ClassSchema& schema = object.objectSchema();
+    const int slot = schema.slot(field);
+    switch (schema.field(field).type) {
+    case FieldType::String:
+        return object.m_strings[slot];
+    case FieldType::Bool:
+    case FieldType::Int:
+    case FieldType::Float:
+        return object.m_scalars[slot].i; // the whole union, restored bit for bit
+    case FieldType::Double:
+    case FieldType::Date:
+    case FieldType::OptionalDate:
+        return object.m_scalars[slot].d;
+    case FieldType::Data:
+        return object.m_data[slot];
+    case FieldType::Link:
+        return object.m_links[slot];
+    case FieldType::List:
+        return object.m_lists[slot];
+    }
+    return {};
+}
+
+void DatabaseImpl::restoreValue(Object& object, int field, const StoredValue& value)
+{
+    const ClassSchema& schema = object.objectSchema();
+    const int slot = schema.slot(field);
+    switch (schema.field(field).type) {
+    case FieldType::String:
+        object.m_strings[slot] = std::get<QString>(value);
+        break;
+    case FieldType::Bool:
+    case FieldType::Int:
+    case FieldType::Float:
+        object.m_scalars[slot].i = std::get<int64_t>(value);
+        break;
+    case FieldType::Double:
+    case FieldType::Date:
+    case FieldType::OptionalDate:
+        object.m_scalars[slot].d = std::get<double>(value);
+        break;
+    case FieldType::Data:
+        object.m_data[slot] = std::get<QByteArray>(value);
+        break;
+    case FieldType::Link: {
+        ObjectPtr& link = object.m_links[slot];
+        if (link)
+            unlink(*link, &object, field);
+        link = std::get<ObjectPtr>(value);
+        if (link)
+            link->m_backrefs.push_back({&object, field});
+        break;
+    }
+    case FieldType::List: {
+        auto& items = object.m_lists[slot];
+        for (const auto& item : items)
+            unlink(*item, &object, field);
+        items = std::get<std::vector<ObjectPtr>>(value);
+        for (const auto& item : items)
+            item->m_backrefs.push_back({&object, field});
+        break;
+    }
+    }
+}
+
+QVariant DatabaseImpl::notificationValue(const StoredValue& value, FieldType type) const
+{
+    switch (type) {
+    case FieldType::String:
+        return std::get<QString>(value);
+    case FieldType::Bool: {
+        Object::Scalar scalar;
+        scalar.i = std::get<int64_t>(value);
+        return scalar.b;
+    }
+    case FieldType::Int:
+        return QVariant::fromValue<qint64>(std::get<int64_t>(value));
+    case FieldType::Float: {
+        Object::Scalar scalar;
+        scalar.i = std::get<int64_t>(value);
+        return scalar.f;
+    }
+    case FieldType::Double:
+    case FieldType::Date:
+        return std::get<double>(value);
+    case FieldType::OptionalDate:
+        return std::isnan(std::get<double>(value)) ? QVariant() : QVariant(std::get<double>(value));
+    case FieldType::Data:
+        return std::get<QByteArray>(value);
+    case FieldType::Link: {
+        const ObjectPtr& link = std::get<ObjectPtr>(value);
+        return link ? QVariant(link->primaryKey()) : QVariant();
+    }
+    case FieldType::List: {
+        QStringList ids;
+        for (const auto& item : std::get<std::vector<ObjectPtr>>(value))
+            ids << item->primaryKey();
+        return ids;
+    }
+    }
+    return {};
+}
+
+void DatabaseImpl::recordChange(Object& object, int field)
+{
+    requireWrite();
+    ++version;
+    if (createdSet.count(&object))
+        return; // a new object has nothing to restore or report
+    auto found = changedIndex.find(&object);
+    if (found == changedIndex.end()) {
+        found = changedIndex.emplace(&object, changed.size()).first;
+        changed.push_back({object.self(), {}});
+    }
+    auto& oldValues = changed[found->second].oldValues;
+    for (const auto& entry : oldValues)
+        if (entry.first == field)
+            return;
+    oldValues.emplace_back(field, storedValue(object, field));
+}
+
+std::vector<ObjectPtr> DatabaseImpl::query(const ClassSchema& schema, const ResultsBase::Predicate& predicate) const
+{
+    std::vector<ObjectPtr> result;
+    const auto found = classes.find(&schema);
+    if (found == classes.end())
+        return result;
+    for (const auto& [sequence, object] : found->second)
+        if (!predicate || predicate(*object))
+            result.push_back(object);
+    return result;
+}
+
+// ----- commit and cancel
+
+void DatabaseImpl::clearLog()
+{
+    changed.clear();
+    changedIndex.clear();
+    created.clear();
+    createdSet.clear();
+    deleted.clear();
+    deletedSet.clear();
+}
+
+bool DatabaseImpl::writeToStore()
+{
+    if (!store->begin())
+        return false;
+    for (const auto& object : created)
+        if (!deletedSet.count(object.get()) && !store->insertObject(*object))
+            return false;
+    for (const auto& entry : changed) {
+        Object& object = *entry.object;
+        if (deletedSet.count(&object))
+            continue;
+        bool rowChanged = false;
+        for (const auto& [field, old] : entry.oldValues) {
+            if (object.objectSchema().field(field).type == FieldType::List) {
+                if (!store->writeList(object, field))
+                    return false;
+            } else {
+                rowChanged = true;
+            }
+        }
+        if (rowChanged && !store->updateObject(object))
+            return false;
+    }
+    for (const auto& object : deleted)
+        if (!createdSet.count(object.get()) && !store->deleteObject(*object))
+            return false;
+    return store->commit();
+}
+
+bool DatabaseImpl::wasModified(Object* object) const
+{
+    return changedIndex.count(object) && !deletedSet.count(object);
+}
+
+std::optional<CollectionChange> DatabaseImpl::collectionChange(TokenState& state, bool touched, std::vector<ObjectPtr> now)
+{
+    if (!touched)
+        return std::nullopt;
+    std::vector<const void*> before, after;
+    before.reserve(state.baseline.size());
+    after.reserve(now.size());
+    for (const auto& item : state.baseline)
+        before.push_back(item.get());
+    for (const auto& item : now)
+        after.push_back(item.get());
+    ListDiff diff = diffLists(before, after);
+    CollectionChange change;
+    change.kind = CollectionChange::Kind::Update;
+    change.deletions = std::move(diff.deletions);
+    change.insertions = std::move(diff.insertions);
+    for (const auto& [oldIndex, newIndex] : diff.kept)
+        if (wasModified(now[static_cast<size_t>(newIndex)].get()))
+            change.modifications.push_back(newIndex);
+    state.baseline = std::move(now);
+    if (change.isEmpty())
+        return std::nullopt;
+    return change;
+}
+
+using Delivery = std::pair<std::shared_ptr<TokenState>, std::variant<ObjectChange, CollectionChange, std::monostate>>;
+
+std::vector<Delivery> DatabaseImpl::buildDeliveries(const TokenList& skip)
+{
+    std::unordered_set<const TokenState*> skipped;
+    for (const NotificationToken* token : skip)
+        if (token && token->state())
+            skipped.insert(token->state());
+    std::unordered_set<const ClassSchema*> touchedClasses;
+    for (const auto& entry : changed)
+        touchedClasses.insert(&entry.object->objectSchema());
+    for (const auto& object : created)
+        touchedClasses.insert(&object->objectSchema());
+    for (const auto& object : deleted)
+        touchedClasses.insert(&object->objectSchema());
+
+    std::vector<Delivery> deliveries;
+    for (const auto& state : tokens) {
+        if (!state->valid)
+            continue;
+        const bool deliver = !skipped.count(state.get());
+        switch (state->kind) {
+        case TokenState::Kind::Database:
+            if (deliver)
+                deliveries.emplace_back(state, std::monostate{});
+            break;
+        case TokenState::Kind::Object: {
+            Object* object = state->object.get();
+            ObjectChange change;
+            if (deletedSet.count(object)) {
+                change.kind = ObjectChange::Kind::Deleted;
+            } else if (auto found = changedIndex.find(object); found != changedIndex.end()) {
+                auto oldValues = changed[found->second].oldValues;
+                std::sort(oldValues.begin(), oldValues.end(),
+                          [](const auto& a, const auto& b) { return a.first < b.first; });
+                for (const auto& [field, old] : oldValues) {
+                    const FieldSpec& spec = object->objectSchema().field(field);
+                    change.properties.push_back({QString::fromUtf8(spec.name), notificationValue(old, spec.type),
+                                                 object->valueForNotification(field)});
+                }
+            } else {
+                break;
+            }
+            if (deliver)
+                deliveries.emplace_back(state, std::move(change));
+            break;
+        }
+        case TokenState::Kind::List: {
+            Object* owner = state->object.get();
+            const bool ownerDeleted = deletedSet.count(owner) > 0;
+            std::vector<ObjectPtr> now;
+            if (!owner->m_invalidated)
+                now = owner->m_lists[owner->objectSchema().slot(state->field)];
+            bool touched = ownerDeleted;
+            if (!touched) {
+                if (auto found = changedIndex.find(owner); found != changedIndex.end())
+                    for (const auto& entry : changed[found->second].oldValues)
+                        touched = touched || entry.first == state->field;
+            }
+            for (size_t i = 0; !touched && i < now.size(); ++i)
+                touched = wasModified(now[i].get());
+            auto change = collectionChange(*state, touched, std::move(now));
+            if (change && deliver)
+                deliveries.emplace_back(state, std::move(*change));
+            break;
+        }
+        case TokenState::Kind::Results: {
+            const bool touched = touchedClasses.count(state->schema) > 0;
+            auto change = collectionChange(*state, touched, touched ? query(*state->schema, state->predicate)
+                                                                    : std::vector<ObjectPtr>{});
+            if (change && deliver)
+                deliveries.emplace_back(state, std::move(*change));
+            break;
+        }
+        }
+    }
+    return deliveries;
+}
+
+namespace {
+void deliverRound(const std::vector<Delivery>& round)
+{
+    for (const auto& [state, payload] : round) {
+        // A handler earlier in the round may have invalidated this token.
+        if (!state->valid)
+            continue;
+        if (const auto* objectChange = std::get_if<ObjectChange>(&payload)) {
+            if (state->onObject)
+                state->onObject(*objectChange);
+        } else if (const auto* collectionChange = std::get_if<CollectionChange>(&payload)) {
+            if (state->onCollection)
+                state->onCollection(*collectionChange);
+        } else if (state->onDatabase) {
+            state->onDatabase();
+        }
+    }
+}
+} // namespace
+
+void DatabaseImpl::commit(const TokenList& skip, std::source_location where)
+{
+    if (!writeToStore()) {
+        const QString message = store->lastError();
+        store->rollback();
+        cancel();
+        fatal(QStringLiteral("A write transaction could not be committed: %1").arg(message), where);
+    }
+    std::vector<Delivery> round = buildDeliveries(skip);
+    clearLog();
+    inWrite = false;
+    tokens.erase(std::remove_if(tokens.begin(), tokens.end(), [](const auto& state) { return !state->valid; }),
+                 tokens.end());
+    if (!round.empty())
+        MainQueue::async([round = std::move(round)] { deliverRound(round); }, deliveryContext.get());
+}
+
+void DatabaseImpl::cancel()
+{
+    // Deleted objects come back first, so that restoring the fields below keeps every backref right.
+    for (const auto& object : deleted) {
+        if (createdSet.count(object.get()))
+            continue;
+        registerObject(object);
+        attachOutgoing(*object);
+    }
+    for (auto it = changed.rbegin(); it != changed.rend(); ++it)
+        for (const auto& [field, old] : it->oldValues)
+            restoreValue(*it->object, field, old);
+    for (const auto& object : created) {
+        if (!deletedSet.count(object.get())) {
+            detachOutgoing(*object);
+            unregisterObject(*object);
+        }
+        object->m_invalidated = true;
+    }
+    clearLog();
+    inWrite = false;
+    ++version;
+}
+
+NotificationToken DatabaseImpl::registerToken(std::shared_ptr<TokenState> state)
+{
+    if (inWrite)
+        TESSARY_FATAL(QStringLiteral("An observation was registered inside a write transaction"));
+    if (state->kind == TokenState::Kind::List)
+        state->baseline = state->object->m_lists[state->object->objectSchema().slot(state->field)];
+    else if (state->kind == TokenState::Kind::Results)
+        state->baseline = query(*state->schema, state->predicate);
+    tokens.push_back(state);
+    if (state->kind == TokenState::Kind::List || state->kind == TokenState::Kind::Results) {
+        CollectionChange initial;
+        initial.kind = CollectionChange::Kind::Initial;
+        for (const auto& item : state->baseline)
+            initial.initial << item->primaryKey();
+        MainQueue::async(
+            [state, initial = std::move(initial)] {
+                if (state->valid && state->onCollection)
+                    state->onCollection(initial);
+            },
+            deliveryContext.get());
+    }
+    return NotificationToken(state);
+}
+
+} // namespace tessary::db

@@ -1,0 +1,74 @@
+#pragma once
+#include "platform/db/Database.h"
+#include "platform/db/SqliteStore.h"
+#include "platform/db/TokenState.h"
+#include <QHash>
+#include <QLockFile>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+
+namespace tessary::db {
+
+// The state behind Database: the objects in memory, the open write and its log, the observations.
+class DatabaseImpl {
+public:
+    using StoredValue = std::variant<std::monostate, int64_t, double, QString, QByteArray, ObjectPtr, std::vector<ObjectPtr>>;
+
+    Configuration configuration;
+    std::unique_ptr<SqliteStore> store;
+    std::unique_ptr<QLockFile> lock;
+    std::unique_ptr<QObject> deliveryContext = std::make_unique<QObject>();
+    std::unordered_map<const ClassSchema*, std::map<int64_t, ObjectPtr>> classes;
+    QHash<QString, Object*> byId;
+    int64_t nextSequence = 1;
+    uint64_t version = 0; // bumped by every change in memory, for cached query results
+    Database* owner = nullptr;
+
+    bool inWrite = false;
+    struct ChangedObject {
+        ObjectPtr object;
+        std::vector<std::pair<int, StoredValue>> oldValues; // first recorded value of each field
+    };
+    std::vector<ChangedObject> changed;
+    std::unordered_map<Object*, size_t> changedIndex;
+    std::vector<ObjectPtr> created;
+    std::unordered_set<Object*> createdSet;
+    std::vector<ObjectPtr> deleted;
+    std::unordered_set<Object*> deletedSet;
+
+    std::vector<std::shared_ptr<TokenState>> tokens; // registration order
+
+    // Drops one backref entry of holder's field from target.
+    static void unlink(Object& target, Object* holder, int field);
+    // Called by Object before a field changes.
+    void recordChange(Object& object, int field);
+    void requireWrite() const;
+    void add(const ObjectPtr& object);
+    void remove(Object& object);
+    void commit(const TokenList& skip, std::source_location where);
+    void cancel();
+    NotificationToken registerToken(std::shared_ptr<TokenState> state);
+    std::vector<ObjectPtr> query(const ClassSchema& schema, const ResultsBase::Predicate& predicate) const;
+
+    bool load(QString* error);
+    void breakCycles();
+
+private:
+    StoredValue storedValue(const Object& object, int field) const;
+    void restoreValue(Object& object, int field, const StoredValue& value);
+    QVariant notificationValue(const StoredValue& value, FieldType type) const;
+    void registerObject(const ObjectPtr& object);
+    void unregisterObject(Object& object);
+    void detachOutgoing(Object& object);
+    void attachOutgoing(Object& object);
+    void clearLog();
+    bool writeToStore();
+    bool wasModified(Object* object) const;
+    std::vector<std::pair<std::shared_ptr<TokenState>, std::variant<ObjectChange, CollectionChange, std::monostate>>>
+    buildDeliveries(const TokenList& skip);
+    std::optional<CollectionChange> collectionChange(TokenState& state, bool touched, std::vector<ObjectPtr> now);
+};
+
+} // namespace tessary::db

@@ -1,0 +1,108 @@
+#pragma once
+#include "platform/Date.h"
+#include "platform/db/Notifications.h"
+#include "platform/db/Schema.h"
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace tessary::db {
+
+class Database;
+template <class T> class List;
+
+// The root of every persisted class. There is one in-memory instance per stored object;
+// every handle (a shared pointer) reads it live. Unmanaged until added to a database; a managed
+// object changes only inside a write transaction, and after its deletion it is invalidated.
+class Object : public std::enable_shared_from_this<Object> {
+public:
+    explicit Object(const ClassSchema& schema);
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    const ClassSchema& objectSchema() const { return *m_schema; }
+    Database* database() const { return m_database; }
+    bool isManaged() const { return m_database != nullptr; }
+    bool isInvalidated() const { return m_invalidated; }
+    QString primaryKey() const;
+
+    // Changes of this object's fields, delivered on a later turn of the main loop. No initial event.
+    NotificationToken observe(ObjectChangeHandler handler);
+
+    // Field access by index; the persisted classes wrap these in typed accessors.
+    QString getString(int field) const;
+    void setString(int field, const QString& value);
+    bool getBool(int field) const;
+    void setBool(int field, bool value);
+    int64_t getInt(int field) const;
+    void setInt(int field, int64_t value);
+    double getDouble(int field) const;
+    void setDouble(int field, double value);
+    float getFloat(int field) const;
+    void setFloat(int field, float value);
+    Date getDate(int field) const;
+    void setDate(int field, Date value);
+    OptionalDate getOptionalDate(int field) const;
+    void setOptionalDate(int field, OptionalDate value);
+    QByteArray getData(int field) const;
+    void setData(int field, const QByteArray& value);
+    ObjectPtr getLink(int field) const;
+    void setLink(int field, const ObjectPtr& target);
+    template <class T> std::shared_ptr<T> link(int field) const
+    {
+        return std::static_pointer_cast<T>(getLink(field));
+    }
+    template <class T> List<T> list(int field) { return List<T>(this, field); }
+    template <class T> List<T> list(int field) const { return List<T>(const_cast<Object*>(this), field); }
+
+    int fieldIndex(std::string_view name) const { return m_schema->fieldIndex(name); }
+    // The value as it is reported in change notifications.
+    QVariant valueForNotification(int field) const;
+
+    ObjectPtr self() { return shared_from_this(); }
+
+private:
+    friend class Database;
+    friend class DatabaseImpl;
+    friend class SqliteStore;
+    friend class ListAccess;
+    union Scalar {
+        bool b;
+        int64_t i;
+        double d;
+        float f;
+    };
+    struct Backref {
+        Object* holder;
+        int field;
+    };
+
+    void checkWritable() const;
+    void checkType(int field, FieldType type) const;
+    void willChange(int field);
+    void applyDefaults();
+
+    const ClassSchema* m_schema;
+    Database* m_database = nullptr;
+    bool m_invalidated = false;
+    int64_t m_sequence = 0; // insertion order within its class
+    std::unique_ptr<Scalar[]> m_scalars;
+    std::unique_ptr<QString[]> m_strings;
+    std::unique_ptr<QByteArray[]> m_data;
+    std::unique_ptr<ObjectPtr[]> m_links;
+    std::unique_ptr<std::vector<ObjectPtr>[]> m_lists;
+    // Who refers to this object, one entry per reference, so deletion can clear them all.
+    std::vector<Backref> m_backrefs;
+};
+
+// Typed lookup helper used by the persisted classes.
+template <class T> std::shared_ptr<T> objectCast(const ObjectPtr& object)
+{
+    return std::dynamic_pointer_cast<T>(object);
+}
+
+} // namespace tessary::db

@@ -1,0 +1,69 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace tessary::db {
+
+class Object;
+using ObjectPtr = std::shared_ptr<Object>;
+
+enum class FieldType { String, Bool, Int, Double, Float, Date, OptionalDate, Data, Link, List };
+
+class ClassSchema;
+using SchemaGetter = const ClassSchema& (*)();
+
+// One persisted field. Links and lists name their target class through a getter, so that
+// schemas may refer to each other whatever the order of their construction.
+struct FieldSpec {
+    const char* name;
+    FieldType type;
+    SchemaGetter target = nullptr;
+    QVariant defaultValue = {};
+};
+
+// Tells a constructor that the loader fills the object, so it skips the initial values
+// that cost time (new ids, creation dates).
+struct LoadTag {};
+
+// The compiled description of one persisted class: its table name and fields in
+// declaration order, base classes' fields first. Table and column names come only from here.
+class ClassSchema {
+public:
+    using Factory = std::function<ObjectPtr()>;
+
+    // expectedCount guards the field index constants of the class against the list.
+    ClassSchema(const char* name, std::vector<FieldSpec> fields, int expectedCount, Factory factory);
+
+    const QString& name() const { return m_name; }
+    int fieldCount() const { return static_cast<int>(m_fields.size()); }
+    const FieldSpec& field(int index) const { return m_fields[static_cast<size_t>(index)]; }
+    const std::vector<FieldSpec>& fields() const { return m_fields; }
+    int fieldIndex(std::string_view name) const; // -1 when absent
+    int primaryKeyField() const { return m_primaryKey; }
+    ObjectPtr make() const { return m_factory(); }
+
+    // Storage slot of a field within the array of its kind (scalars, strings, data, links, lists).
+    int slot(int field) const { return m_slots[static_cast<size_t>(field)]; }
+    int scalarCount() const { return m_counts[0]; }
+    int stringCount() const { return m_counts[1]; }
+    int dataCount() const { return m_counts[2]; }
+    int linkCount() const { return m_counts[3]; }
+    int listCount() const { return m_counts[4]; }
+
+private:
+    QString m_name;
+    std::vector<FieldSpec> m_fields;
+    std::vector<int> m_slots;
+    int m_counts[5] = {0, 0, 0, 0, 0};
+    int m_primaryKey = -1;
+    Factory m_factory;
+};
+
+// Concatenates a base class's field list and a class's own.
+std::vector<FieldSpec> operator+(std::vector<FieldSpec> base, const std::vector<FieldSpec>& own);
+
+} // namespace tessary::db

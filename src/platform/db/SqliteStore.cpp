@@ -1,0 +1,520 @@
+#include "platform/db/SqliteStore.h"
+#include "platform/DataFolder.h"
+#include <QFile>
+#include <QSet>
+#include <QStringList>
+#include <cmath>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace tessary::db {
+
+namespace {
+const char* const kMetadataTable = "tessary_metadata";
+
+QString sqliteMessage(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
+const char* columnType(FieldType type)
+{
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Link:
+        return "TEXT";
+    case FieldType::Bool:
+    case FieldType::Int:
+        return "INTEGER";
+    case FieldType::Double:
+    case FieldType::Float:
+    case FieldType::Date:
+    case FieldType::OptionalDate:
+        return "REAL";
+    case FieldType::Data:
+        return "BLOB";
+    case FieldType::List:
+        break;
+    }
+    return "";
+}
+
+QString textColumn(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
+}
+
+void bindText(sqlite3_stmt* statement, int index, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(statement, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+bool createPrivateFile(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+} // namespace
+
+QString quotedName(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QString listTableName(const ClassSchema& schema, int field)
+{
+    return schema.name() + u'.' + QString::fromUtf8(schema.field(field).name);
+}
+
+SqliteStore::~SqliteStore()
+{
+    for (auto& set : m_statements) {
+        sqlite3_finalize(set.insert);
+        sqlite3_finalize(set.update);
+        sqlite3_finalize(set.remove);
+        for (auto* s : set.listClear)
+            sqlite3_finalize(s);
+        for (auto* s : set.listInsert)
+            sqlite3_finalize(s);
+    }
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const QString& path, QString* error)
+{
+    std::unique_ptr<SqliteStore> store(new SqliteStore);
+    store->m_isNew = !QFile::exists(path);
+    if (store->m_isNew && !createPrivateFile(path)) {
+        *error = QStringLiteral("The database file %1 cannot be created.").arg(path);
+        return nullptr;
+    }
+    const QByteArray native = QFile::encodeName(path);
+    if (sqlite3_open_v2(native.constData(), &store->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
+        *error = QStringLiteral("The database file %1 cannot be opened: %2")
+                     .arg(path, store->m_db ? sqliteMessage(store->m_db) : QStringLiteral("out of memory"));
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(store->m_db, 1);
+    sqlite3_busy_timeout(store->m_db, 2000);
+
+    // The check reads only; a damaged file is reported and left exactly as it is.
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(store->m_db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
+        *error = QStringLiteral("The file %1 is not a Tessary database (%2); it was left untouched.")
+                     .arg(path, sqliteMessage(store->m_db));
+        return nullptr;
+    }
+    QStringList problems;
+    int rc;
+    while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
+        const QString line = textColumn(check, 0);
+        if (line != QLatin1String("ok"))
+            problems << line;
+    }
+    sqlite3_finalize(check);
+    if (rc != SQLITE_DONE || !problems.isEmpty()) {
+        *error = QStringLiteral("The database file %1 is damaged (%2); it was left untouched.")
+                     .arg(path, problems.isEmpty() ? sqliteMessage(store->m_db) : problems.join(QStringLiteral("; ")));
+        return nullptr;
+    }
+
+    sqlite3_stmt* tables = nullptr;
+    sqlite3_prepare_v2(store->m_db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", -1, &tables, nullptr);
+    int tableCount = 0;
+    if (sqlite3_step(tables) == SQLITE_ROW)
+        tableCount = sqlite3_column_int(tables, 0);
+    sqlite3_finalize(tables);
+
+    sqlite3_stmt* version = nullptr;
+    const QString query = QStringLiteral("SELECT value FROM %1 WHERE key = 'schemaVersion'").arg(kMetadataTable);
+    if (sqlite3_prepare_v2(store->m_db, query.toUtf8().constData(), -1, &version, nullptr) == SQLITE_OK) {
+        if (sqlite3_step(version) == SQLITE_ROW)
+            store->m_storedVersion = static_cast<uint64_t>(sqlite3_column_int64(version, 0));
+        sqlite3_finalize(version);
+    } else if (tableCount > 0) {
+        *error = QStringLiteral("The file %1 is a database of another program; it was left untouched.").arg(path);
+        return nullptr;
+    } else {
+        store->m_isNew = true; // an empty database file
+    }
+    return store;
+}
+
+bool SqliteStore::exec(const QString& sql, QString* error)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    if (error)
+        *error = QString::fromUtf8(message ? message : "unknown error");
+    sqlite3_free(message);
+    return false;
+}
+
+bool SqliteStore::copyTo(const QString& path, QString* error)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_db, "VACUUM INTO ?", -1, &statement, nullptr) != SQLITE_OK) {
+        *error = sqliteMessage(m_db);
+        return false;
+    }
+    bindText(statement, 1, path);
+    const bool ok = sqlite3_step(statement) == SQLITE_DONE;
+    if (!ok)
+        *error = sqliteMessage(m_db);
+    sqlite3_finalize(statement);
+    if (ok)
+        DataFolder::makePrivateFile(path);
+    return ok;
+}
+
+bool SqliteStore::prepare(const std::vector<const ClassSchema*>& classes, uint64_t version, QString* error)
+{
+    if (!exec(QStringLiteral("PRAGMA journal_mode = WAL"), error) || !exec(QStringLiteral("PRAGMA synchronous = FULL"), error))
+        return false;
+    if (!exec(QStringLiteral("BEGIN IMMEDIATE"), error))
+        return false;
+    bool ok = exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (key TEXT PRIMARY KEY, value)").arg(kMetadataTable), error);
+    for (const ClassSchema* schema : classes) {
+        if (!ok)
+            break;
+        const QString table = quotedName(schema->name());
+        QStringList columns;
+        for (int f = 0; f < schema->fieldCount(); ++f) {
+            const FieldSpec& spec = schema->field(f);
+            if (spec.type == FieldType::List)
+                continue;
+            QString column = quotedName(QString::fromUtf8(spec.name)) + u' ' + QLatin1String(columnType(spec.type));
+            if (f == schema->primaryKeyField())
+                column += QStringLiteral(" PRIMARY KEY NOT NULL");
+            columns << column;
+        }
+        ok = exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(table, columns.join(QStringLiteral(", "))), error);
+        // Columns added to the class since the file was written.
+        QSet<QString> existing;
+        sqlite3_stmt* info = prepareStatement(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        while (ok && info && sqlite3_step(info) == SQLITE_ROW)
+            existing.insert(textColumn(info, 1));
+        sqlite3_finalize(info);
+        for (int f = 0; ok && f < schema->fieldCount(); ++f) {
+            const FieldSpec& spec = schema->field(f);
+            const QString name = QString::fromUtf8(spec.name);
+            if (spec.type == FieldType::List) {
+                ok = exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (owner TEXT NOT NULL, position INTEGER NOT NULL, "
+                                         "target TEXT NOT NULL, PRIMARY KEY (owner, position)) WITHOUT ROWID")
+                              .arg(quotedName(listTableName(*schema, f))),
+                          error);
+            } else if (!existing.contains(name)) {
+                ok = exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                              .arg(table, quotedName(name), QLatin1String(columnType(spec.type))),
+                          error);
+            }
+        }
+    }
+    if (ok) {
+        sqlite3_stmt* statement = prepareStatement(
+            QStringLiteral("INSERT OR REPLACE INTO %1 (key, value) VALUES ('schemaVersion', ?)").arg(kMetadataTable));
+        sqlite3_bind_int64(statement, 1, static_cast<sqlite3_int64>(version));
+        ok = statement && step(statement);
+        sqlite3_finalize(statement);
+        if (!ok)
+            *error = sqliteMessage(m_db);
+    }
+    if (ok)
+        ok = exec(QStringLiteral("COMMIT"), error);
+    if (!ok) {
+        exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    m_storedVersion = version;
+    return true;
+}
+
+sqlite3_stmt* SqliteStore::prepareStatement(const QString& sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(m_db, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+        return nullptr;
+    return statement;
+}
+
+bool SqliteStore::step(sqlite3_stmt* statement)
+{
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
+bool SqliteStore::loadClass(const ClassSchema& schema, std::vector<ObjectPtr>& objects,
+                            std::vector<PendingLink>& links, QString* error)
+{
+    QStringList columns{QStringLiteral("rowid")};
+    std::vector<int> fields;
+    for (int f = 0; f < schema.fieldCount(); ++f) {
+        if (schema.field(f).type == FieldType::List)
+            continue;
+        columns << quotedName(QString::fromUtf8(schema.field(f).name));
+        fields.push_back(f);
+    }
+    sqlite3_stmt* statement = nullptr;
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(u','), quotedName(schema.name()));
+    if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
+        *error = sqliteMessage(m_db);
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        ObjectPtr object = schema.make();
+        object->m_sequence = sqlite3_column_int64(statement, 0);
+        for (size_t c = 0; c < fields.size(); ++c) {
+            const int column = static_cast<int>(c) + 1;
+            const int f = fields[c];
+            const int slot = schema.slot(f);
+            if (sqlite3_column_type(statement, column) == SQLITE_NULL)
+                continue; // the field keeps its initial value
+            switch (schema.field(f).type) {
+            case FieldType::String:
+                object->m_strings[slot] = textColumn(statement, column);
+                break;
+            case FieldType::Bool:
+                object->m_scalars[slot].b = sqlite3_column_int64(statement, column) != 0;
+                break;
+            case FieldType::Int:
+                object->m_scalars[slot].i = sqlite3_column_int64(statement, column);
+                break;
+            case FieldType::Float:
+                object->m_scalars[slot].f = static_cast<float>(sqlite3_column_double(statement, column));
+                break;
+            case FieldType::Double:
+            case FieldType::Date:
+            case FieldType::OptionalDate:
+                object->m_scalars[slot].d = sqlite3_column_double(statement, column);
+                break;
+            case FieldType::Data: {
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+                object->m_data[slot] = QByteArray(bytes, sqlite3_column_bytes(statement, column));
+                break;
+            }
+            case FieldType::Link:
+                links.push_back({object.get(), f, textColumn(statement, column)});
+                break;
+            case FieldType::List:
+                break;
+            }
+        }
+        objects.push_back(std::move(object));
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) {
+        *error = sqliteMessage(m_db);
+        return false;
+    }
+    return true;
+}
+
+bool SqliteStore::loadList(const ClassSchema& schema, int field,
+                           const std::function<void(const QString&, const QString&)>& row, QString* error)
+{
+    sqlite3_stmt* statement = nullptr;
+    const QString sql = QStringLiteral("SELECT owner, target FROM %1 ORDER BY owner, position")
+                            .arg(quotedName(listTableName(schema, field)));
+    if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
+        *error = sqliteMessage(m_db);
+        return false;
+    }
+    int rc;
+    QByteArray ownerBytes;
+    QString owner;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        // Rows come grouped by owner: make one string per owner.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        const int length = sqlite3_column_bytes(statement, 0);
+        if (QByteArrayView(text, length) != ownerBytes) {
+            ownerBytes = QByteArray(text, length);
+            owner = QString::fromUtf8(ownerBytes);
+        }
+        row(owner, textColumn(statement, 1));
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) {
+        *error = sqliteMessage(m_db);
+        return false;
+    }
+    return true;
+}
+
+SqliteStore::ClassStatements& SqliteStore::statements(const ClassSchema& schema)
+{
+    auto found = m_statements.find(&schema);
+    if (found != m_statements.end())
+        return *found;
+    ClassStatements set;
+    QStringList names, marks, assignments;
+    for (int f = 0; f < schema.fieldCount(); ++f) {
+        if (schema.field(f).type == FieldType::List)
+            continue;
+        const QString name = quotedName(QString::fromUtf8(schema.field(f).name));
+        names << name;
+        marks << QStringLiteral("?");
+        assignments << name + QStringLiteral(" = ?");
+    }
+    const QString table = quotedName(schema.name());
+    const QString id = quotedName(QString::fromUtf8(schema.field(schema.primaryKeyField()).name));
+    set.insert = prepareStatement(
+        QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (?, %3)").arg(table, names.join(u','), marks.join(u',')));
+    set.update = prepareStatement(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, assignments.join(u','), id));
+    set.remove = prepareStatement(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, id));
+    for (int f = 0; f < schema.fieldCount(); ++f) {
+        if (schema.field(f).type != FieldType::List) {
+            set.listClear.push_back(nullptr);
+            set.listInsert.push_back(nullptr);
+            continue;
+        }
+        const QString listTable = quotedName(listTableName(schema, f));
+        set.listClear.push_back(prepareStatement(QStringLiteral("DELETE FROM %1 WHERE owner = ?").arg(listTable)));
+        set.listInsert.push_back(
+            prepareStatement(QStringLiteral("INSERT INTO %1 (owner, position, target) VALUES (?, ?, ?)").arg(listTable)));
+    }
+    return *m_statements.insert(&schema, set);
+}
+
+int SqliteStore::bindColumns(sqlite3_stmt* statement, const Object& object, int index)
+{
+    const ClassSchema& schema = object.objectSchema();
+    for (int f = 0; f < schema.fieldCount(); ++f) {
+        const int slot = schema.slot(f);
+        switch (schema.field(f).type) {
+        case FieldType::String:
+            bindText(statement, index, object.m_strings[slot]);
+            break;
+        case FieldType::Bool:
+            sqlite3_bind_int64(statement, index, object.m_scalars[slot].b ? 1 : 0);
+            break;
+        case FieldType::Int:
+            sqlite3_bind_int64(statement, index, object.m_scalars[slot].i);
+            break;
+        case FieldType::Float:
+            sqlite3_bind_double(statement, index, static_cast<double>(object.m_scalars[slot].f));
+            break;
+        case FieldType::Double:
+        case FieldType::Date:
+            sqlite3_bind_double(statement, index, object.m_scalars[slot].d);
+            break;
+        case FieldType::OptionalDate:
+            if (std::isnan(object.m_scalars[slot].d))
+                sqlite3_bind_null(statement, index);
+            else
+                sqlite3_bind_double(statement, index, object.m_scalars[slot].d);
+            break;
+        case FieldType::Data: {
+            const QByteArray& bytes = object.m_data[slot];
+            sqlite3_bind_blob(statement, index, bytes.isNull() ? "" : bytes.constData(), static_cast<int>(bytes.size()),
+                              SQLITE_TRANSIENT);
+            break;
+        }
+        case FieldType::Link:
+            if (object.m_links[slot])
+                bindText(statement, index, object.m_links[slot]->primaryKey());
+            else
+                sqlite3_bind_null(statement, index);
+            break;
+        case FieldType::List:
+            continue;
+        }
+        ++index;
+    }
+    return index;
+}
+
+bool SqliteStore::begin() { return exec(QStringLiteral("BEGIN IMMEDIATE")); }
+
+bool SqliteStore::commit()
+{
+    if (m_failWrites) {
+        exec(QStringLiteral("SELECT * FROM \"no such table\"")); // leaves a real SQLite error behind
+        return false;
+    }
+    return exec(QStringLiteral("COMMIT"));
+}
+
+void SqliteStore::rollback() { exec(QStringLiteral("ROLLBACK")); }
+
+bool SqliteStore::insertObject(const Object& object)
+{
+    ClassStatements& set = statements(object.objectSchema());
+    if (!set.insert)
+        return false;
+    sqlite3_bind_int64(set.insert, 1, object.m_sequence);
+    bindColumns(set.insert, object, 2);
+    if (!step(set.insert))
+        return false;
+    for (int f = 0; f < object.objectSchema().fieldCount(); ++f)
+        if (object.objectSchema().field(f).type == FieldType::List && !object.m_lists[object.objectSchema().slot(f)].empty()
+            && !writeList(object, f))
+            return false;
+    return true;
+}
+
+bool SqliteStore::updateObject(const Object& object)
+{
+    ClassStatements& set = statements(object.objectSchema());
+    if (!set.update)
+        return false;
+    const int next = bindColumns(set.update, object, 1);
+    bindText(set.update, next, object.primaryKey());
+    return step(set.update);
+}
+
+bool SqliteStore::deleteObject(const Object& object)
+{
+    ClassStatements& set = statements(object.objectSchema());
+    if (!set.remove)
+        return false;
+    bindText(set.remove, 1, object.primaryKey());
+    if (!step(set.remove))
+        return false;
+    for (int f = 0; f < object.objectSchema().fieldCount(); ++f) {
+        if (object.objectSchema().field(f).type != FieldType::List)
+            continue;
+        bindText(set.listClear[static_cast<size_t>(f)], 1, object.primaryKey());
+        if (!step(set.listClear[static_cast<size_t>(f)]))
+            return false;
+    }
+    return true;
+}
+
+bool SqliteStore::writeList(const Object& owner, int field)
+{
+    ClassStatements& set = statements(owner.objectSchema());
+    sqlite3_stmt* clear = set.listClear[static_cast<size_t>(field)];
+    sqlite3_stmt* insert = set.listInsert[static_cast<size_t>(field)];
+    if (!clear || !insert)
+        return false;
+    const QString ownerId = owner.primaryKey();
+    bindText(clear, 1, ownerId);
+    if (!step(clear))
+        return false;
+    const auto& items = owner.m_lists[owner.objectSchema().slot(field)];
+    for (size_t position = 0; position < items.size(); ++position) {
+        bindText(insert, 1, ownerId);
+        sqlite3_bind_int64(insert, 2, static_cast<sqlite3_int64>(position));
+        bindText(insert, 3, items[position]->primaryKey());
+        if (!step(insert))
+            return false;
+    }
+    return true;
+}
+
+QString SqliteStore::lastError() const { return sqliteMessage(m_db); }
+
+} // namespace tessary::db

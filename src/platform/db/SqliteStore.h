@@ -1,0 +1,76 @@
+#pragma once
+#include "platform/db/Object.h"
+#include "platform/db/Schema.h"
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tessary::db {
+
+// The SQLite side of the object database: one table per class with a column per field, one
+// table per list field with positions, and a metadata table with the schema version.
+class SqliteStore {
+public:
+    ~SqliteStore();
+
+    // Opens an existing file or creates a new one, and checks it without changing it.
+    static std::unique_ptr<SqliteStore> open(const QString& path, QString* error);
+
+    bool isNew() const { return m_isNew; }
+    uint64_t storedVersion() const { return m_storedVersion; }
+    bool copyTo(const QString& path, QString* error);
+    // Creates missing tables and columns, switches to WAL with full sync and stores the version.
+    bool prepare(const std::vector<const ClassSchema*>& classes, uint64_t version, QString* error);
+
+    // Reads every row of the class into new objects, in insertion order; links are resolved later.
+    struct PendingLink {
+        Object* holder;
+        int field;
+        QString targetId;
+    };
+    bool loadClass(const ClassSchema& schema, std::vector<ObjectPtr>& objects, std::vector<PendingLink>& links,
+                   QString* error);
+    bool loadList(const ClassSchema& schema, int field,
+                  const std::function<void(const QString& owner, const QString& target)>& row, QString* error);
+
+    bool begin();
+    bool commit();
+    void rollback();
+    bool insertObject(const Object& object);
+    bool updateObject(const Object& object);
+    bool deleteObject(const Object& object);
+    bool writeList(const Object& owner, int field);
+    QString lastError() const;
+    void setFailWrites(bool fail) { m_failWrites = fail; }
+
+private:
+    struct ClassStatements {
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_stmt* update = nullptr;
+        sqlite3_stmt* remove = nullptr;
+        std::vector<sqlite3_stmt*> listClear; // per field, null for non-lists
+        std::vector<sqlite3_stmt*> listInsert;
+    };
+    SqliteStore() = default;
+    bool exec(const QString& sql, QString* error = nullptr);
+    sqlite3_stmt* prepareStatement(const QString& sql);
+    ClassStatements& statements(const ClassSchema& schema);
+    int bindColumns(sqlite3_stmt* statement, const Object& object, int start);
+    bool step(sqlite3_stmt* statement);
+
+    sqlite3* m_db = nullptr;
+    bool m_isNew = false;
+    bool m_failWrites = false;
+    uint64_t m_storedVersion = 0;
+    QHash<const ClassSchema*, ClassStatements> m_statements;
+};
+
+QString quotedName(const QString& name);
+QString listTableName(const ClassSchema& schema, int field);
+
+} // namespace tessary::db

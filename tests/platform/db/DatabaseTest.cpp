@@ -1,0 +1,226 @@
+#include "TestClasses.h"
+#include "platform/MainQueue.h"
+#include "support/TestEnvironment.h"
+#include <QFile>
+#include <QDir>
+#include <gtest/gtest.h>
+#include <cmath>
+
+using namespace tessary;
+using namespace tessary::db;
+using tessary::test::Dog;
+using tessary::test::Person;
+
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_path = test::freshFolder() + QStringLiteral("/default.sqlite");
+        reopen();
+    }
+    void reopen()
+    {
+        m_db.reset();
+        OpenResult result = Database::open(test::testConfiguration(m_path));
+        ASSERT_TRUE(result.database) << result.error.toStdString();
+        m_db = std::move(result.database);
+    }
+    QStringList names(List<Dog> dogs)
+    {
+        QStringList result;
+        for (auto dog : dogs)
+            result << dog->name();
+        return result;
+    }
+    std::shared_ptr<Person> addPersonWithDogs(const QStringList& dogNames)
+    {
+        auto person = std::make_shared<Person>(QStringLiteral("Ann"));
+        for (const QString& name : dogNames)
+            person->dogs().append(std::make_shared<Dog>(name));
+        m_db->write([&] { m_db->add(person); });
+        return person;
+    }
+
+    QString m_path;
+    std::unique_ptr<Database> m_db;
+};
+
+TEST_F(DatabaseTest, FieldsAndListOrderSurviveReopen)
+{
+    auto person = addPersonWithDogs({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    const QString id = person->primaryKey();
+    auto b = person->dogs().at(1);
+    m_db->write([&] {
+        person->dogs().move(0, 2);        // b c a
+        person->dogs().insert(0, b);      // b b c a: duplicates are allowed
+        person->setLink(Person::F::dog, b);
+        b->setFloat(Dog::F::weight, 0.1f);
+        b->setDate(Dog::F::born, Date(1234567890.123456789));
+        b->setOptionalDate(Dog::F::vetVisit, Date(-5.25));
+        b->setData(Dog::F::photo, QByteArray("\0\1\2", 3));
+        b->setInt(Dog::F::age, -9);
+    });
+    person.reset();
+    b.reset();
+    reopen();
+
+    auto loaded = m_db->object<Person>(id);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(names(loaded->dogs()), (QStringList{"b", "b", "c", "a"}));
+    EXPECT_EQ(loaded->dogs().at(0), loaded->dogs().at(1)); // one instance per stored object
+    auto dog = loaded->dog();
+    ASSERT_TRUE(dog);
+    EXPECT_EQ(dog, loaded->dogs().at(0));
+    EXPECT_EQ(dog->getFloat(Dog::F::weight), 0.1f);
+    EXPECT_EQ(dog->getDate(Dog::F::born).secondsSince1970(), 1234567890.123456789);
+    EXPECT_EQ(dog->getOptionalDate(Dog::F::vetVisit), OptionalDate(Date(-5.25)));
+    EXPECT_EQ(dog->getData(Dog::F::photo), QByteArray("\0\1\2", 3));
+    EXPECT_EQ(dog->getInt(Dog::F::age), -9);
+    EXPECT_FALSE(loaded->dogs().at(2)->getOptionalDate(Dog::F::vetVisit));
+    EXPECT_EQ(loaded->dogs().at(2)->getInt(Dog::F::age), 3); // the declared initial value
+    // insertion order of the class
+    auto all = m_db->objects<Dog>().toVector();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]->name(), "a");
+    EXPECT_EQ(all[2]->name(), "c");
+}
+
+TEST_F(DatabaseTest, DeleteLeavesEveryListAndLink)
+{
+    auto first = addPersonWithDogs({QStringLiteral("a"), QStringLiteral("b")});
+    auto second = addPersonWithDogs({QStringLiteral("c")});
+    auto b = first->dogs().at(1);
+    m_db->write([&] {
+        second->dogs().append(b);
+        second->dogs().append(b);
+        first->setLink(Person::F::dog, b);
+        second->setLink(Person::F::dog, b);
+    });
+    const QString id = b->primaryKey();
+    m_db->write([&] { m_db->remove(b); });
+
+    EXPECT_TRUE(b->isInvalidated());
+    EXPECT_FALSE(m_db->anyObject(id));
+    EXPECT_EQ(names(first->dogs()), QStringList{"a"});
+    EXPECT_EQ(names(second->dogs()), QStringList{"c"});
+    EXPECT_FALSE(first->dog());
+    EXPECT_FALSE(second->dog());
+    reopen();
+    EXPECT_EQ(m_db->objects<Dog>().count(), 2);
+    EXPECT_EQ(m_db->object<Person>(second->primaryKey())->dogs().count(), 1);
+}
+
+TEST_F(DatabaseTest, DeletedObjectIsInvalidInsideTheWrite)
+{
+    auto person = addPersonWithDogs({QStringLiteral("a")});
+    auto dog = person->dogs().at(0);
+    m_db->beginWrite();
+    m_db->remove(dog);
+    EXPECT_TRUE(dog->isInvalidated());
+    EXPECT_FALSE(m_db->object<Dog>(dog->primaryKey()));
+    EXPECT_EQ(person->dogs().count(), 0);
+    m_db->commitWrite();
+    EXPECT_TRUE(dog->isInvalidated());
+}
+
+TEST_F(DatabaseTest, CancelRestoresMemoryAndFile)
+{
+    auto person = addPersonWithDogs({QStringLiteral("a"), QStringLiteral("b")});
+    auto a = person->dogs().at(0);
+    auto b = person->dogs().at(1);
+    std::shared_ptr<Dog> fresh;
+    m_db->beginWrite();
+    a->setString(Dog::F::name, QStringLiteral("changed"));
+    person->setLink(Person::F::dog, a);
+    fresh = std::make_shared<Dog>(QStringLiteral("new"));
+    person->dogs().insert(0, fresh);
+    m_db->remove(b);
+    person->dogs().move(0, 1);
+    EXPECT_EQ(m_db->objects<Dog>().count(), 2); // reads see the write
+    m_db->cancelWrite();
+
+    EXPECT_EQ(a->name(), "a");
+    EXPECT_FALSE(person->dog());
+    EXPECT_FALSE(b->isInvalidated());
+    EXPECT_TRUE(fresh->isInvalidated());
+    EXPECT_EQ(names(person->dogs()), (QStringList{"a", "b"}));
+    EXPECT_EQ(m_db->objects<Dog>().count(), 2);
+    EXPECT_EQ(m_db->object<Dog>(b->primaryKey()), b);
+    EXPECT_FALSE(m_db->anyObject(fresh->primaryKey()));
+    // b is still linked both ways: deleting it now must clean the list again.
+    m_db->write([&] { m_db->remove(b); });
+    EXPECT_EQ(names(person->dogs()), QStringList{"a"});
+    reopen();
+    EXPECT_EQ(m_db->objects<Dog>().count(), 1);
+    EXPECT_EQ(m_db->objects<Dog>().first()->name(), "a");
+}
+
+TEST_F(DatabaseTest, DuplicatePrimaryKeyIsAnErrorAndChangesNothing)
+{
+    auto person = addPersonWithDogs({QStringLiteral("a")});
+    auto twin = std::make_shared<Person>(QStringLiteral("twin"));
+    twin->dogs().append(std::make_shared<Dog>(QStringLiteral("pup")));
+    auto clash = std::make_shared<Dog>(QStringLiteral("clash"));
+    m_db->write([&] { clash->setString(Dog::F::id, person->dogs().at(0)->primaryKey()); }); // unmanaged: no write needed
+    twin->dogs().append(clash);
+    m_db->beginWrite();
+    EXPECT_THROW(m_db->add(twin), db::Error);
+    EXPECT_FALSE(twin->isManaged());
+    EXPECT_FALSE(twin->dogs().at(0)->isManaged()); // nothing of the closure was added
+    m_db->commitWrite();
+    EXPECT_EQ(m_db->objects<Dog>().count(), 1);
+    EXPECT_EQ(m_db->objects<Person>().count(), 1);
+}
+
+TEST_F(DatabaseTest, ResultsAreLiveAndListAggregatesWork)
+{
+    auto person = addPersonWithDogs({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    auto heavy = m_db->objects<Dog>([](const Dog& dog) { return dog.getDouble(Dog::F::score) > 1; });
+    EXPECT_EQ(heavy.count(), 0);
+    m_db->write([&] {
+        person->dogs().at(0)->setDouble(Dog::F::score, 2.5);
+        person->dogs().at(2)->setDouble(Dog::F::score, 4);
+    });
+    EXPECT_EQ(heavy.count(), 2);
+    EXPECT_EQ(heavy.filter([](const Dog& dog) { return dog.name() == "c"; }).count(), 1);
+    auto score = [](const Dog& dog) { return dog.getDouble(Dog::F::score); };
+    EXPECT_EQ(person->dogs().sum(score), 6.5);
+    EXPECT_EQ(person->dogs().min(score), 0.0);
+    EXPECT_EQ(person->dogs().max(score), 4.0);
+    EXPECT_FALSE(std::make_shared<Person>()->dogs().min(score));
+}
+
+using DatabaseDeathTest = DatabaseTest;
+
+TEST_F(DatabaseDeathTest, MisuseFailsLoudly)
+{
+    auto person = addPersonWithDogs({QStringLiteral("a")});
+    EXPECT_DEATH(person->setString(Person::F::name, QStringLiteral("x")), "outside a write transaction");
+    EXPECT_DEATH(person->dogs().removeAt(0), "outside a write transaction");
+    EXPECT_DEATH(
+        {
+            m_db->beginWrite();
+            m_db->beginWrite();
+        },
+        "inside another one");
+}
+
+TEST_F(DatabaseDeathTest, FailedCommitRollsBackAndStopsWithTheCallersLine)
+{
+    // Forked, so that this process can read the file the dying child wrote to.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    auto person = addPersonWithDogs({QStringLiteral("a")});
+    EXPECT_DEATH(
+        {
+            m_db->setFailCommitsForTesting(true);
+            m_db->write([&] { person->setString(Person::F::name, QStringLiteral("lost")); });
+        },
+        "DatabaseTest.cpp:[0-9]+: A write transaction could not be committed");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    reopen();
+    EXPECT_EQ(m_db->objects<Person>().first()->getString(Person::F::name), "Ann");
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+#include "TestClasses.h"
+#include "support/TestEnvironment.h"
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <csignal>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tessary;
+using namespace tessary::db;
+using tessary::test::Dog;
+using tessary::test::DogV2;
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString createDatabase(uint64_t version, int dogs = 1)
+{
+    const QString path = test::freshFolder() + QStringLiteral("/default.sqlite");
+    OpenResult result = Database::open(test::testConfiguration(path, version));
+    EXPECT_TRUE(result.database) << result.error.toStdString();
+    result.database->write([&] {
+        for (int i = 0; i < dogs; ++i)
+            result.database->add(std::make_shared<Dog>(QStringLiteral("dog %1").arg(i)));
+    });
+    return path;
+}
+
+TEST(DatabaseFileTest, MigrationAddsColumnsKeepsACopyAndCallsBackOnce)
+{
+    const QString path = createDatabase(1);
+    std::vector<uint64_t> calls;
+    Configuration v2;
+    v2.path = path;
+    v2.schemaVersion = 2;
+    v2.classes = {&DogV2::schema};
+    v2.migration = [&](Database& db, uint64_t oldVersion) {
+        calls.push_back(oldVersion);
+        EXPECT_FALSE(db.isInWriteTransaction());
+    };
+    {
+        OpenResult result = Database::open(v2);
+        ASSERT_TRUE(result.database) << result.error.toStdString();
+        auto dog = std::static_pointer_cast<DogV2>(result.database->allObjects(DogV2::schema()).at(0));
+        EXPECT_EQ(dog->getString(DogV2::F::nickname), "Rex"); // the new column reads as its initial value
+        EXPECT_EQ(dog->getString(DogV2::F::name), "dog 0");
+        EXPECT_EQ(result.database->schemaVersion(), 2u);
+    }
+    EXPECT_EQ(calls, std::vector<uint64_t>{1});
+    const QStringList copies = QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("default-v1-*.sqlite")});
+    ASSERT_EQ(copies.size(), 1);
+    {
+        OpenResult copy = Database::open(test::testConfiguration(QFileInfo(path).absolutePath() + u'/' + copies[0], 1));
+        ASSERT_TRUE(copy.database) << copy.error.toStdString();
+        EXPECT_EQ(copy.database->objects<Dog>().count(), 1);
+    }
+    OpenResult again = Database::open(v2);
+    ASSERT_TRUE(again.database);
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST(DatabaseFileTest, NewerDamagedOrForeignFilesAreRefusedUntouched)
+{
+    struct Case {
+        const char* name;
+        std::function<QString()> make;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"newer", [] { return createDatabase(5); }, "newer version"},
+        {"not a database",
+         [] {
+             const QString path = test::freshFolder() + QStringLiteral("/default.sqlite");
+             QFile file(path);
+             file.open(QIODevice::WriteOnly);
+             file.write(QByteArray(4096, 'x'));
+             return path;
+         },
+         "left untouched"},
+        {"damaged",
+         [] {
+             const QString path = createDatabase(1, 400);
+             QFile file(path);
+             file.open(QIODevice::ReadWrite);
+             file.seek(2 * 4096 + 100); // inside a table page, past the header
+             file.write(QByteArray(3000, '\xA5'));
+             return path;
+         },
+         "left untouched"},
+        {"another program's",
+         [] {
+             const QString path = test::freshFolder() + QStringLiteral("/default.sqlite");
+             sqlite3* db = nullptr;
+             sqlite3_open(path.toUtf8().constData(), &db);
+             sqlite3_exec(db, "CREATE TABLE notes(text)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+             return path;
+         },
+         "another program"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.make();
+        const QByteArray before = fileBytes(path);
+        OpenResult result = Database::open(test::testConfiguration(path, 4));
+        EXPECT_FALSE(result.database);
+        EXPECT_TRUE(result.error.contains(QLatin1String(c.message))) << result.error.toStdString();
+        EXPECT_EQ(fileBytes(path), before);
+    }
+}
+
+TEST(DatabaseFileTest, OnlyOneOpenerAtATime)
+{
+    const QString path = createDatabase(1);
+    OpenResult first = Database::open(test::testConfiguration(path));
+    ASSERT_TRUE(first.database);
+    OpenResult second = Database::open(test::testConfiguration(path));
+    EXPECT_FALSE(second.database);
+    EXPECT_TRUE(second.error.contains(QLatin1String("in use"))) << second.error.toStdString();
+    first.database.reset();
+    EXPECT_TRUE(Database::open(test::testConfiguration(path)).database);
+}
+
+TEST(DatabaseFileTest, NewFileIsPrivate)
+{
+    const QString path = createDatabase(1);
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+}
+
+TEST(DatabaseFileTest, KilledWriterLosesNoCommittedWrite)
+{
+    const QString path = createDatabase(1);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeFds[0]);
+        OpenResult result = Database::open(test::testConfiguration(path));
+        if (!result.database)
+            _exit(3);
+        auto dog = result.database->objects<Dog>().first();
+        for (int64_t n = 1;; ++n) {
+            result.database->write([&] {
+                dog->setInt(Dog::F::age, n);
+                result.database->add(std::make_shared<Dog>(QStringLiteral("pup %1").arg(n)));
+            });
+            // Acknowledged only after the commit has returned.
+            if (write(pipeFds[1], &n, sizeof n) != sizeof n)
+                _exit(4);
+        }
+    }
+    close(pipeFds[1]);
+    int64_t acknowledged = 0, n = 0;
+    while (acknowledged < 200 && read(pipeFds[0], &n, sizeof n) == sizeof n)
+        acknowledged = n;
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    while (read(pipeFds[0], &n, sizeof n) == sizeof n)
+        acknowledged = n;
+    close(pipeFds[0]);
+    ASSERT_GE(acknowledged, 200);
+
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_stmt* check = nullptr;
+    sqlite3_prepare_v2(raw, "PRAGMA integrity_check", -1, &check, nullptr);
+    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+    sqlite3_finalize(check);
+    sqlite3_close(raw);
+
+    OpenResult reopened = Database::open(test::testConfiguration(path));
+    ASSERT_TRUE(reopened.database) << reopened.error.toStdString();
+    auto dog = reopened.database->objects<Dog>().first();
+    EXPECT_GE(dog->getInt(Dog::F::age), acknowledged);
+    EXPECT_EQ(reopened.database->objects<Dog>().count(), dog->getInt(Dog::F::age) + 1);
+}
+
+} // namespace

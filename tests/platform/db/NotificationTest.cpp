@@ -1,0 +1,199 @@
+#include "TestClasses.h"
+#include "platform/MainQueue.h"
+#include "support/TestEnvironment.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+
+using namespace tessary;
+using namespace tessary::db;
+using tessary::test::Dog;
+using tessary::test::Person;
+
+namespace {
+
+class NotificationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        OpenResult result = Database::open(test::testConfiguration(test::freshFolder() + QStringLiteral("/n.sqlite")));
+        ASSERT_TRUE(result.database) << result.error.toStdString();
+        m_db = std::move(result.database);
+        m_person = std::make_shared<Person>(QStringLiteral("Ann"));
+        for (const char* name : {"a", "b", "c", "d"})
+            m_person->dogs().append(std::make_shared<Dog>(QString::fromLatin1(name)));
+        m_db->write([&] { m_db->add(m_person); });
+        MainQueue::drain();
+    }
+    void TearDown() override { MainQueue::drain(); }
+
+    QStringList ids() const
+    {
+        QStringList result;
+        for (auto dog : m_person->dogs())
+            result << dog->primaryKey();
+        return result;
+    }
+    // Applies a change set to a row cache the way a view does.
+    static void apply(QStringList& rows, const CollectionChange& change, const QStringList& now)
+    {
+        std::vector<int> deletions = change.deletions;
+        std::sort(deletions.rbegin(), deletions.rend());
+        for (int index : deletions)
+            rows.removeAt(index);
+        for (int index : change.insertions)
+            rows.insert(index, now.at(index));
+    }
+
+    std::unique_ptr<Database> m_db;
+    std::shared_ptr<Person> m_person;
+};
+
+TEST_F(NotificationTest, InitialEventComesOnALaterTurnWithTheRegisteredContent)
+{
+    std::vector<CollectionChange> seen;
+    const QStringList before = ids();
+    NotificationToken token = m_person->dogs().observe([&](const CollectionChange& change) { seen.push_back(change); });
+    EXPECT_TRUE(seen.empty()); // never inside the call that registers
+    m_db->write([&] { m_person->dogs().removeAt(0); });
+    EXPECT_TRUE(seen.empty()); // never inside the commit
+    MainQueue::drain();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].kind, CollectionChange::Kind::Initial);
+    EXPECT_EQ(seen[0].initial, before);
+    QStringList rows = seen[0].initial;
+    apply(rows, seen[1], ids());
+    EXPECT_EQ(rows, ids());
+}
+
+TEST_F(NotificationTest, ChangeSetsReproduceTheNewList)
+{
+    struct Case {
+        const char* name;
+        std::function<void(List<Dog>)> change;
+        std::vector<int> deletions, insertions, modifications;
+    };
+    const std::vector<Case> cases = {
+        {"insert", [](List<Dog> l) { l.insert(1, std::make_shared<Dog>()); }, {}, {1}, {}},
+        {"delete", [](List<Dog> l) { l.removeAt(2); }, {2}, {}, {}},
+        {"move", [](List<Dog> l) { l.move(0, 3); }, {0}, {3}, {}},
+        {"modify", [](List<Dog> l) { l.at(2)->setInt(Dog::F::age, 3); }, {}, {}, {2}}, // same value still notifies
+        {"modify and move", [](List<Dog> l) { l.at(3)->setString(Dog::F::name, "z"); l.move(3, 0); }, {3}, {0}, {}},
+        {"delete object", [](List<Dog> l) { l.owner()->database()->remove(l.at(1)); }, {1}, {}, {}},
+        {"remove all", [](List<Dog> l) { l.removeAll(); }, {0, 1, 2, 3}, {}, {}},
+        {"duplicate", [](List<Dog> l) { l.append(l.at(0)); }, {}, {4}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::vector<CollectionChange> seen;
+        NotificationToken token = m_person->dogs().observe([&](const CollectionChange& change) { seen.push_back(change); });
+        MainQueue::drain();
+        QStringList rows = seen.at(0).initial;
+        m_db->write([&] { c.change(m_person->dogs()); });
+        MainQueue::drain();
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[1].deletions, c.deletions);
+        EXPECT_EQ(seen[1].insertions, c.insertions);
+        EXPECT_EQ(seen[1].modifications, c.modifications);
+        apply(rows, seen[1], ids());
+        EXPECT_EQ(rows, ids());
+    }
+}
+
+TEST_F(NotificationTest, SkippedTokenMovesItsBaselineAndLateTokenMissesTheCommit)
+{
+    std::vector<CollectionChange> skippedSeen, lateSeen;
+    NotificationToken skipped = m_person->dogs().observe([&](const CollectionChange& c) { skippedSeen.push_back(c); });
+    MainQueue::drain();
+    QStringList rows = skippedSeen.at(0).initial;
+
+    // The view patches its own rows after a commit that skips it...
+    m_db->write([&] { m_person->dogs().removeAt(0); }, {&skipped});
+    rows.removeAt(0);
+    NotificationToken late = m_person->dogs().observe([&](const CollectionChange& c) { lateSeen.push_back(c); });
+    // ...so the next change set must be relative to the list after the skipped commit.
+    m_db->write([&] { m_person->dogs().removeAt(0); });
+    MainQueue::drain();
+
+    ASSERT_EQ(skippedSeen.size(), 2u);
+    EXPECT_EQ(skippedSeen[1].deletions, std::vector<int>{0});
+    apply(rows, skippedSeen[1], ids());
+    EXPECT_EQ(rows, ids());
+    // Registered after the first commit, the late token gets its initial event and the second commit only.
+    ASSERT_EQ(lateSeen.size(), 2u);
+    EXPECT_EQ(lateSeen[0].initial.size(), 3);
+    EXPECT_EQ(lateSeen[1].deletions, std::vector<int>{0});
+}
+
+TEST_F(NotificationTest, ObjectChangesNameFieldsInSchemaOrderWithOldAndNewValues)
+{
+    auto dog = m_person->dogs().at(0);
+    std::vector<ObjectChange> seen;
+    NotificationToken token = dog->observe([&](const ObjectChange& change) { seen.push_back(change); });
+    MainQueue::drain();
+    EXPECT_TRUE(seen.empty()); // no initial event
+    m_db->write([&] {
+        dog->setDouble(Dog::F::score, 1.5);
+        dog->setString(Dog::F::name, QStringLiteral("x"));
+        dog->setString(Dog::F::name, QStringLiteral("y"));
+        dog->setInt(Dog::F::age, 3); // unchanged value
+    });
+    m_db->write([&] { m_db->remove(dog); });
+    MainQueue::drain();
+    ASSERT_EQ(seen.size(), 2u);
+    ASSERT_EQ(seen[0].kind, ObjectChange::Kind::Change);
+    ASSERT_EQ(seen[0].properties.size(), 3u);
+    EXPECT_EQ(seen[0].properties[0].name, "name");
+    EXPECT_EQ(seen[0].properties[0].oldValue.toString(), "a");
+    EXPECT_EQ(seen[0].properties[0].newValue.toString(), "y");
+    EXPECT_EQ(seen[0].properties[1].name, "age");
+    EXPECT_EQ(seen[0].properties[2].name, "score");
+    EXPECT_EQ(seen[0].properties[2].oldValue.toDouble(), 0.0);
+    EXPECT_EQ(seen[1].kind, ObjectChange::Kind::Deleted);
+
+    std::vector<ObjectChange> ownerSeen;
+    NotificationToken ownerToken = m_person->observe([&](const ObjectChange& c) { ownerSeen.push_back(c); });
+    m_db->write([&] { m_person->dogs().removeAt(0); });
+    MainQueue::drain();
+    ASSERT_EQ(ownerSeen.size(), 1u);
+    EXPECT_TRUE(ownerSeen[0].hasProperty("dogs")); // a list change under the list's name
+}
+
+TEST_F(NotificationTest, DeliveryOrderInvalidationAndWritesFromHandlers)
+{
+    std::vector<std::string> order;
+    NotificationToken second;
+    NotificationToken first = m_db->observe([&] {
+        order.push_back("first");
+        second.invalidate(); // within the same round: second hears nothing more
+    });
+    second = m_db->observe([&] { order.push_back("second"); });
+    NotificationToken third = m_db->observe([&] {
+        order.push_back("third");
+        if (order.size() < 4)
+            m_db->write([&] { m_person->setString(Person::F::name, QStringLiteral("again")); });
+    });
+    m_db->write([] {});
+    MainQueue::drain();
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "third", "first", "third"}));
+}
+
+TEST_F(NotificationTest, ResultsReportInsertionsDeletionsAndModifications)
+{
+    auto results = m_db->objects<Dog>([](const Dog& dog) { return dog.getInt(Dog::F::age) >= 3; });
+    std::vector<CollectionChange> seen;
+    NotificationToken token = results.observe([&](const CollectionChange& c) { seen.push_back(c); });
+    m_db->write([&] {
+        m_person->dogs().at(0)->setInt(Dog::F::age, 1);  // leaves the results
+        m_person->dogs().at(1)->setInt(Dog::F::age, 5);  // stays, modified
+        m_person->dogs().append(std::make_shared<Dog>()); // enters
+    });
+    MainQueue::drain();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].initial.size(), 4);
+    EXPECT_EQ(seen[1].deletions, std::vector<int>{0});
+    EXPECT_EQ(seen[1].insertions, std::vector<int>{3});
+    EXPECT_EQ(seen[1].modifications, std::vector<int>{0});
+}
+
+} // namespace

@@ -1,0 +1,12 @@
+#include "support/TestEnvironment.h"
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    tessary::test::useTemporaryDataFolder();
+    QGuiApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
