@@ -341,13 +341,15 @@ void DatabaseImpl::add(const ObjectPtr& root)
         if (object->m_database || !seen.insert(object.get()).second)
             continue;
         closure.push_back(object);
+        // Pushed in reverse so that they come off the stack in field and list order: the
+        // class's insertion order then follows the order the caller sees.
         const ClassSchema& schema = object->objectSchema();
-        for (int i = 0; i < schema.linkCount(); ++i)
+        for (int i = schema.listCount() - 1; i >= 0; --i)
+            for (auto item = object->m_lists[i].rbegin(); item != object->m_lists[i].rend(); ++item)
+                pending.push_back(*item);
+        for (int i = schema.linkCount() - 1; i >= 0; --i)
             if (object->m_links[i])
                 pending.push_back(object->m_links[i]);
-        for (int i = 0; i < schema.listCount(); ++i)
-            for (const auto& item : object->m_lists[i])
-                pending.push_back(item);
     }
     QSet<QString> keys;
     for (const auto& object : closure) {

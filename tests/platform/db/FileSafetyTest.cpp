@@ -89,8 +89,8 @@ TEST(DatabaseFileTest, NewerDamagedOrForeignFilesAreRefusedUntouched)
              const QString path = createDatabase(1, 400);
              QFile file(path);
              file.open(QIODevice::ReadWrite);
-             file.seek(2 * 4096 + 100); // inside a table page, past the header
-             file.write(QByteArray(3000, '\xA5'));
+             file.seek(4096); // every page after the first, headers included
+             file.write(QByteArray(int(file.size()) - 4096, '\xA5'));
              return path;
          },
          "left untouched"},
