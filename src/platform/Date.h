@@ -17,8 +17,9 @@ public:
 
     constexpr auto operator<=>(const Date&) const = default;
 
-    static Date distantPast() { return Date(-63114076800.0); }
-    static Date distantFuture() { return Date(32503680000.0); }
+    // The far bounds of the other platform's calendar (about year 1 and year 4001).
+    static Date distantPast() { return Date(-64092384000.0); }
+    static Date distantFuture() { return Date(64092211200.0); }
 
 private:
     double m_seconds = 0;

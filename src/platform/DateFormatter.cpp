@@ -1,5 +1,6 @@
 #include "DateFormatter.h"
 #include "Locale.h"
+#include <cmath>
 #include <unicode/datefmt.h>
 #include <unicode/fpositer.h>
 #include <unicode/smpdtfmt.h>
@@ -27,6 +28,13 @@ icu::UnicodeString icuString(const QString& text)
     return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
 }
 
+// Counts the changes of the local zone, so that formatters made before one are made again.
+int& timeZoneGeneration()
+{
+    static int generation = 0;
+    return generation;
+}
+
 } // namespace
 
 DateFormatter::DateFormatter()
@@ -42,31 +50,27 @@ void DateFormatter::rebuild() const
 {
     m_format.reset();
     m_builtSettings = m_settings;
+    m_builtTimeZoneGeneration = timeZoneGeneration();
     m_built = true;
 
+    // ICU's formatters take its default zone, which is the local one.
     const icu::Locale locale(m_settings.localeIdentifier.toUtf8().constData());
     if (!m_settings.pattern.isEmpty()) {
         UErrorCode status = U_ZERO_ERROR;
         auto format = std::make_unique<icu::SimpleDateFormat>(icuString(m_settings.pattern), locale, status);
-        if (U_FAILURE(status))
-            return;
-        m_format = std::move(format);
+        if (U_SUCCESS(status))
+            m_format = std::move(format);
     } else if (m_settings.dateStyle != Style::None || m_settings.timeStyle != Style::None) {
         m_format.reset(icu::DateFormat::createDateTimeInstance(icuStyle(m_settings.dateStyle),
                                                                icuStyle(m_settings.timeStyle), locale));
     }
-    if (!m_format)
-        return;
-    m_format->adoptTimeZone(m_settings.timeZoneIdentifier.isEmpty()
-                                ? icu::TimeZone::createDefault()
-                                : icu::TimeZone::createTimeZone(icuString(m_settings.timeZoneIdentifier)));
 }
 
 QString DateFormatter::format(Date date) const
 {
-    if (!m_built || !(m_builtSettings == m_settings))
+    if (!m_built || m_builtSettings != m_settings || m_builtTimeZoneGeneration != timeZoneGeneration())
         rebuild();
-    if (!m_format)
+    if (!m_format || !std::isfinite(date.secondsSince1970()))
         return {};
 
     icu::UnicodeString text;
@@ -75,7 +79,14 @@ QString DateFormatter::format(Date date) const
     m_format->format(date.secondsSince1970() * 1000.0, text, static_cast<icu::FieldPositionIterator*>(nullptr), status);
     if (U_FAILURE(status))
         return {};
-    return QString::fromUtf16(text.getBuffer(), text.length());
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+void DateFormatter::overrideLocalTimeZone(const QString& identifier)
+{
+    icu::TimeZone::adoptDefault(identifier.isEmpty() ? icu::TimeZone::detectHostTimeZone()
+                                                     : icu::TimeZone::createTimeZone(icuString(identifier)));
+    ++timeZoneGeneration();
 }
 
 } // namespace tessary

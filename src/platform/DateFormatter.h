@@ -33,12 +33,14 @@ public:
     // An ICU date pattern ("d MMM y"); while not empty it replaces both styles.
     QString pattern() const { return m_settings.pattern; }
     void setPattern(const QString& pattern) { m_settings.pattern = pattern; }
-    // An Olson zone identifier ("Europe/Berlin"); empty is the local zone.
-    QString timeZoneIdentifier() const { return m_settings.timeZoneIdentifier; }
-    void setTimeZoneIdentifier(const QString& identifier) { m_settings.timeZoneIdentifier = identifier; }
 
-    // Empty when both styles are None (and no pattern is set) or ICU cannot format the date.
+    // In the local time zone. Empty when both styles are None (and no pattern is set), the
+    // pattern is not one ICU reads, or the date is not finite.
     QString format(Date date) const;
+
+    // Tests: makes every formatter, and ICU's default, use the zone with this Olson identifier
+    // ("Europe/Berlin"); an empty one goes back to the system's zone.
+    static void overrideLocalTimeZone(const QString& identifier);
 
 private:
     struct Settings {
@@ -46,7 +48,6 @@ private:
         Style dateStyle = Style::Short;
         Style timeStyle = Style::None;
         QString pattern;
-        QString timeZoneIdentifier;
         bool operator==(const Settings&) const = default;
     };
 
@@ -55,6 +56,7 @@ private:
     Settings m_settings;
     mutable Settings m_builtSettings;
     mutable std::unique_ptr<icu::DateFormat> m_format;
+    mutable int m_builtTimeZoneGeneration = 0;
     mutable bool m_built = false;
 };
 

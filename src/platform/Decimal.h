@@ -9,9 +9,13 @@
 
 namespace tessary {
 
+class WideUnsigned;
+
 // An exact decimal number of up to 38 significant digits: money, rates and tax rates.
-// The result of an impossible operation (division by zero, overflow) is NaN, which compares
-// unequal to everything and reads back from storage as zero.
+// value = ±mantissa × 10^exponent with the exponent in -128...127; a result with more digits is
+// rounded to 38 (bankers'), one that cannot be held (division by zero, overflow) is NaN, which
+// compares unequal to everything and writes no data. The exponent is the value's scale:
+// 12.50 prints as "12.50"; a sum has the finer scale of its operands, a product the sum of theirs.
 class Decimal {
 public:
     enum class RoundingMode {
@@ -26,21 +30,25 @@ public:
     Decimal(int value) : Decimal(static_cast<int64_t>(value)) {}
     // Through the shortest text that reads back as the same double: 10.135 is 10.135.
     static Decimal fromDouble(double value);
-    // Plain notation with an optional sign, point and exponent ("-12.50", "1e3"); none otherwise.
+    // Plain notation with an optional sign, point and exponent ("-12.50", "1e3"); none otherwise,
+    // and none for a value beyond the exponent range. More than 38 digits round (bankers').
     static std::optional<Decimal> parse(std::string_view text);
     static std::optional<Decimal> parse(const QString& text);
     static Decimal notANumber();
 
-    // The stored form of the "_data" fields. A written decimal reads back exactly; empty or
-    // foreign data read as zero.
+    // The stored form of the "_data" fields: a magic, a version, the exact text and a checksum.
+    // A written decimal reads back exactly; empty, foreign or damaged data read as zero.
     QByteArray toData() const;
     static Decimal fromData(const QByteArray& data);
 
-    // Plain notation, no exponent, a point as separator, no trailing zeros beyond the value's scale.
+    // Plain notation, no exponent, a point as separator, no trailing zeros beyond the value's scale;
+    // "NaN" for NaN.
     std::string toStdString() const;
     QString toString() const;
     double toDouble() const;
 
+    // To at most `scale` decimal places (a negative scale rounds to tens, hundreds...); a value
+    // with fewer places is returned as it is.
     Decimal rounded(int scale, RoundingMode mode = RoundingMode::Bankers) const;
 
     bool isNaN() const { return m_nan; }
@@ -63,6 +71,20 @@ public:
     std::partial_ordering operator<=>(const Decimal& other) const;
 
 private:
+    static constexpr int maxDigits = 38;
+    static constexpr int minExponent = -128;
+    static constexpr int maxExponent = 127;
+
+    // The one place where results are made: drops digits beyond 38 and below `lowestExponent`
+    // by `mode` (`inexact` marks a non-zero remainder below the magnitude's last digit), strips
+    // trailing zeros of an exact result down to `idealExponent`, and brings the value into its
+    // canonical form: a positive exponent only when the mantissa is full, zero's never positive.
+    static Decimal fromParts(bool negative, WideUnsigned magnitude, int64_t exponent, bool inexact,
+                             RoundingMode mode, int64_t lowestExponent = minExponent,
+                             std::optional<int64_t> idealExponent = std::nullopt);
+    static int compareMagnitude(const Decimal& a, const Decimal& b);
+    Decimal added(const Decimal& other, bool negateOther) const;
+
     // value = (negative ? -1 : 1) * mantissa * 10^exponent, mantissa < 10^38
     unsigned __int128 m_mantissa = 0;
     int32_t m_exponent = 0;

@@ -1,7 +1,5 @@
 #include "Locale.h"
-#include <QByteArray>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <unicode/locid.h>
 
@@ -26,7 +24,7 @@ void makeIcuDefault(const QString& identifier)
     icu::Locale::setDefault(icu::Locale(identifier.toStdString().c_str()), status);
 }
 
-QString environmentIdentifier()
+const QString& environmentIdentifier()
 {
     static const QString identifier = [] {
         const QString result = Locale::identifierFromEnvironment(
@@ -37,19 +35,18 @@ QString environmentIdentifier()
     return identifier;
 }
 
-std::mutex overrideMutex;
-QString overrideIdentifier;
+QString& overrideIdentifier()
+{
+    static QString identifier;
+    return identifier;
+}
 
 } // namespace
 
 QString Locale::currentIdentifier()
 {
-    {
-        const std::lock_guard lock(overrideMutex);
-        if (!overrideIdentifier.isEmpty())
-            return overrideIdentifier;
-    }
-    return environmentIdentifier();
+    const QString& environment = environmentIdentifier();
+    return overrideIdentifier().isEmpty() ? environment : overrideIdentifier();
 }
 
 QString Locale::identifierFromEnvironment(std::string_view lcAll, std::string_view lcTime,
@@ -58,7 +55,7 @@ QString Locale::identifierFromEnvironment(std::string_view lcAll, std::string_vi
     std::string_view value = !lcAll.empty() ? lcAll : !lcTime.empty() ? lcTime : lang;
     // language[_territory][.codeset][@modifier]: ICU would read a modifier as a variant.
     value = value.substr(0, value.find_first_of(".@"));
-    // ICU reads these as en_US_POSIX or the root locale, neither of which is a region.
+    // ICU reads these as en_US_POSIX or the root locale, neither of which has a region.
     if (value.empty() || value == "C" || value == "POSIX")
         return fallbackIdentifier();
 
@@ -76,11 +73,8 @@ QString Locale::identifierFromEnvironment(std::string_view lcAll, std::string_vi
 
 void Locale::overrideCurrentIdentifier(const QString& identifier)
 {
-    {
-        const std::lock_guard lock(overrideMutex);
-        overrideIdentifier = identifier;
-    }
-    makeIcuDefault(identifier.isEmpty() ? environmentIdentifier() : identifier);
+    overrideIdentifier() = identifier;
+    makeIcuDefault(currentIdentifier());
 }
 
 } // namespace tessary

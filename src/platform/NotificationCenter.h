@@ -1,18 +1,16 @@
 #pragma once
 #include "Notification.h"
-#include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
 namespace tessary {
 
-// Synchronous, main-thread broadcasts by name. Observers run in the order they were added.
+// Synchronous broadcasts by name. Observers run in the order they were added. Used off the main
+// thread it stops the program.
 class NotificationCenter {
 public:
     using Handler = std::function<void(const Notification&)>;

@@ -32,34 +32,19 @@ NumberFormatter& NumberFormatter::operator=(NumberFormatter&&) noexcept = defaul
 
 void NumberFormatter::rebuild() const
 {
-    m_format.reset();
     m_builtSettings = m_settings;
     m_built = true;
 
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UNumberFormat, Closer> format(unum_open(icuStyle(m_settings.style), nullptr, 0,
-                                                            m_settings.localeIdentifier.toUtf8().constData(),
-                                                            nullptr, &status));
+    m_format.reset(unum_open(icuStyle(m_settings.style), nullptr, 0,
+                             m_settings.localeIdentifier.toUtf8().constData(), nullptr, &status));
     if (U_FAILURE(status))
-        return;
-    // The currency first: choosing one resets the fraction digits to its own.
-    if (!m_settings.currencyCode.isEmpty()) {
-        unum_setTextAttribute(format.get(), UNUM_CURRENCY_CODE,
-                              reinterpret_cast<const UChar*>(m_settings.currencyCode.utf16()),
-                              static_cast<int32_t>(m_settings.currencyCode.size()), &status);
-        if (U_FAILURE(status))
-            return;
-    }
-    if (m_settings.minimumFractionDigits)
-        unum_setAttribute(format.get(), UNUM_MIN_FRACTION_DIGITS, *m_settings.minimumFractionDigits);
-    if (m_settings.maximumFractionDigits)
-        unum_setAttribute(format.get(), UNUM_MAX_FRACTION_DIGITS, *m_settings.maximumFractionDigits);
-    m_format = std::move(format);
+        m_format.reset();
 }
 
 QString NumberFormatter::format(const Decimal& number) const
 {
-    if (!m_built || !(m_builtSettings == m_settings))
+    if (!m_built || m_builtSettings != m_settings)
         rebuild();
     if (!m_format)
         return {};

@@ -1,7 +1,6 @@
 #pragma once
 #include <QString>
 #include <memory>
-#include <optional>
 #include <unicode/unum.h>
 
 namespace tessary {
@@ -13,9 +12,10 @@ class Decimal;
 // those it was made with, so a formatter reconfigured before every use stays cheap.
 class NumberFormatter {
 public:
+    // The currency styles show the locale's currency with its own fraction digits.
     enum class Style { Decimal, Currency, CurrencyAccounting, CurrencyPlural, CurrencyISOCode };
 
-    // The current locale, the decimal style, the locale's currency and fraction digits.
+    // The current locale, the decimal style.
     NumberFormatter();
     ~NumberFormatter();
     NumberFormatter(NumberFormatter&&) noexcept;
@@ -25,14 +25,6 @@ public:
     void setLocaleIdentifier(const QString& identifier) { m_settings.localeIdentifier = identifier; }
     Style style() const { return m_settings.style; }
     void setStyle(Style style) { m_settings.style = style; }
-    // An ISO 4217 code ("EUR") in place of the locale's currency; empty keeps the locale's.
-    QString currencyCode() const { return m_settings.currencyCode; }
-    void setCurrencyCode(const QString& code) { m_settings.currencyCode = code; }
-    // None keeps what the style and currency ask for.
-    std::optional<int> minimumFractionDigits() const { return m_settings.minimumFractionDigits; }
-    void setMinimumFractionDigits(std::optional<int> digits) { m_settings.minimumFractionDigits = digits; }
-    std::optional<int> maximumFractionDigits() const { return m_settings.maximumFractionDigits; }
-    void setMaximumFractionDigits(std::optional<int> digits) { m_settings.maximumFractionDigits = digits; }
 
     // Empty when ICU cannot format the number with these settings.
     QString format(const Decimal& number) const;
@@ -41,9 +33,6 @@ private:
     struct Settings {
         QString localeIdentifier;
         Style style = Style::Decimal;
-        QString currencyCode;
-        std::optional<int> minimumFractionDigits;
-        std::optional<int> maximumFractionDigits;
         bool operator==(const Settings&) const = default;
     };
     struct Closer {
