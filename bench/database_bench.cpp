@@ -1,0 +1,108 @@
+// Opening, loading and committing the object database against plain SQLite on the same file.
+#include "model/JobItem.h"
+#include "support/GeneratedDatabase.h"
+#include "support/RawSqlite.h"
+#include <QFile>
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+
+using namespace tessary;
+using namespace tessary::bench;
+
+namespace {
+
+QString g_path;
+QString g_rawCopy;
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void openAndLoad(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto database = openModelDatabase(g_path);
+        recordSeconds("open and load", secondsSince(start));
+        benchmark::DoNotOptimize(database.get());
+    }
+}
+
+void rawScan(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        RawSqlite raw(g_path);
+        benchmark::DoNotOptimize(raw.scanEverything());
+        recordSeconds("raw SQLite scan", secondsSince(start));
+    }
+}
+
+void fieldChange(benchmark::State& state)
+{
+    auto database = openModelDatabase(g_path);
+    auto items = database->allObjects(JobItem::schema());
+    auto item = std::static_pointer_cast<JobItem>(items.at(items.size() / 2));
+    int round = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        database->write([&] { item->setNote(QStringLiteral("note %1").arg(++round)); });
+        recordSeconds("one committed field change", secondsSince(start));
+    }
+}
+
+void rawCommit(benchmark::State& state)
+{
+    RawSqlite raw(g_rawCopy);
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(raw.handle(), "UPDATE JobItem SET note = ? WHERE rowid = (SELECT max(rowid) / 2 FROM JobItem)", -1,
+                       &update, nullptr);
+    int round = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        raw.exec("BEGIN");
+        const std::string note = "note " + std::to_string(++round);
+        sqlite3_bind_text(update, 1, note.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+        raw.exec("COMMIT");
+        recordSeconds("raw single-row commit", secondsSince(start));
+    }
+    sqlite3_finalize(update);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    const QString folder = scratchFolder();
+    g_path = folder + QStringLiteral("/generated.sqlite");
+    g_rawCopy = folder + QStringLiteral("/raw-copy.sqlite");
+    Shape shape;
+    std::printf("generating %d clients x %d jobs x %d items x %d timing items (%d timing items)\n", shape.clients,
+                shape.jobsPerClient, shape.itemsPerJob, shape.timingItemsPerItem, shape.timingItems());
+    generateDatabase(g_path, shape);
+    QFile::copy(g_path, g_rawCopy);
+
+    benchmark::RegisterBenchmark("open and load", openAndLoad)->Iterations(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("raw SQLite scan", rawScan)->Iterations(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("one committed field change", fieldChange)->Iterations(50)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("raw single-row commit", rawCommit)->Iterations(50)->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+
+    std::printf("\n");
+    printComparison("open and load", "raw SQLite scan", 3);
+    printComparison("one committed field change", "raw single-row commit", 3);
+    {
+        auto database = openModelDatabase(g_path);
+        std::printf("resident memory after loading: %.1f MB (target at most 200 MB)\n", residentMegabytes());
+    }
+    benchmark::Shutdown();
+    return 0;
+}

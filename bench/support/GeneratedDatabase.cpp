@@ -1,0 +1,89 @@
+#include "support/GeneratedDatabase.h"
+#include "model/Account.h"
+#include "model/Client.h"
+#include "model/Job.h"
+#include "model/JobItem.h"
+#include "model/JobItemSection.h"
+#include "model/JobTimingItem.h"
+#include "model/ModelSchema.h"
+#include "model/Profile.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <stdexcept>
+
+namespace tessary::bench {
+
+QString scratchFolder()
+{
+    static QTemporaryDir folder;
+    qputenv("TESSARY_DATA_DIR", folder.path().toUtf8());
+    return folder.path();
+}
+
+std::unique_ptr<db::Database> openModelDatabase(const QString& path)
+{
+    db::OpenResult result = db::Database::open(ModelSchema::configuration(path, 1));
+    if (!result.database)
+        throw std::runtime_error(result.error.toStdString());
+    return std::move(result.database);
+}
+
+namespace {
+void fillJob(Job& job, const Shape& shape, db::Database& database, double& clock)
+{
+    auto section = JobItemSection::create(job, database, 0);
+    for (int i = 0; i < shape.itemsPerJob; ++i) {
+        auto item = JobItem::create(*section, database, i);
+        item->setTitle(QStringLiteral("Item %1").arg(i));
+        for (int t = 0; t < shape.timingItemsPerItem; ++t) {
+            auto timing = JobTimingItem::create(*item, t, database);
+            timing->setStartDate(Date(clock));
+            timing->setDuration(1800 + 60 * (t % 7));
+            clock += 3600;
+        }
+    }
+}
+} // namespace
+
+void generateDatabase(const QString& path, const Shape& shape)
+{
+    QFile::remove(path);
+    // The model looks objects up in the default database, so the generator writes through it.
+    db::Database::setDefaultConfiguration(ModelSchema::configuration(path, 1));
+    db::Database* database = &db::Database::defaultDatabase();
+    double clock = 1'700'000'000;
+    std::shared_ptr<Account> account;
+    database->write([&] { account = Account::create(*database); });
+    auto profile = account->profiles().at(0);
+    for (int c = 0; c < shape.clients; ++c) {
+        // One write per client keeps each transaction a realistic size.
+        database->write([&] {
+            auto client = Client::create(profile, *database, c, false);
+            client->setName(QStringLiteral("Client %1").arg(c));
+            client->setHourlyRate(*Decimal::parse(std::string_view("85.5")));
+            client->setTax1Used(true);
+            client->setTax1Rate(*Decimal::parse(std::string_view("19")));
+            for (int j = 0; j < shape.jobsPerClient; ++j) {
+                auto job = Job::create(*client, false, *database, j);
+                job->setHourlyRate(*Decimal::parse(std::string_view("85.5")));
+                fillJob(*job, shape, *database, clock);
+            }
+        });
+    }
+    db::Database::closeDefaultDatabase();
+}
+
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+} // namespace tessary::bench

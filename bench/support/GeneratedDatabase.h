@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/db/Database.h"
+#include <QString>
+#include <memory>
+
+namespace tessary::bench {
+
+// The shape of a generated account. The default gives about 100,000 timing items.
+struct Shape {
+    int clients = 20;
+    int jobsPerClient = 30;
+    int itemsPerJob = 10;
+    int timingItemsPerItem = 17;
+
+    int timingItems() const { return clients * jobsPerClient * itemsPerJob * timingItemsPerItem; }
+};
+
+// A folder of its own for one benchmark run, removed at exit.
+QString scratchFolder();
+
+// Writes an account of the given shape into a new database file at path, made through the
+// model's own creation operations, and closes it.
+void generateDatabase(const QString& path, const Shape& shape);
+
+// Opens a database of the model at path.
+std::unique_ptr<db::Database> openModelDatabase(const QString& path);
+
+// Resident memory of this process in megabytes.
+double residentMegabytes();
+
+} // namespace tessary::bench

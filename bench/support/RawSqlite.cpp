@@ -1,0 +1,113 @@
+#include "support/RawSqlite.h"
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tessary::bench {
+
+RawSqlite::RawSqlite(const QString& path)
+{
+    if (sqlite3_open(path.toUtf8().constData(), &m_db) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(m_db));
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=FULL");
+}
+
+RawSqlite::~RawSqlite()
+{
+    sqlite3_close(m_db);
+}
+
+void RawSqlite::exec(const char* sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw std::runtime_error(message);
+    }
+}
+
+double RawSqlite::scalar(const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(m_db));
+    double value = 0;
+    if (sqlite3_step(statement) == SQLITE_ROW)
+        value = sqlite3_column_double(statement, 0);
+    sqlite3_finalize(statement);
+    return value;
+}
+
+long long RawSqlite::scanEverything()
+{
+    std::vector<std::string> tables;
+    sqlite3_stmt* list = nullptr;
+    sqlite3_prepare_v2(m_db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &list, nullptr);
+    while (sqlite3_step(list) == SQLITE_ROW)
+        tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+    sqlite3_finalize(list);
+
+    long long rows = 0;
+    long long checksum = 0;
+    for (const std::string& table : tables) {
+        const std::string sql = "SELECT * FROM \"" + table + "\" ORDER BY rowid";
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            continue;
+        const int columns = sqlite3_column_count(statement);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(statement, c)) {
+                case SQLITE_INTEGER:
+                    checksum += sqlite3_column_int64(statement, c);
+                    break;
+                case SQLITE_FLOAT:
+                    checksum += static_cast<long long>(sqlite3_column_double(statement, c));
+                    break;
+                case SQLITE_TEXT:
+                case SQLITE_BLOB:
+                    checksum += sqlite3_column_bytes(statement, c);
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    return rows + (checksum & 0); // the checksum only keeps the reads from being optimised away
+}
+
+namespace {
+std::map<std::string, double>& measurements()
+{
+    static std::map<std::string, double> table;
+    return table;
+}
+} // namespace
+
+void recordSeconds(const std::string& name, double seconds)
+{
+    auto& table = measurements();
+    auto found = table.find(name);
+    // Keep the best run: the floor and the measurement are both taken at their fastest.
+    if (found == table.end() || seconds < found->second)
+        table[name] = seconds;
+}
+
+void printComparison(const std::string& measured, const std::string& floor, double target)
+{
+    auto& table = measurements();
+    if (!table.count(measured) || !table.count(floor))
+        return;
+    const double ratio = table[measured] / table[floor];
+    std::printf("%-34s %10.3f ms   %-30s %10.3f ms   ratio %5.2f (target at most %.1f) %s\n", measured.c_str(),
+                table[measured] * 1e3, floor.c_str(), table[floor] * 1e3, ratio, target, ratio <= target ? "ok" : "OVER");
+}
+
+} // namespace tessary::bench

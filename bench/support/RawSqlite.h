@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+#include <sqlite3.h>
+
+namespace tessary::bench {
+
+// A plain SQLite connection, the floor that the object database is measured against.
+class RawSqlite {
+public:
+    explicit RawSqlite(const QString& path);
+    ~RawSqlite();
+    RawSqlite(const RawSqlite&) = delete;
+    RawSqlite& operator=(const RawSqlite&) = delete;
+
+    // Reads every column of every row of every table; returns the number of rows.
+    long long scanEverything();
+    // Runs statements that return no rows.
+    void exec(const char* sql);
+    // The first column of the first row of a query as a double.
+    double scalar(const char* sql);
+    sqlite3* handle() { return m_db; }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// Fills the folder's comparison table: each measured time beside its floor, printed at exit.
+void recordSeconds(const std::string& name, double seconds);
+void printComparison(const std::string& measured, const std::string& floor, double target);
+
+} // namespace tessary::bench
