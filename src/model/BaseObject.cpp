@@ -18,6 +18,9 @@ BaseObject::BaseObject(const db::ClassSchema& schema) : db::Object(schema)
 
 void BaseObject::setDecimalField(int field, const Decimal& value)
 {
+    // A value that has no stored form leaves the field as it was.
+    if (value.isNaN())
+        return;
     setData(field, value.toData());
 }
 

@@ -77,7 +77,7 @@ private:
 
     // The one place where results are made: drops digits beyond 38 and below `lowestExponent`
     // by `mode` (`inexact` marks a non-zero remainder below the magnitude's last digit), strips
-    // trailing zeros of an exact result down to `idealExponent`, and brings the value into its
+    // trailing zeros of an exact result while its exponent is below `idealExponent`, and brings the value into its
     // canonical form: a positive exponent only when the mantissa is full, zero's never positive.
     static Decimal fromParts(bool negative, WideUnsigned magnitude, int64_t exponent, bool inexact,
                              RoundingMode mode, int64_t lowestExponent = minExponent,

@@ -4,10 +4,9 @@
 
 namespace tessary {
 
-void fatal(const QString& message, std::source_location where)
+void fatal(const QString& message, SourceLocation where)
 {
-    std::fprintf(stderr, "Fatal error at %s:%u: %s\n", where.file_name(),
-                 static_cast<unsigned>(where.line()), qPrintable(message));
+    std::fprintf(stderr, "Fatal error at %s:%u: %s\n", where.file, where.line, qPrintable(message));
     std::fflush(stderr);
     std::abort();
 }

@@ -147,7 +147,7 @@ void Database::remove(const ObjectPtr& object)
 
 void Database::remove(Object& object) { m_impl->remove(object); }
 
-void Database::write(const std::function<void()>& block, const TokenList& withoutNotifying, std::source_location where)
+void Database::write(const std::function<void()>& block, const TokenList& withoutNotifying, SourceLocation where)
 {
     beginWrite(where);
     try {
@@ -161,14 +161,14 @@ void Database::write(const std::function<void()>& block, const TokenList& withou
         commitWrite(withoutNotifying, where);
 }
 
-void Database::beginWrite(std::source_location where)
+void Database::beginWrite(SourceLocation where)
 {
     if (m_impl->inWrite)
         fatal(QStringLiteral("A write transaction was begun inside another one"), where);
     m_impl->inWrite = true;
 }
 
-void Database::commitWrite(const TokenList& withoutNotifying, std::source_location where)
+void Database::commitWrite(const TokenList& withoutNotifying, SourceLocation where)
 {
     if (!m_impl->inWrite)
         fatal(QStringLiteral("A write transaction was committed that was never begun"), where);
@@ -219,7 +219,8 @@ bool DatabaseImpl::load(QString* error)
         link.holder->m_links[link.holder->objectSchema().slot(link.field)] = target->self();
         target->m_backrefs.push_back({link.holder, link.field});
     }
-    for (auto& [schema, objects] : classes) {
+    for (auto& entry : classes) {
+        const ClassSchema* schema = entry.first; // named, so the loader's lambda can capture it
         for (int f = 0; f < schema->fieldCount(); ++f) {
             if (schema->field(f).type != FieldType::List)
                 continue;
@@ -707,7 +708,7 @@ void deliverRound(const std::vector<Delivery>& round)
 }
 } // namespace
 
-void DatabaseImpl::commit(const TokenList& skip, std::source_location where)
+void DatabaseImpl::commit(const TokenList& skip, SourceLocation where)
 {
     if (!writeToStore()) {
         const QString message = store->lastError();

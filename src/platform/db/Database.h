@@ -8,7 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <source_location>
+#include "platform/Fatal.h"
 #include <stdexcept>
 #include <vector>
 
@@ -78,10 +78,10 @@ public:
     void remove(Object& object);
 
     void write(const std::function<void()>& block, const TokenList& withoutNotifying = {},
-               std::source_location where = std::source_location::current());
-    void beginWrite(std::source_location where = std::source_location::current());
+               SourceLocation where = SourceLocation::current());
+    void beginWrite(SourceLocation where = SourceLocation::current());
     void commitWrite(const TokenList& withoutNotifying = {},
-                     std::source_location where = std::source_location::current());
+                     SourceLocation where = SourceLocation::current());
     void cancelWrite();
     bool isInWriteTransaction() const;
 

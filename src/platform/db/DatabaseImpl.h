@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Fatal.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqliteStore.h"
 #include "platform/db/TokenState.h"
@@ -47,7 +48,7 @@ public:
     void requireWrite() const;
     void add(const ObjectPtr& object);
     void remove(Object& object);
-    void commit(const TokenList& skip, std::source_location where);
+    void commit(const TokenList& skip, SourceLocation where);
     void cancel();
     NotificationToken registerToken(std::shared_ptr<TokenState> state);
     std::vector<ObjectPtr> query(const ClassSchema& schema, const ResultsBase::Predicate& predicate) const;

@@ -1,0 +1,242 @@
+#include "platform/PropertyList.h"
+#include <gtest/gtest.h>
+#include <clocale>
+#include <cmath>
+#include <limits>
+
+using namespace tessary;
+
+namespace {
+
+using Array = PropertyList::Array;
+using Dictionary = PropertyList::Dictionary;
+
+void appendBigEndian(QByteArray& bytes, quint64 value, int size)
+{
+    for (int i = size - 1; i >= 0; --i)
+        bytes.append(char(value >> (8 * i)));
+}
+
+// A binary property list of encoded objects, with 2-byte references and 4-byte offsets.
+QByteArray binaryList(const std::vector<QByteArray>& objects, quint64 top = 0)
+{
+    QByteArray bytes("bplist00");
+    std::vector<qsizetype> offsets;
+    for (const QByteArray& object : objects) {
+        offsets.push_back(bytes.size());
+        bytes += object;
+    }
+    const qsizetype table = bytes.size();
+    for (qsizetype offset : offsets)
+        appendBigEndian(bytes, quint64(offset), 4);
+    bytes += QByteArray(6, '\0');
+    bytes += char(4);
+    bytes += char(2);
+    appendBigEndian(bytes, objects.size(), 8);
+    appendBigEndian(bytes, top, 8);
+    appendBigEndian(bytes, quint64(table), 8);
+    return bytes;
+}
+
+// An array (0xA) or dictionary (0xD) object; a dictionary lists its key references first.
+QByteArray containerObject(int kind, const std::vector<quint16>& references)
+{
+    const size_t count = kind == 0xD ? references.size() / 2 : references.size();
+    QByteArray bytes;
+    if (count < 15) {
+        bytes += char(kind << 4 | int(count));
+    } else {
+        bytes += char(kind << 4 | 0xF);
+        bytes += char(0x11);
+        appendBigEndian(bytes, count, 2);
+    }
+    for (quint16 reference : references)
+        appendBigEndian(bytes, reference, 2);
+    return bytes;
+}
+
+const QByteArray trueObject("\x09", 1);
+
+// Arrays nested `depth` deep around `true`, each object referring to the next.
+QByteArray binaryChain(int depth)
+{
+    std::vector<QByteArray> objects;
+    for (int i = 0; i < depth; ++i)
+        objects.push_back(containerObject(0xA, {quint16(i + 1)}));
+    objects.push_back(trueObject);
+    return binaryList(objects);
+}
+
+QByteArray xmlChain(int depth)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">" + QByteArray("<array>").repeated(depth)
+           + "<true/>" + QByteArray("</array>").repeated(depth) + "</plist>";
+}
+
+PropertyList everyType(Date date)
+{
+    return Dictionary{
+        {"yes", true},
+        {"no", false},
+        {"zero", 0},
+        {"negative", -42},
+        {"smallest", std::numeric_limits<qint64>::min()},
+        {"largest", std::numeric_limits<qint64>::max()},
+        {"real", 0.1},
+        {"huge", -1.5e300},
+        {"string", QStringLiteral("Grüße <&> \U0001F600")},
+        {"empty string", ""},
+        {"data", QByteArray("\0\1\2\xff", 4)},
+        {"empty data", QByteArray()},
+        {"date", date},
+        {"uid", PropertyList::Uid{17}},
+        {"array", Array{1, "two", Array{}, Dictionary{}}},
+        {"nested", Dictionary{{"inner", Dictionary{{"deepest", Array{true}}}}}},
+    };
+}
+
+TEST(PropertyListTest, EveryTypeSurvivesBinaryAndXml)
+{
+    // XML dates carry whole seconds only.
+    const PropertyList value = everyType(Date(1741176000.0));
+    for (const QByteArray& bytes : {value.toBinary(), value.toXml()}) {
+        SCOPED_TRACE(bytes.left(8).toStdString());
+        QString error;
+        const std::optional<PropertyList> back = PropertyList::read(bytes, &error);
+        ASSERT_TRUE(back) << error.toStdString();
+        EXPECT_EQ(*back, value);
+        EXPECT_EQ(back->valueForKey("uid")->type(), PropertyList::Type::Uid); // not an integer, not a dictionary
+    }
+    EXPECT_TRUE(value.toBinary().startsWith("bplist00"));
+    EXPECT_TRUE(value.toXml().contains("<key>CF$UID</key>"));
+}
+
+TEST(PropertyListTest, BinaryDatesAreExactOverTheWholeRange)
+{
+    // libplist's own date accessors hold int32 seconds (1933-2069) and truncated microseconds, and
+    // lose the sign of the fraction before 2001.
+    for (double seconds : {1741176000.123456789, Date::distantPast().secondsSince1970(),
+                           Date::distantFuture().secondsSince1970(), 978307199.75}) {
+        const PropertyList value = Date(seconds);
+        const std::optional<PropertyList> back = PropertyList::read(value.toBinary());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->date()->secondsSince1970(), Date(seconds).secondsSince1970()) << seconds;
+    }
+}
+
+TEST(PropertyListTest, NumbersKeepTheirKindAndLibplistHasOneIntegerType)
+{
+    const std::optional<PropertyList> back =
+        PropertyList::read(PropertyList(Array{1, 1.0, true, std::numeric_limits<quint64>::max()}).toBinary());
+    ASSERT_TRUE(back);
+    const Array& items = *back->array();
+    EXPECT_EQ(items[0].type(), PropertyList::Type::Integer);
+    EXPECT_EQ(items[1].type(), PropertyList::Type::Real);
+    EXPECT_EQ(items[2].type(), PropertyList::Type::Boolean);
+    EXPECT_EQ(items[3].integer(), -1); // unsigned values come back with their bits, read as signed
+    EXPECT_NE(items[0], items[1]);
+    EXPECT_EQ(PropertyList(std::nan("")), PropertyList(std::nan("")));
+}
+
+TEST(PropertyListTest, XmlRealsIgnoreTheNumericLocale)
+{
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    bool commaLocale = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
+        if (std::setlocale(LC_NUMERIC, name)) {
+            commaLocale = true;
+            break;
+        }
+    if (!commaLocale)
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    const std::optional<PropertyList> read =
+        PropertyList::read("<plist version=\"1.0\"><array><real>2.25</real></array></plist>");
+    const QByteArray written = PropertyList(Array{1.5}).toXml();
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->array()->at(0).real(), 2.25);
+    EXPECT_TRUE(written.contains("<real>1.5</real>")) << written.toStdString();
+}
+
+TEST(PropertyListTest, MalformedInputIsAnError)
+{
+    const QByteArray valid = everyType(Date(0)).toBinary();
+    QByteArray farTable = binaryList({trueObject});
+    farTable[farTable.size() - 1] = char(0x7f);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"text", "hello"},
+        {"binary header only", "bplist00"},
+        {"binary cut short", valid.left(valid.size() - 9)},
+        {"binary trailer cut off", valid.left(valid.size() - 32)},
+        {"offset table outside the file", farTable},
+        {"reference to a missing object", binaryList({containerObject(0xA, {7}), trueObject})},
+        {"array containing itself", binaryList({containerObject(0xA, {0})})},
+        {"cycle through a dictionary", binaryList({containerObject(0xD, {1, 0}), QByteArray("\x51k", 2)})},
+        {"dictionary key that is no string", binaryList({containerObject(0xD, {1, 1}), trueObject})},
+        {"null", binaryList({QByteArray(1, '\0')})},
+        {"set", binaryList({containerObject(0xC, {1}), trueObject})},
+        {"string longer than the file", binaryList({QByteArray("\x5f\x10\xff", 3)})},
+        {"unknown marker", binaryList({QByteArray("\x9a", 1)})},
+        {"XML cut short", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><true/>"},
+        {"unknown XML element", "<plist version=\"1.0\"><thing/></plist>"},
+        {"XML comment never closed", "<plist version=\"1.0\"><!-- <array>"},
+        {"closing tag first", "</array><plist version=\"1.0\"><array/></plist>"},
+    };
+    for (const auto& entry : cases) {
+        QString error;
+        EXPECT_FALSE(PropertyList::read(entry.bytes, &error)) << entry.name;
+        EXPECT_FALSE(error.isEmpty()) << entry.name;
+    }
+}
+
+TEST(PropertyListTest, NestingDeeperThanTheLimitIsRefused)
+{
+    const int limit = PropertyList::defaultLimits.maxDepth;
+    for (const auto& make : {binaryChain, xmlChain}) {
+        EXPECT_TRUE(PropertyList::read(make(limit)));
+        QString error;
+        EXPECT_FALSE(PropertyList::read(make(limit + 1), &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("deeper"))) << error.toStdString();
+    }
+    // Deep enough to overflow libplist's recursion, or to stall its cycle check for seconds.
+    EXPECT_FALSE(PropertyList::read(xmlChain(1'000'000)));
+    EXPECT_FALSE(PropertyList::read(binaryChain(100'000)));
+}
+
+TEST(PropertyListTest, SharedObjectsCountOnceForEveryPlaceTheyAppear)
+{
+    // 40 arrays, each holding the next twice: 360 bytes that libplist would expand to 2^40 nodes.
+    std::vector<QByteArray> objects;
+    for (int i = 0; i < 40; ++i)
+        objects.push_back(containerObject(0xA, {quint16(i + 1), quint16(i + 1)}));
+    objects.push_back(trueObject);
+    QString error;
+    EXPECT_FALSE(PropertyList::read(binaryList(objects), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("more than"))) << error.toStdString();
+
+    // Within the limit a shared object is read as a copy in each place.
+    const std::optional<PropertyList> shared =
+        PropertyList::read(binaryList({containerObject(0xA, {1, 1, 1}), QByteArray("\x51x", 2)}));
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(*shared, PropertyList(Array{"x", "x", "x"}));
+}
+
+TEST(PropertyListTest, NodeLimitCountsKeysAndValues)
+{
+    const PropertyList::Limits limits{8, 5};
+    const PropertyList fits = Dictionary{{"a", 1}, {"b", 2}}; // the dictionary, two keys, two values
+    const PropertyList tooMany = Dictionary{{"a", 1}, {"b", 2}, {"c", 3}};
+    for (const auto& write : {&PropertyList::toBinary, &PropertyList::toXml}) {
+        EXPECT_TRUE(PropertyList::read((fits.*write)(), limits));
+        QString error;
+        EXPECT_FALSE(PropertyList::read((tooMany.*write)(), limits, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("more than 5"))) << error.toStdString();
+    }
+}
+
+} // namespace
