@@ -93,7 +93,7 @@ private:
     struct Object {
         enum class State : quint8 { unseen, onPath, done };
         State state = State::unseen;
-        bool isString = false;
+        bool isKey = false; // a string without NUL: libplist asserts on keys holding one
         int height = 0;     // containers nested in it, itself included
         qint64 size = 0;    // nodes once shared objects are copied
     };
@@ -101,6 +101,14 @@ private:
     bool fail(const QString& message)
     {
         m_error = message;
+        return false;
+    }
+
+    static bool containsNul(const uchar* text, quint64 length, int unitSize)
+    {
+        for (quint64 i = 0; i + quint64(unitSize) <= length; i += quint64(unitSize))
+            if (text[i] == 0 && text[i + quint64(unitSize) - 1] == 0)
+                return true;
         return false;
     }
 
@@ -167,7 +175,8 @@ private:
             if (kind == 0x6 && count > (m_tableOffset - position) / 2)
                 return fail(damagedMessage());
             length = kind == 0x6 ? count * 2 : count;
-            object.isString = kind != 0x4;
+            if (kind != 0x4 && length <= m_tableOffset - position)
+                object.isKey = !containsNul(m_bytes + position, length, kind == 0x6 ? 2 : 1);
             break;
         case 0x8:
             if (nibble > 7)
@@ -205,7 +214,7 @@ private:
             if (child >= m_objectCount || !visit(child, depth + 1))
                 return m_error.isEmpty() ? fail(damagedMessage()) : false;
             const Object& reached = m_objects[child];
-            if (refsPerEntry == 2 && i < count && !reached.isString)
+            if (refsPerEntry == 2 && i < count && !reached.isKey)
                 return fail(damagedMessage());
             size += reached.size;
             height = std::max(height, reached.height);

@@ -123,17 +123,17 @@ TEST_F(UserDefaultsTest, TypedReadsConvertLikeTheOtherPlatform)
         {"array", PropertyList(Array{"1"}), false, 0, 0, std::nullopt},
         {"date", PropertyList(Date(5)), false, 0, 0, std::nullopt},
     };
+    // Reads do not depend on the domain; the registration domain spares a file write per case.
     auto defaults = open();
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
+        const QString key = QString::fromLatin1(entry.name);
         if (entry.stored)
-            ASSERT_TRUE(defaults->setObject("key", *entry.stored));
-        else
-            defaults->removeObjectForKey("key");
-        EXPECT_EQ(defaults->boolForKey("key"), entry.asBool);
-        EXPECT_EQ(defaults->integerForKey("key"), entry.asInteger);
-        EXPECT_DOUBLE_EQ(defaults->doubleForKey("key"), entry.asDouble);
-        EXPECT_EQ(defaults->stringForKey("key"), entry.asString);
+            defaults->registerDefaults({{key, *entry.stored}});
+        EXPECT_EQ(defaults->boolForKey(key), entry.asBool);
+        EXPECT_EQ(defaults->integerForKey(key), entry.asInteger);
+        EXPECT_DOUBLE_EQ(defaults->doubleForKey(key), entry.asDouble);
+        EXPECT_EQ(defaults->stringForKey(key), entry.asString);
     }
 }
 
@@ -243,7 +243,11 @@ TEST_F(UserDefaultsTest, UnreadableFileIsSetAsideAndReported)
     // A second failure in the same second, here a list that is no dictionary, keeps the first copy.
     const QByteArray array = PropertyList(Array{1}).toBinary();
     writeFile(path, array);
-    open();
+    {
+        const WarningCapture warnings;
+        open();
+        EXPECT_TRUE(warnings.text().contains(aside + QStringLiteral("-2"))) << warnings.text().toStdString();
+    }
     Clock::reset();
     EXPECT_EQ(fileBytes(aside), junk);
     EXPECT_EQ(fileBytes(aside + QStringLiteral("-2")), array);

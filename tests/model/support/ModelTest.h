@@ -2,6 +2,7 @@
 #include "model/ModelSchema.h"
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
+#include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 #include <gtest/gtest.h>
 

@@ -1,0 +1,61 @@
+#include "model/ElementFont.h"
+#include <QFontDatabase>
+#include <cmath>
+
+namespace tessary {
+
+QFont::Weight ElementFont::qtWeight(int64_t weight)
+{
+    if (weight <= 1)
+        return QFont::Thin;
+    if (weight == 2)
+        return QFont::ExtraLight;
+    if (weight <= 4)
+        return QFont::Light;
+    if (weight == 5)
+        return QFont::Normal;
+    if (weight == 6)
+        return QFont::Medium;
+    if (weight <= 8)
+        return QFont::DemiBold;
+    if (weight == 9)
+        return QFont::Bold;
+    if (weight == 10)
+        return QFont::ExtraBold;
+    return QFont::Black;
+}
+
+QFont ElementFont::font(const QString& family, int64_t traits, int64_t weight, float size)
+{
+    QFont font = family.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont) : QFont(family);
+    // A negative mask is no set of traits.
+    const int64_t mask = traits < 0 ? 0 : traits;
+    font.setWeight((mask & boldTrait) ? QFont::Bold : qtWeight(weight));
+    font.setItalic(mask & italicTrait);
+    if (mask & condensedTrait)
+        font.setStretch(QFont::Condensed);
+    if (mask & smallCapsTrait)
+        font.setCapitalization(QFont::SmallCaps);
+    if (mask & fixedPitchTrait) {
+        font.setFixedPitch(true);
+        font.setStyleHint(QFont::Monospace);
+    }
+    return resized(font, size);
+}
+
+QFont ElementFont::bold(const QFont& font)
+{
+    QFont result = font;
+    result.setWeight(QFont::Bold);
+    return result;
+}
+
+QFont ElementFont::resized(const QFont& font, double size)
+{
+    QFont result = font;
+    if (std::isfinite(size) && size > 0)
+        result.setPointSizeF(size);
+    return result;
+}
+
+} // namespace tessary

@@ -1,0 +1,166 @@
+#include "model/ImageHelpers.h"
+#include "platform/DataFolder.h"
+#include <QBuffer>
+#include <QColorSpace>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QSaveFile>
+#include <cmath>
+#include <cstdio>
+
+namespace tessary {
+
+namespace {
+void reportSaveError(const QString& description)
+{
+    std::fprintf(stderr, "Error saving image: %s\n", qUtf8Printable(description));
+}
+
+// Dots per inch of a resolution in dots per metre; none for the default that every new image gets.
+std::optional<double> dotsPerInch(int dotsPerMetre, int defaultDotsPerMetre)
+{
+    if (dotsPerMetre <= 0 || dotsPerMetre == defaultDotsPerMetre)
+        return std::nullopt;
+    const double dpi = dotsPerMetre * 0.0254;
+    // Dots per metre are whole numbers, so 72 dpi arrives as 72.009.
+    return std::abs(dpi - std::round(dpi)) < 0.05 ? std::round(dpi) : dpi;
+}
+
+double points(int pixels, std::optional<double> dpi)
+{
+    return dpi ? pixels * 72.0 / *dpi : pixels;
+}
+
+QImage readPdfPage(const QString& path)
+{
+    QPdfDocument document;
+    if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
+        return {};
+    QSizeF size = document.pagePointSize(0);
+    if (!(size.width() >= 1 && size.height() >= 1))
+        return {};
+    // Large enough for any stored picture, small enough for the allocation limit.
+    const double largest = 4096;
+    if (size.width() > largest || size.height() > largest)
+        size.scale(largest, largest, Qt::KeepAspectRatio);
+    return document.render(0, size.toSize());
+}
+
+bool startsLikePdf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
+}
+} // namespace
+
+QSizeF imagePointSize(const QImage& image)
+{
+    const QImage fresh(1, 1, QImage::Format_ARGB32);
+    return QSizeF(points(image.width(), dotsPerInch(image.dotsPerMeterX(), fresh.dotsPerMeterX())),
+                  points(image.height(), dotsPerInch(image.dotsPerMeterY(), fresh.dotsPerMeterY())));
+}
+
+QImage readImage(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setAllocationLimit(imageAllocationLimitMegabytes);
+    QImage widest;
+    const int frames = std::max(1, reader.imageCount());
+    for (int frame = 0; frame < frames; ++frame) {
+        if (frame > 0 && !reader.jumpToImage(frame))
+            break;
+        QImage image = reader.read();
+        if (!image.isNull() && image.width() > widest.width())
+            widest = std::move(image);
+    }
+    if (widest.isNull()) {
+        if (!startsLikePdf(path))
+            return {};
+        widest = readPdfPage(path);
+    }
+    if (widest.colorSpace().isValid() && widest.colorSpace() != QColorSpace(QColorSpace::SRgb))
+        widest.convertToColorSpace(QColorSpace::SRgb);
+    return widest;
+}
+
+std::optional<QImage> scaledImage(const QImage& image, QSizeF maxSize)
+{
+    if (maxSize.width() > image.width() && maxSize.height() > image.height())
+        return image;
+    if (image.width() <= 0 || image.height() <= 0)
+        return std::nullopt;
+    const double ratio = std::min(maxSize.width() / image.width(), maxSize.height() / image.height());
+    return drawnImage(image, QSizeF(std::floor(image.width() * ratio), std::floor(image.height() * ratio)));
+}
+
+std::optional<QImage> drawnImage(const QImage& image, QSizeF size)
+{
+    const double width = std::floor(size.width());
+    const double height = std::floor(size.height());
+    if (!(width >= 1 && height >= 1) || width * height * 4 > imageAllocationLimitMegabytes * 1024.0 * 1024.0)
+        return std::nullopt;
+    QImage bitmap(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGBA8888);
+    if (bitmap.isNull())
+        return std::nullopt;
+    bitmap.fill(Qt::transparent);
+    QPainter painter(&bitmap);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(0, 0, width, height), image);
+    painter.end();
+    return bitmap;
+}
+
+bool writeImage(const QImage& image, const QString& path, const char* fileType, std::optional<QSizeF> size)
+{
+    QImage bitmap = image;
+    if (size && size->toSize() != image.size()) {
+        auto resized = drawnImage(image, *size);
+        if (!resized) {
+            reportSaveError(QStringLiteral("The image cannot be drawn at that size."));
+            return false;
+        }
+        bitmap = std::move(*resized);
+    }
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    if (bitmap.isNull() || !bitmap.save(&buffer, fileType, 100)) {
+        reportSaveError(QStringLiteral("The image cannot be encoded."));
+        return false;
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!DataFolder::ensurePrivateFolder(folder)) {
+        reportSaveError(QStringLiteral("The folder %1 cannot be created.").arg(folder));
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size()
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || !file.commit()) {
+        reportSaveError(file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+void drawImageFitted(QPainter& painter, const QImage& image, const QRectF& rect)
+{
+    if (image.isNull())
+        return;
+    const QSizeF size = imagePointSize(image);
+    if (!(size.width() > 0 && size.height() > 0))
+        return;
+    const double ratio = std::min(rect.width() / size.width(), rect.height() / size.height());
+    const QSizeF drawn(std::floor(size.width() * ratio), std::floor(size.height() * ratio));
+    const QPointF origin(rect.x() + (rect.width() - drawn.width()) / 2, rect.y() + (rect.height() - drawn.height()) / 2);
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setOpacity(1.0);
+    painter.drawImage(QRectF(origin, drawn), image);
+    painter.restore();
+}
+
+} // namespace tessary

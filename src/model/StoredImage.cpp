@@ -1,0 +1,224 @@
+#include "model/StoredImage.h"
+#include "model/ImageHelpers.h"
+#include "model/ModelSchema.h"
+#include "platform/DataFolder.h"
+#include "platform/MainQueue.h"
+#include "platform/Uuid.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPdfDocument>
+#include <QSaveFile>
+#include <cstdio>
+
+namespace tessary {
+
+namespace {
+// The page size in points of a PDF document; none when it is no readable PDF.
+std::optional<QSizeF> pdfPointSize(const QString& path)
+{
+    QPdfDocument document;
+    if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
+        return std::nullopt;
+    return document.pagePointSize(0);
+}
+
+bool isValidImageFile(const QString& path, bool vector)
+{
+    if (vector)
+        return pdfPointSize(path).has_value();
+    QImageReader reader(path);
+    return reader.canRead();
+}
+
+// Copies a file in full to a new file of mode 0600, creating the folder; the target appears
+// only once all of it is written.
+bool copyFile(const QString& source, const QString& target)
+{
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly) || !DataFolder::ensurePrivateFolder(QFileInfo(target).absolutePath()))
+        return false;
+    QSaveFile output(target);
+    if (!output.open(QIODevice::WriteOnly))
+        return false;
+    output.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    while (!input.atEnd()) {
+        const QByteArray chunk = input.read(1 << 20);
+        if (chunk.isEmpty() || output.write(chunk) != chunk.size()) {
+            output.cancelWriting();
+            return false;
+        }
+    }
+    return output.commit();
+}
+} // namespace
+
+const db::ClassSchema& StoredImage::schema()
+{
+    using db::FieldType;
+    static const db::ClassSchema schema("StoredImage",
+                                        BaseObject::fields()
+                                            + std::vector<db::FieldSpec>{{"imageUUID", FieldType::String},
+                                                                         {"type_data", FieldType::Int},
+                                                                         {"state_data", FieldType::Int},
+                                                                         {"resourceName", FieldType::String},
+                                                                         {"isVectorImage", FieldType::Bool},
+                                                                         {"nativeSizeWidth", FieldType::Float, nullptr, 1.0f},
+                                                                         {"nativeSizeHeight", FieldType::Float, nullptr, 1.0f}},
+                                        F::count, [] { return std::make_shared<StoredImage>(db::LoadTag{}); });
+    return schema;
+}
+
+namespace {
+const bool registered = ModelSchema::registerClass(&StoredImage::schema);
+}
+
+StoredImage::StoredImage() : BaseObject(schema())
+{
+    setImageUUID(newUuidString());
+}
+
+int64_t StoredImage::type() const
+{
+    const int64_t code = getInt(F::type_data);
+    return code == 1 || code == 2 ? code : 0;
+}
+
+QString StoredImage::imagesFolderURL()
+{
+    const QString data = DataFolder::path();
+    return data.isEmpty() ? QString() : data + QStringLiteral("/images");
+}
+
+QString StoredImage::fileURL() const
+{
+    return fileURL(imageUUID(), isVectorImage());
+}
+
+QString StoredImage::fileURL(const QString& uuid, bool vector) const
+{
+    if (type() == 2) {
+        // Application resources are named by the record, so only a plain name is looked up.
+        const QString name = resourceName();
+        if (name.isEmpty() || name.contains(u'/'))
+            return {};
+        const QString path = QStringLiteral(":/tessary/images/") + name + (vector ? QStringLiteral(".pdf") : QStringLiteral(".png"));
+        return QFile::exists(path) ? path : QString();
+    }
+    const QString folder = imagesFolderURL();
+    // Only a UUID names a file, so a stored name can never reach outside the folder.
+    if (folder.isEmpty() || !isCanonicalUuid(uuid))
+        return {};
+    return folder + u'/' + uuid + (vector ? QStringLiteral(".pdf") : QStringLiteral(".png"));
+}
+
+bool StoredImage::replaceFile(const std::function<bool(const QString& path)>& writeFile, bool vector, QSizeF nativeSize)
+{
+    const bool ownFile = type() == 0;
+    const QString uuid = ownFile ? newUuidString() : imageUUID();
+    const QString target = fileURL(uuid, vector);
+    if (target.isEmpty() || !writeFile(target))
+        return false;
+    if (ownFile) {
+        deleteFile();
+        setImageUUID(uuid);
+    }
+    setIsVectorImage(vector);
+    setNativeSizeWidth(static_cast<float>(nativeSize.width()));
+    setNativeSizeHeight(static_cast<float>(nativeSize.height()));
+    return true;
+}
+
+void StoredImage::setImage(const QImage& image, bool large)
+{
+    const double limit = large ? largeMaxImageSize : maxImageSize;
+    if (image.isNull()) {
+        removeImageFile();
+        setIsVectorImage(false);
+        return;
+    }
+    const QSizeF nativeSize = imagePointSize(image);
+    QImage stored = image;
+    if (stored.width() > limit || stored.height() > limit) {
+        if (auto scaled = scaledImage(stored, QSizeF(limit, limit)))
+            stored = std::move(*scaled);
+        else
+            std::fprintf(stderr, "Error resizing image.\n");
+    }
+    replaceFile([&](const QString& path) { return writeImage(stored, path, "PNG"); }, false, nativeSize);
+}
+
+void StoredImage::setVectorImage(const QString& file)
+{
+    const auto size = pdfPointSize(file);
+    if (!size)
+        return;
+    replaceFile([&](const QString& path) { return copyFile(file, path); }, true, *size);
+}
+
+void StoredImage::setImageFromFile(const QString& file, bool large)
+{
+    if (QFileInfo(file).suffix() == u"pdf") {
+        setVectorImage(file);
+        return;
+    }
+    const QImage image = readImage(file);
+    if (!image.isNull())
+        setImage(image, large);
+}
+
+void StoredImage::removeImageFile()
+{
+    if (type() != 0)
+        return;
+    deleteFile();
+    setIsVectorImage(false);
+    setImageUUID(newUuidString());
+}
+
+void StoredImage::deleteFile()
+{
+    const QString path = fileURL();
+    if (path.isEmpty() || path.startsWith(u':'))
+        return;
+    // A folder replaced by a link could lead the deletion elsewhere; a file that is a link loses only the link.
+    if (QFileInfo(imagesFolderURL()).isSymLink())
+        return;
+    QFile::remove(path);
+}
+
+std::shared_ptr<StoredImage> StoredImage::duplicate() const
+{
+    auto copy = std::make_shared<StoredImage>();
+    copyAttributes(*copy);
+    copy->setNativeSizeWidth(nativeSizeWidth());
+    copy->setNativeSizeHeight(nativeSizeHeight());
+    if (type() == 2)
+        return copy;
+    const QString source = fileURL();
+    if (source.isEmpty() || !isValidImageFile(source, isVectorImage()))
+        return copy;
+    const QString target = copy->fileURL();
+    if (!target.isEmpty())
+        copyFile(source, target);
+    return copy;
+}
+
+void StoredImage::copyAttributes(StoredImage& other) const
+{
+    other.setInt(F::type_data, getInt(F::type_data));
+    other.setResourceName(resourceName());
+    other.setIsVectorImage(isVectorImage());
+}
+
+void StoredImage::loadImage(const QString& file, std::function<void(QImage)> completion)
+{
+    QImage image = file.isEmpty() ? QImage() : readImage(file);
+    // The application object lives on the main thread, whichever thread reads.
+    MainQueue::async([completion = std::move(completion), image = std::move(image)] { completion(image); },
+                     QCoreApplication::instance());
+}
+
+} // namespace tessary

@@ -1,0 +1,23 @@
+#include "model/User.h"
+#include "model/ModelSchema.h"
+
+namespace tessary {
+
+const db::ClassSchema& User::schema()
+{
+    using db::FieldType;
+    static const db::ClassSchema schema("User",
+                                        BaseObject::fields()
+                                            + std::vector<db::FieldSpec>{{"name", FieldType::String},
+                                                                         {"lowercaseName", FieldType::String},
+                                                                         {"isMe", FieldType::Bool},
+                                                                         {"authToken", FieldType::String}},
+                                        F::count, [] { return std::make_shared<User>(db::LoadTag{}); });
+    return schema;
+}
+
+namespace {
+const bool registered = ModelSchema::registerClass(&User::schema);
+}
+
+} // namespace tessary

@@ -1,0 +1,221 @@
+#include "model/InterfaceState.h"
+#include "model/Preferences.h"
+#include "model/User.h"
+#include "model/UserDefaultsKeys.h"
+#include "platform/UserDefaults.h"
+#include "support/ModelTest.h"
+
+namespace tessary {
+namespace {
+
+namespace Keys = UserDefaultsKeys;
+
+UserDefaults& defaults()
+{
+    return UserDefaults::standard();
+}
+
+class PreferencesTest : public test::ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        for (QLatin1StringView key : {Keys::maxIdleTime, Keys::showMenuIcon, Keys::spinnerAnimationType,
+                                      Keys::collapsedTemplateEditorSections, Keys::selectedInvoiceJobID})
+            defaults().removeObjectForKey(key);
+        write([&] { m_db->add(m_object); });
+    }
+
+    QString key(QLatin1StringView suffix) const { return m_object->id() + suffix; }
+
+    std::shared_ptr<User> m_object = std::make_shared<User>();
+};
+
+TEST_F(PreferencesTest, RegisteredDefaultsReadAsTheTableSays)
+{
+    Preferences::registerDefaultPreferences();
+    EXPECT_EQ(Preferences::maxIdleTimeMinutes(), 15);
+    EXPECT_TRUE(Preferences::showMenuIcon());
+    EXPECT_TRUE(Preferences::showDockBadge());
+    EXPECT_TRUE(Preferences::automaticallyCheckForUpdates());
+    EXPECT_TRUE(Preferences::warnAboutIdleTime());
+    EXPECT_FALSE(Preferences::deleteProfileWarning());
+    EXPECT_FALSE(Preferences::deleteClientWarning());
+    EXPECT_FALSE(Preferences::deleteJobFolderWarning());
+    EXPECT_FALSE(Preferences::deleteJobSectionWarning());
+    EXPECT_FALSE(Preferences::deleteJobWarning());
+    EXPECT_FALSE(Preferences::deleteJobItemWarning());
+    EXPECT_EQ(Preferences::spinnerAnimationType(), 0);
+    EXPECT_EQ(Preferences::weekStartDay(), 0);
+    EXPECT_EQ(Preferences::appearancePreference(), 0);
+    // registered as numbers, and the spinner not at all
+    EXPECT_EQ(defaults().objectForKey(Keys::showMenuIcon)->type(), PropertyList::Type::Integer);
+    EXPECT_FALSE(defaults().objectForKey(Keys::spinnerAnimationType));
+}
+
+TEST_F(PreferencesTest, TheIdleMinutesLiveUnderMaxIdleTime)
+{
+    Preferences::setMaxIdleTimeMinutes(30);
+    EXPECT_EQ(defaults().integerForKey(Keys::maxIdleTime), 30);
+    EXPECT_FALSE(defaults().objectForKey(QStringLiteral("maxIdleTimeMinutes")));
+    EXPECT_EQ(Preferences::maxIdleTimeMinutes(), 30);
+    Preferences::setShowMenuIcon(false);
+    EXPECT_FALSE(Preferences::showMenuIcon());
+    EXPECT_EQ(defaults().objectForKey(Keys::showMenuIcon)->type(), PropertyList::Type::Boolean);
+}
+
+TEST_F(PreferencesTest, OnlyAStoredOneShowsTheArchivedGroup)
+{
+    const QString active = m_object->id() + "-expandedIDs-active";
+    const QString archived = m_object->id() + "-expandedIDs-archived";
+    defaults().setStringArray(active, {QStringLiteral("A")});
+    defaults().setStringArray(archived, {QStringLiteral("B")});
+    for (qint64 stored : {0, 2, -1}) {
+        defaults().setInteger(key(Keys::clientListSuffix), stored);
+        EXPECT_EQ(InterfaceState::clientListGroup(*m_object), kSelectedJobGroup::active) << stored;
+        EXPECT_EQ(InterfaceState::expandedIDs(*m_object), QStringList{"A"});
+    }
+    InterfaceState::setClientListGroup(*m_object, kSelectedJobGroup::archived);
+    EXPECT_EQ(defaults().integerForKey(key(Keys::clientListSuffix)), 1);
+    EXPECT_EQ(InterfaceState::expandedIDs(*m_object), QStringList{"B"});
+    InterfaceState::setExpandedIDs(*m_object, {QStringLiteral("C")});
+    EXPECT_EQ(defaults().stringArrayForKey(archived), QStringList{"C"});
+    EXPECT_EQ(defaults().stringArrayForKey(active), QStringList{"A"});
+}
+
+TEST_F(PreferencesTest, AddingAndRemovingExpandedIds)
+{
+    const auto group = kSelectedJobGroup::active;
+    InterfaceState::addExpandedID(*m_object, QStringLiteral("X"), group);
+    InterfaceState::addExpandedID(*m_object, QStringLiteral("X"), group);
+    EXPECT_EQ(InterfaceState::expandedIDs(*m_object, group), QStringList{"X"});
+    InterfaceState::addExpandedID(*m_object, QStringLiteral("Y"));
+    InterfaceState::addExpandedID(*m_object, QStringLiteral("X"));
+    EXPECT_EQ(InterfaceState::expandedIDs(*m_object, group), (QStringList{"X", "Y", "X"}));
+    InterfaceState::removeExpandedID(*m_object, QStringLiteral("X"), group);
+    EXPECT_EQ(InterfaceState::expandedIDs(*m_object, group), QStringList{"Y"});
+    // removing what is not there still stores the list
+    const QString archived = m_object->id() + "-expandedIDs-archived";
+    InterfaceState::removeExpandedID(*m_object, QStringLiteral("Z"), kSelectedJobGroup::archived);
+    ASSERT_TRUE(defaults().objectForKey(archived));
+    EXPECT_TRUE(defaults().stringArrayForKey(archived).isEmpty());
+}
+
+TEST_F(PreferencesTest, ArraysWithAnythingButStringsReadEmpty)
+{
+    defaults().setObject(key(Keys::expandedStateSuffix),
+                         PropertyList(PropertyList::Array{PropertyList(QStringLiteral("a")), PropertyList(7)}));
+    EXPECT_TRUE(InterfaceState::expandedState(*m_object).isEmpty());
+    defaults().setString(key(Keys::collapsedSectionsSuffix), QStringLiteral("not an array"));
+    EXPECT_TRUE(InterfaceState::collapsedSections(*m_object).isEmpty());
+    InterfaceState::setCollapsedSections(*m_object, {QStringLiteral("s1"), QStringLiteral("s2")});
+    EXPECT_EQ(InterfaceState::collapsedSections(*m_object), (QStringList{"s1", "s2"}));
+}
+
+TEST_F(PreferencesTest, StringKeysReadNoneWhenMissing)
+{
+    EXPECT_FALSE(InterfaceState::selectedJobListID(*m_object));
+    InterfaceState::setSelectedJobListID(*m_object, QStringLiteral("row"));
+    EXPECT_EQ(InterfaceState::selectedJobListID(*m_object), QStringLiteral("row"));
+
+    InterfaceState::setSelectedJobID(*m_object, QStringLiteral("J"), kSelectedJobGroup::archived);
+    EXPECT_EQ(defaults().stringForKey(m_object->id() + "-selectedJob-archived"), QStringLiteral("J"));
+    EXPECT_FALSE(InterfaceState::selectedJobID(*m_object, kSelectedJobGroup::active));
+    InterfaceState::removeSelectedJobID(*m_object, kSelectedJobGroup::archived);
+    EXPECT_FALSE(InterfaceState::selectedJobID(*m_object, kSelectedJobGroup::archived));
+
+    InterfaceState::setSelectedClientListID(*m_object, QStringLiteral("C"));
+    EXPECT_EQ(InterfaceState::selectedClientListID(*m_object), QStringLiteral("C"));
+    InterfaceState::setSelectedProfileID(*m_object, QStringLiteral("P"));
+    EXPECT_EQ(defaults().stringForKey(key(Keys::selectedProfileSuffix)), QStringLiteral("P"));
+
+    InterfaceState::storeAsSelectedInvoiceJob(*m_object);
+    EXPECT_EQ(defaults().stringForKey(Keys::selectedInvoiceJobID), m_object->id());
+}
+
+TEST_F(PreferencesTest, TheCreateInvoiceChoicesKeepOnlyTheirCodes)
+{
+    const struct {
+        qint64 stored;
+        int64_t read;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {7, 0}, {-1, 0}};
+    for (const auto& c : cases) {
+        defaults().setInteger(key(Keys::invoiceCreationScopeSuffix), c.stored);
+        defaults().setInteger(key(Keys::invoicedJobItemsBehaviorSuffix), c.stored);
+        defaults().setInteger(key(Keys::invoiceCreationInclusionRuleSuffix), c.stored);
+        EXPECT_EQ(InterfaceState::invoiceCreationScope(*m_object), c.read) << c.stored;
+        EXPECT_EQ(InterfaceState::invoicedJobItemsBehavior(*m_object), c.read) << c.stored;
+        EXPECT_EQ(static_cast<int64_t>(InterfaceState::invoiceCreationInclusionRule(*m_object)), c.read) << c.stored;
+    }
+    InterfaceState::setInvoiceCreationScope(*m_object, 2);
+    EXPECT_EQ(defaults().integerForKey(key(Keys::invoiceCreationScopeSuffix)), 2);
+    InterfaceState::setInvoiceCreationScope(*m_object, std::nullopt);
+    EXPECT_FALSE(defaults().objectForKey(key(Keys::invoiceCreationScopeSuffix)));
+    EXPECT_EQ(InterfaceState::invoiceCreationScope(*m_object), 0);
+    InterfaceState::setInvoiceCreationInclusionRule(*m_object, InvoiceCreationInclusionRule::jobItemsEntirelyWithinRange);
+    EXPECT_EQ(InterfaceState::invoiceCreationInclusionRule(*m_object),
+              InvoiceCreationInclusionRule::jobItemsEntirelyWithinRange);
+    InterfaceState::setInvoiceCreationInclusionRule(*m_object, std::nullopt);
+    EXPECT_EQ(InterfaceState::invoiceCreationInclusionRule(*m_object), InvoiceCreationInclusionRule::partialTimingItems);
+    InterfaceState::setInvoicedJobItemsBehavior(*m_object, std::nullopt);
+    EXPECT_FALSE(defaults().objectForKey(key(Keys::invoicedJobItemsBehaviorSuffix)));
+}
+
+TEST_F(PreferencesTest, ADeletedObjectReadsDefaultsAndWritesNothing)
+{
+    InterfaceState::setCollapsedSections(*m_object, {QStringLiteral("s")});
+    InterfaceState::setExpandedIDs(*m_object, {QStringLiteral("e")}, kSelectedJobGroup::active);
+    InterfaceState::setClientListGroup(*m_object, kSelectedJobGroup::archived);
+    InterfaceState::setSelectedProfileID(*m_object, QStringLiteral("P"));
+    InterfaceState::setInvoiceCreationScope(*m_object, 2);
+    write([&] { m_db->remove(m_object); });
+    ASSERT_TRUE(m_object->isInvalidated());
+
+    const BaseObject& gone = *m_object;
+    EXPECT_TRUE(InterfaceState::collapsedSections(gone).isEmpty());
+    EXPECT_TRUE(InterfaceState::expandedIDs(gone, kSelectedJobGroup::active).isEmpty());
+    EXPECT_EQ(InterfaceState::clientListGroup(gone), kSelectedJobGroup::active);
+    EXPECT_FALSE(InterfaceState::selectedProfileID(gone));
+    EXPECT_EQ(InterfaceState::invoiceCreationScope(gone), 0);
+
+    InterfaceState::setCollapsedSections(gone, {QStringLiteral("t")});
+    InterfaceState::addExpandedID(gone, QStringLiteral("f"), kSelectedJobGroup::active);
+    InterfaceState::addExpandedID(gone, QStringLiteral("f"));
+    InterfaceState::removeExpandedID(gone, QStringLiteral("e"), kSelectedJobGroup::active);
+    InterfaceState::setClientListGroup(gone, kSelectedJobGroup::active);
+    InterfaceState::setSelectedJobID(gone, QStringLiteral("J"), kSelectedJobGroup::active);
+    InterfaceState::removeSelectedJobID(gone, kSelectedJobGroup::active);
+    InterfaceState::setInvoiceCreationScope(gone, std::nullopt);
+    InterfaceState::storeAsSelectedInvoiceJob(gone);
+
+    EXPECT_EQ(defaults().stringArrayForKey(key(Keys::collapsedSectionsSuffix)), QStringList{"s"});
+    EXPECT_EQ(defaults().stringArrayForKey(m_object->id() + "-expandedIDs-active"), QStringList{"e"});
+    EXPECT_EQ(defaults().integerForKey(key(Keys::clientListSuffix)), 1);
+    EXPECT_FALSE(defaults().objectForKey(m_object->id() + "-selectedJob-active"));
+    EXPECT_EQ(defaults().integerForKey(key(Keys::invoiceCreationScopeSuffix)), 2);
+    EXPECT_FALSE(defaults().objectForKey(Keys::selectedInvoiceJobID));
+}
+
+TEST_F(PreferencesTest, TemplateEditorSectionsAreListedOnce)
+{
+    InterfaceState::setTemplateEditorSection(QStringLiteral("Page"), true);
+    InterfaceState::setTemplateEditorSection(QStringLiteral("Page"), true);
+    InterfaceState::setTemplateEditorSection(QStringLiteral("Fonts"), true);
+    EXPECT_EQ(defaults().stringArrayForKey(Keys::collapsedTemplateEditorSections), (QStringList{"Page", "Fonts"}));
+    InterfaceState::setTemplateEditorSection(QStringLiteral("Margins"), false);
+    EXPECT_EQ(defaults().stringArrayForKey(Keys::collapsedTemplateEditorSections), (QStringList{"Page", "Fonts"}));
+    InterfaceState::setTemplateEditorSection(QStringLiteral("Page"), false);
+    EXPECT_EQ(defaults().stringArrayForKey(Keys::collapsedTemplateEditorSections), QStringList{"Fonts"});
+}
+
+TEST(SelectedJobGroupTest, CodesAndTexts)
+{
+    EXPECT_EQ(textOf(kSelectedJobGroup::active), "active");
+    EXPECT_EQ(textOf(kSelectedJobGroup::archived), "archived");
+    EXPECT_EQ(selectedJobGroupFromCode(1), kSelectedJobGroup::archived);
+    EXPECT_EQ(selectedJobGroupFromCode(0), kSelectedJobGroup::active);
+    EXPECT_FALSE(selectedJobGroupFromCode(2));
+}
+
+} // namespace
+} // namespace tessary

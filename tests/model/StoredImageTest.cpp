@@ -1,0 +1,304 @@
+#include "model/ImageHelpers.h"
+#include "model/StoredImage.h"
+#include "platform/MainQueue.h"
+#include "platform/Uuid.h"
+#include "support/TestEnvironment.h"
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QPdfWriter>
+#include <gtest/gtest.h>
+
+namespace tessary {
+namespace {
+
+QImage filledImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(QColor(200, 40, 40));
+    return image;
+}
+
+QSize pngSize(const QString& path)
+{
+    QImageReader reader(path);
+    return reader.format() == "png" ? reader.size() : QSize();
+}
+
+QString writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+// A one-page PDF of the given size in points.
+QString pdfFile(const QString& path, QSizeF points)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    painter.fillRect(QRectF(0, 0, 20, 20), Qt::blue);
+    painter.end();
+    return path;
+}
+
+uint32_t crc32(const QByteArray& bytes)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<uint8_t>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A small PNG whose header claims another size, with a valid checksum.
+QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    filledImage(1, 1).save(&buffer, "PNG");
+    for (int i = 0; i < 4; ++i) {
+        bytes[16 + i] = static_cast<char>((width >> (24 - 8 * i)) & 0xFF);
+        bytes[20 + i] = static_cast<char>((height >> (24 - 8 * i)) & 0xFF);
+    }
+    const uint32_t crc = crc32(bytes.mid(12, 17));
+    for (int i = 0; i < 4; ++i)
+        bytes[29 + i] = static_cast<char>((crc >> (24 - 8 * i)) & 0xFF);
+    return bytes;
+}
+
+class StoredImageTest : public ::testing::Test {
+protected:
+    QString m_folder = test::freshFolder();
+};
+
+TEST_F(StoredImageTest, NewRecordIsEmptyAndNamedByAUuid)
+{
+    StoredImage image;
+    EXPECT_TRUE(isCanonicalUuid(image.imageUUID()));
+    EXPECT_EQ(image.type(), 0);
+    EXPECT_FALSE(image.isVectorImage());
+    EXPECT_EQ(image.nativeSize(), QSizeF(1, 1));
+    EXPECT_EQ(image.fileURL(), StoredImage::imagesFolderURL() + u'/' + image.imageUUID() + QStringLiteral(".png"));
+    EXPECT_FALSE(QFile::exists(image.fileURL()));
+}
+
+TEST_F(StoredImageTest, RasterPicturesAreScaledToTheLimitOnlyWhenASideExceedsIt)
+{
+    struct Case {
+        QSize given;
+        bool large;
+        QSize written;
+    };
+    for (const Case& c : {Case{{1000, 800}, false, {512, 409}}, Case{{1000, 800}, true, {1000, 800}},
+                          Case{{512, 100}, false, {512, 100}}, Case{{600, 100}, false, {512, 85}},
+                          Case{{5000, 10}, true, {4096, 8}}}) {
+        StoredImage image;
+        image.setImage(filledImage(c.given.width(), c.given.height()), c.large);
+        EXPECT_EQ(pngSize(image.fileURL()), c.written) << c.given.width() << "x" << c.given.height();
+        EXPECT_EQ(image.nativeSize(), QSizeF(c.given)) << "native size is the size before scaling";
+        EXPECT_FALSE(image.isVectorImage());
+    }
+}
+
+TEST_F(StoredImageTest, NativeSizeFollowsTheResolutionOfThePicture)
+{
+    QImage image = filledImage(300, 150);
+    image.setDotsPerMeterX(5906); // 150 dpi
+    image.setDotsPerMeterY(5906);
+    StoredImage record;
+    record.setImage(image, false);
+    EXPECT_NEAR(record.nativeSizeWidth(), 144, 0.01);
+    EXPECT_NEAR(record.nativeSizeHeight(), 72, 0.01);
+    EXPECT_EQ(pngSize(record.fileURL()), QSize(300, 150));
+}
+
+TEST_F(StoredImageTest, StoringAgainReplacesTheFileUnderANewName)
+{
+    StoredImage image;
+    image.setImage(filledImage(20, 20), false);
+    const QString first = image.fileURL();
+    ASSERT_TRUE(QFile::exists(first));
+    image.setImage(filledImage(30, 30), false);
+    EXPECT_NE(image.fileURL(), first);
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_EQ(pngSize(image.fileURL()), QSize(30, 30));
+    const auto permissions = QFileInfo(image.fileURL()).permissions();
+    EXPECT_TRUE(permissions & QFileDevice::ReadOwner);
+    EXPECT_FALSE(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
+
+    image.setImage(QImage(), false);
+    EXPECT_FALSE(QFile::exists(image.fileURL()));
+    EXPECT_FALSE(image.isVectorImage());
+}
+
+TEST_F(StoredImageTest, FilesAreStoredByTheirExtension)
+{
+    const QString pdf = pdfFile(m_folder + QStringLiteral("/page.pdf"), QSizeF(200, 100));
+    StoredImage vector;
+    vector.setImageFromFile(pdf, true);
+    EXPECT_TRUE(vector.isVectorImage());
+    EXPECT_TRUE(vector.fileURL().endsWith(u".pdf"));
+    EXPECT_EQ(QFile(vector.fileURL()).size(), QFile(pdf).size());
+    EXPECT_NEAR(vector.nativeSizeWidth(), 200, 0.5);
+    EXPECT_NEAR(vector.nativeSizeHeight(), 100, 0.5);
+
+    // Only the exact lower-case extension makes a vector picture; otherwise the page is drawn.
+    const QString capitals = m_folder + QStringLiteral("/page.PDF");
+    QFile::copy(pdf, capitals);
+    StoredImage raster;
+    raster.setImageFromFile(capitals, true);
+    EXPECT_FALSE(raster.isVectorImage());
+    EXPECT_EQ(pngSize(raster.fileURL()), QSize(200, 100));
+}
+
+TEST_F(StoredImageTest, ADamagedReplacementLeavesThePreviousPicture)
+{
+    const QString garbage = writeFile(m_folder + QStringLiteral("/broken.png"), "not an image at all");
+    const QString badPdf = writeFile(m_folder + QStringLiteral("/broken.pdf"), "%PDF-1.4 truncated");
+    QByteArray truncated;
+    {
+        QBuffer buffer(&truncated);
+        buffer.open(QIODevice::WriteOnly);
+        filledImage(64, 64).save(&buffer, "PNG");
+    }
+    const QString cut = writeFile(m_folder + QStringLiteral("/cut.png"), truncated.left(truncated.size() / 2));
+
+    for (const QString& file : {garbage, badPdf, cut}) {
+        StoredImage image;
+        image.setImage(filledImage(20, 10), false);
+        const QString before = image.fileURL();
+        image.setImageFromFile(file, false);
+        EXPECT_EQ(image.fileURL(), before) << qPrintable(file);
+        EXPECT_EQ(pngSize(before), QSize(20, 10));
+        EXPECT_EQ(image.nativeSize(), QSizeF(20, 10));
+    }
+    StoredImage image;
+    image.setImage(filledImage(20, 10), false);
+    image.setVectorImage(badPdf);
+    EXPECT_FALSE(image.isVectorImage());
+    EXPECT_TRUE(QFile::exists(image.fileURL()));
+}
+
+TEST_F(StoredImageTest, DecodingRefusesImagesBeyondTheAllocationLimit)
+{
+    const QString huge = writeFile(m_folder + QStringLiteral("/huge.png"), pngClaiming(30000, 30000));
+    EXPECT_TRUE(readImage(huge).isNull());
+    StoredImage image;
+    image.setImageFromFile(huge, true);
+    EXPECT_FALSE(QFile::exists(image.fileURL()));
+}
+
+TEST_F(StoredImageTest, RemovingTouchesOnlyOwnFiles)
+{
+    StoredImage own;
+    own.setImage(filledImage(10, 10), false);
+    const QString file = own.fileURL();
+    const QString uuid = own.imageUUID();
+    own.removeImageFile();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_NE(own.imageUUID(), uuid);
+
+    for (int64_t kind : {1, 2}) {
+        StoredImage kept;
+        kept.setImage(filledImage(10, 10), false);
+        const QString keptFile = kept.fileURL();
+        const QString keptUuid = kept.imageUUID();
+        kept.setType(kind);
+        kept.removeImageFile();
+        EXPECT_TRUE(QFile::exists(keptFile));
+        EXPECT_EQ(kept.imageUUID(), keptUuid);
+    }
+}
+
+TEST_F(StoredImageTest, OnlyAUuidNamesAFileSoNothingOutsideTheFolderIsDeleted)
+{
+    const QString outside = writeFile(m_folder + QStringLiteral("/precious.png"), "keep me");
+    const QString relative = QDir(StoredImage::imagesFolderURL()).relativeFilePath(m_folder + QStringLiteral("/precious"));
+    StoredImage image;
+    image.setImageUUID(relative);
+    EXPECT_TRUE(image.fileURL().isEmpty());
+    image.removeImageFile();
+    EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_TRUE(isCanonicalUuid(image.imageUUID()));
+
+    // A stored picture under a bad name is written afresh under a good one.
+    image.setImageUUID(relative);
+    image.setImage(filledImage(8, 8), false);
+    EXPECT_TRUE(isCanonicalUuid(image.imageUUID()));
+    EXPECT_EQ(pngSize(image.fileURL()), QSize(8, 8));
+    EXPECT_TRUE(QFile::exists(outside));
+}
+
+TEST_F(StoredImageTest, DuplicatesHoldTheirOwnCopy)
+{
+    StoredImage empty;
+    const auto emptyCopy = empty.duplicate();
+    EXPECT_NE(emptyCopy->imageUUID(), empty.imageUUID());
+    EXPECT_FALSE(QFile::exists(emptyCopy->fileURL()));
+
+    StoredImage filled;
+    filled.setImage(filledImage(40, 30), false);
+    const auto copy = filled.duplicate();
+    EXPECT_NE(copy->fileURL(), filled.fileURL());
+    EXPECT_EQ(pngSize(copy->fileURL()), QSize(40, 30));
+    EXPECT_EQ(copy->nativeSize(), filled.nativeSize());
+    EXPECT_EQ(copy->isVectorImage(), filled.isVectorImage());
+    filled.removeImageFile();
+    EXPECT_TRUE(QFile::exists(copy->fileURL()));
+
+    StoredImage vector;
+    vector.setVectorImage(pdfFile(m_folder + QStringLiteral("/v.pdf"), QSizeF(50, 60)));
+    const auto vectorCopy = vector.duplicate();
+    EXPECT_TRUE(vectorCopy->isVectorImage());
+    EXPECT_EQ(QFile(vectorCopy->fileURL()).size(), QFile(vector.fileURL()).size());
+}
+
+TEST_F(StoredImageTest, LoadingCompletesOnceOnTheMainQueue)
+{
+    StoredImage stored;
+    stored.setImage(filledImage(12, 9), false);
+    int calls = 0;
+    QImage loaded;
+    StoredImage::loadImage(stored.fileURL(), [&](QImage image) {
+        ++calls;
+        loaded = image;
+    });
+    QImage missing(1, 1, QImage::Format_ARGB32);
+    StoredImage::loadImage(m_folder + QStringLiteral("/missing.png"), [&](QImage image) {
+        ++calls;
+        missing = image;
+    });
+    EXPECT_EQ(calls, 0);
+    MainQueue::drain();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(loaded.size(), QSize(12, 9));
+    EXPECT_TRUE(missing.isNull());
+}
+
+TEST_F(StoredImageTest, ScalingKeepsTheAspectAndNeverEnlarges)
+{
+    const QImage image = filledImage(300, 200);
+    const auto same = scaledImage(image, QSizeF(512, 512));
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->cacheKey(), image.cacheKey());
+    const auto redrawn = scaledImage(image, QSizeF(300, 300));
+    ASSERT_TRUE(redrawn);
+    EXPECT_EQ(redrawn->size(), QSize(300, 200));
+    EXPECT_NE(redrawn->cacheKey(), image.cacheKey());
+    // A side that rounds down to nothing cannot be drawn.
+    EXPECT_FALSE(scaledImage(filledImage(5000, 1), QSizeF(512, 512)));
+}
+
+} // namespace
+} // namespace tessary
