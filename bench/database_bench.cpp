@@ -58,15 +58,22 @@ void rawCommit(benchmark::State& state)
 {
     RawSqlite raw(g_rawCopy);
     sqlite3_stmt* update = nullptr;
-    sqlite3_prepare_v2(raw.handle(), "UPDATE JobItem SET note = ? WHERE rowid = (SELECT max(rowid) / 2 FROM JobItem)", -1,
-                       &update, nullptr);
+    if (sqlite3_prepare_v2(raw.handle(), "UPDATE JobItem SET note = ? WHERE rowid = (SELECT rowid FROM JobItem ORDER BY rowid LIMIT 1 OFFSET (SELECT count(*) / 2 FROM JobItem))",
+                           -1, &update, nullptr)
+        != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(raw.handle()));
+        return;
+    }
     int round = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         raw.exec("BEGIN");
         const std::string note = "note " + std::to_string(++round);
         sqlite3_bind_text(update, 1, note.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(update);
+        if (sqlite3_step(update) != SQLITE_DONE || sqlite3_changes(raw.handle()) != 1) {
+            state.SkipWithError("the raw update changed no row");
+            break;
+        }
         sqlite3_reset(update);
         raw.exec("COMMIT");
         recordSeconds("raw single-row commit", secondsSince(start));
@@ -84,7 +91,7 @@ int main(int argc, char** argv)
     const QString folder = scratchFolder();
     g_path = folder + QStringLiteral("/generated.sqlite");
     g_rawCopy = folder + QStringLiteral("/raw-copy.sqlite");
-    Shape shape;
+    const Shape shape = Shape::fromEnvironment();
     std::printf("generating %d clients x %d jobs x %d items x %d timing items (%d timing items)\n", shape.clients,
                 shape.jobsPerClient, shape.itemsPerJob, shape.timingItemsPerItem, shape.timingItems());
     generateDatabase(g_path, shape);

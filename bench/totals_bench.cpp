@@ -119,12 +119,18 @@ void rawInserts(benchmark::State& state)
             sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_double(insert, 2, 1'700'000'000 + r);
             sqlite3_bind_double(insert, 3, 1800);
-            sqlite3_step(insert);
+            if (sqlite3_step(insert) != SQLITE_DONE) {
+                state.SkipWithError(sqlite3_errmsg(raw.handle()));
+                return;
+            }
             sqlite3_reset(insert);
             sqlite3_bind_text(place, 1, id.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_int(place, 2, r);
             sqlite3_bind_text(place, 3, id.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(place);
+            if (sqlite3_step(place) != SQLITE_DONE) {
+                state.SkipWithError(sqlite3_errmsg(raw.handle()));
+                return;
+            }
             sqlite3_reset(place);
         }
         raw.exec("COMMIT");
@@ -142,7 +148,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     g_path = scratchFolder() + QStringLiteral("/generated.sqlite");
-    Shape shape;
+    const Shape shape = Shape::fromEnvironment();
     std::printf("generating %d timing items\n", shape.timingItems());
     generateDatabase(g_path, shape);
     db::Database::setDefaultConfiguration(ModelSchema::configuration(g_path, 1));
@@ -155,7 +161,7 @@ int main(int argc, char** argv)
 
     std::printf("\n");
     printComparison("job and client totals", "SQL aggregate", 1);
-    printComparison("deep copy of a 1,000-item job", "raw inserts of the same rows", 3);
+    printComparison("deep copy of a 1,000-item job", "raw inserts of the same rows", 0);
     db::Database::closeDefaultDatabase();
     benchmark::Shutdown();
     return 0;

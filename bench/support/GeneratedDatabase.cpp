@@ -15,6 +15,16 @@
 
 namespace tessary::bench {
 
+Shape Shape::fromEnvironment()
+{
+    Shape shape;
+    bool ok = false;
+    const int clients = qEnvironmentVariableIntValue("TESSARY_BENCH_CLIENTS", &ok);
+    if (ok && clients > 0)
+        shape.clients = clients;
+    return shape;
+}
+
 QString scratchFolder()
 {
     static QTemporaryDir folder;

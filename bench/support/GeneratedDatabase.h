@@ -13,6 +13,10 @@ struct Shape {
     int timingItemsPerItem = 17;
 
     int timingItems() const { return clients * jobsPerClient * itemsPerJob * timingItemsPerItem; }
+
+    // The default shape, with the number of clients taken from TESSARY_BENCH_CLIENTS when set,
+    // for quick runs under a profiler.
+    static Shape fromEnvironment();
 };
 
 // A folder of its own for one benchmark run, removed at exit.

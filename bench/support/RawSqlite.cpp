@@ -106,8 +106,11 @@ void printComparison(const std::string& measured, const std::string& floor, doub
     if (!table.count(measured) || !table.count(floor))
         return;
     const double ratio = table[measured] / table[floor];
-    std::printf("%-34s %10.3f ms   %-30s %10.3f ms   ratio %5.2f (target at most %.1f) %s\n", measured.c_str(),
-                table[measured] * 1e3, floor.c_str(), table[floor] * 1e3, ratio, target, ratio <= target ? "ok" : "OVER");
+    std::printf("%-34s %10.3f ms   %-30s %10.3f ms   ratio %5.2f", measured.c_str(), table[measured] * 1e3, floor.c_str(),
+                table[floor] * 1e3, ratio);
+    if (target > 0)
+        std::printf(" (target at most %.1f) %s", target, ratio <= target ? "ok" : "OVER");
+    std::printf("\n");
 }
 
 } // namespace tessary::bench

@@ -26,6 +26,7 @@ private:
 
 // Fills the folder's comparison table: each measured time beside its floor, printed at exit.
 void recordSeconds(const std::string& name, double seconds);
+// A target of 0 prints the ratio alone.
 void printComparison(const std::string& measured, const std::string& floor, double target);
 
 } // namespace tessary::bench

@@ -148,7 +148,8 @@ Date Client::dueDate() const
     UErrorCode status = U_ZERO_ERROR;
     icu::GregorianCalendar calendar(icu::Locale(Locale::currentIdentifier().toUtf8().constData()), status);
     calendar.setTime(start.secondsSince1970() * 1000.0, status);
-    calendar.add(unit == InvoiceDueDateUnit::months ? UCAL_MONTH : UCAL_DATE, calendarAmount(invoiceDueDateValue(), unit), status);
+    const UCalendarDateFields field = unit == InvoiceDueDateUnit::months ? UCAL_MONTH : UCAL_DATE;
+    calendar.add(field, calendarAmount(invoiceDueDateValue(), unit), status);
     const UDate due = calendar.getTime(status);
     if (U_FAILURE(status))
         return start;

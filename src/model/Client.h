@@ -89,7 +89,8 @@ public:
     int64_t trashedIndex() const override { return getInt(F::trashedIndex); }
     void setTrashedIndex(int64_t index) override { setInt(F::trashedIndex, index); }
 
-    // The due date of an invoice issued now; now itself when the calendar cannot compute it.
+    // The due date of an invoice issued now, by the calendar; counts too large for it saturate,
+    // and now itself is the answer when it cannot compute a date.
     Date dueDate() const;
     // Issues the next invoice number from the client's format and advances the counters;
     // "0" without a format.

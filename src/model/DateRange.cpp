@@ -14,7 +14,8 @@ RangePlacement DateRange::placement(Date a, Date b) const
         return RangePlacement::covering;
     if (a <= m_from && b > m_from)
         return RangePlacement::overStart;
-    if (b >= m_to && a < m_to)
+    // A range of no length would otherwise count a whole span that ends on it as over the end.
+    if (b >= m_to && a < m_to && b > m_from)
         return RangePlacement::overEnd;
     return RangePlacement::outside;
 }

@@ -16,8 +16,8 @@ public:
     constexpr Date to() const { return m_to; }
 
     // The first test that holds decides. The bounds are deliberately asymmetric: a span ending
-    // exactly at from or starting exactly at to is outside unless it has no length. A range whose
-    // from lies after its to holds no part of any span.
+    // exactly at from or starting exactly at to is outside unless it has no length, also for a
+    // range of no length. A range whose from lies after its to holds no part of any span.
     RangePlacement placement(Date a, Date b) const;
 
     // A job item's own dates: they reach the range (end not before from, start not after to).

@@ -33,19 +33,37 @@ double points(int pixels, std::optional<double> dpi)
     return dpi ? pixels * 72.0 / *dpi : pixels;
 }
 
+// Holds a document only while it is used; closing it also frees what a failed load kept.
+class PdfFile {
+public:
+    explicit PdfFile(const QString& path) : m_ok(m_document.load(path) == QPdfDocument::Error::None && m_document.pageCount() > 0) {}
+    ~PdfFile() { m_document.close(); }
+    std::optional<QSizeF> firstPageSize() const
+    {
+        if (!m_ok)
+            return std::nullopt;
+        const QSizeF size = m_document.pagePointSize(0);
+        return size.width() > 0 && size.height() > 0 ? std::optional<QSizeF>(size) : std::nullopt;
+    }
+    QImage render(QSize size) { return m_document.render(0, size); }
+
+private:
+    QPdfDocument m_document;
+    bool m_ok;
+};
+
 QImage readPdfPage(const QString& path)
 {
-    QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
+    PdfFile document(path);
+    const auto points = document.firstPageSize();
+    if (!points || points->width() < 1 || points->height() < 1)
         return {};
-    QSizeF size = document.pagePointSize(0);
-    if (!(size.width() >= 1 && size.height() >= 1))
-        return {};
+    QSizeF size = *points;
     // Large enough for any stored picture, small enough for the allocation limit.
     const double largest = 4096;
     if (size.width() > largest || size.height() > largest)
         size.scale(largest, largest, Qt::KeepAspectRatio);
-    return document.render(0, size.toSize());
+    return document.render(size.toSize());
 }
 
 bool startsLikePdf(const QString& path)
@@ -54,6 +72,11 @@ bool startsLikePdf(const QString& path)
     return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
 }
 } // namespace
+
+std::optional<QSizeF> pdfPointSize(const QString& path)
+{
+    return PdfFile(path).firstPageSize();
+}
 
 QSizeF imagePointSize(const QImage& image)
 {

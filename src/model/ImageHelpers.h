@@ -14,6 +14,8 @@ constexpr int imageAllocationLimitMegabytes = 256;
 
 // The image's size in points: pixels at its resolution, 72 dots per inch when it carries none.
 QSizeF imagePointSize(const QImage& image);
+// The size in points of the first page of a PDF document; none when it is no readable PDF.
+std::optional<QSizeF> pdfPointSize(const QString& path);
 // The widest frame of an image file (the first of equally wide ones), in the sRGB colour space;
 // the first page of a PDF document drawn at its size in points. Null when the file cannot be read.
 QImage readImage(const QString& path);

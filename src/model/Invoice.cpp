@@ -104,8 +104,7 @@ std::shared_ptr<Invoice> Invoice::create(const std::shared_ptr<Job>& job, db::Da
     job->setInvoice(invoice);
     const auto client = job->client();
     invoice->setInvoiceTemplate(client ? client->defaultInvoiceTemplate() : nullptr);
-    if (!invoice->isManaged())
-        database.add(invoice);
+    database.add(invoice);
     invoice->setStoredInvoicePDF(std::make_shared<StoredPDF>());
     return invoice;
 }

@@ -8,9 +8,9 @@ class Job;
 class Payment;
 class StoredPDF;
 
-// Stored codes 1 to 5 keep their value, every other reads as 0; only the importer gives 1 (not
-// paid in full) and 5 (paid) a meaning.
-enum class InvoiceStatus : int64_t { none = 0, status1 = 1, status2 = 2, status3 = 3, status4 = 4, status5 = 5 };
+// Stored codes 1 to 5 keep their value, every other reads as 0; only the importer gives two of
+// them a meaning.
+enum class InvoiceStatus : int64_t { none = 0, notPaidInFull = 1, code2 = 2, code3 = 3, code4 = 4, paidInFull = 5 };
 
 // The invoice record that every job owns: live until finalized, then numbered and dated.
 class Invoice : public BaseObject {

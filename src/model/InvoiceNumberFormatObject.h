@@ -5,7 +5,14 @@
 
 namespace tessary {
 
-enum class DateFormatObjectType : int64_t { month = 0, year = 1, day = 2, clientNumber = 3, profileNumber = 4, globalNumber = 5 };
+enum class DateFormatObjectType : int64_t {
+    month = 0,
+    year = 1,
+    day = 2,
+    clientNumber = 3,
+    profileNumber = 4,
+    globalNumber = 5
+};
 
 // short and long are C++ keywords, hence the trailing underscores.
 enum class DateFormatOptionType : int64_t { short_ = 0, medium = 1, long_ = 2, veryshort = 3 };

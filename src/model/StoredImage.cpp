@@ -9,22 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPdfDocument>
 #include <QSaveFile>
 #include <cstdio>
 
 namespace tessary {
 
 namespace {
-// The page size in points of a PDF document; none when it is no readable PDF.
-std::optional<QSizeF> pdfPointSize(const QString& path)
-{
-    QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
-        return std::nullopt;
-    return document.pagePointSize(0);
-}
-
 bool isValidImageFile(const QString& path, bool vector)
 {
     if (vector)

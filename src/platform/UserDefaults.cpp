@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -67,7 +66,8 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString* error)
     // The new file is in place; a folder that cannot be flushed only leaves its name less durable.
     const int directory = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0 || ::fsync(directory) != 0)
-        qWarning("Tessary could not flush the folder of %s: %s", target.constData(), qPrintable(qt_error_string(errno)));
+        qWarning("Tessary could not flush the folder of %s: %s", target.constData(),
+                 qPrintable(qt_error_string(errno)));
     if (directory >= 0)
         ::close(directory);
     return true;
@@ -191,15 +191,18 @@ void UserDefaults::loadApplicationDomain()
         }
         aside = base + u'-' + QString::number(n);
     }
-    if (!aside.isEmpty() && ::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(aside).constData()) == 0) {
+    const bool moved =
+        !aside.isEmpty() && ::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(aside).constData()) == 0;
+    if (moved) {
         qWarning("Tessary could not read its defaults file %s (%s). It was moved to %s; the defaults start empty.",
                  qPrintable(m_path), qPrintable(problem), qPrintable(aside));
         return;
     }
+    const QString moveProblem = aside.isEmpty() ? QStringLiteral("no free name") : qt_error_string(errno);
     m_canWrite = false;
     qWarning("Tessary could not read its defaults file %s (%s), nor move it aside (%s). The defaults start empty "
              "and changes will not be saved.",
-             qPrintable(m_path), qPrintable(problem), qPrintable(qt_error_string(errno)));
+             qPrintable(m_path), qPrintable(problem), qPrintable(moveProblem));
 }
 
 void UserDefaults::loadGlobalDomain(const QString& path)

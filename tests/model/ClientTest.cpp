@@ -348,7 +348,8 @@ TEST_F(ClientTest, DuplicateCopiesJobsSettingsAndFormatButStartsTheCounterAgain)
         source->setInvoiceDueDateValue(10);
         source->setInvoiceDueDateUnit(InvoiceDueDateUnit::days);
         source->setNextInvoiceNumber(QStringLiteral("0077"));
-        source->invoiceNumberFormat()->setFormatTokens({QStringLiteral("A-"), InvoiceNumberFormatObject(Type::clientNumber, Option::short_, true)});
+        source->invoiceNumberFormat()->setFormatTokens(
+            {QStringLiteral("A-"), InvoiceNumberFormatObject(Type::clientNumber, Option::short_, true)});
         copy = newClient();
         addJob(*copy, false, QStringLiteral("replaced"));
         source->duplicate(*copy, *m_db);

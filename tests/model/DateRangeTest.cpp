@@ -30,7 +30,9 @@ TEST(DateRangeTest, PlacesSpansByTheFirstTestThatHolds)
         {"starts after from, ends at to", t(10), t(11), t(10, 30), t(11), RangePlacement::inside},
         {"one second over the end", t(10), t(11), t(10, 59, 59), t(11, 0, 1), RangePlacement::overEnd},
         {"range of no length inside a span", t(10), t(10), t(9), t(11), RangePlacement::covering},
-        {"range of no length on a span's end", t(10), t(10), t(9), t(10), RangePlacement::inside},
+        {"range of no length on a span's end", t(10), t(10), t(9), t(10), RangePlacement::outside},
+        {"range of no length on a span's start", t(10), t(10), t(10), t(11), RangePlacement::outside},
+        {"range of no length on a span of no length", t(10), t(10), t(10), t(10), RangePlacement::inside},
         {"reversed range", t(11), t(10), t(9), t(12), RangePlacement::outside},
         {"reversed range, no-length span", t(11), t(10), t(10, 30), t(10, 30), RangePlacement::outside},
     };
@@ -86,10 +88,10 @@ TEST_F(RangeTotalsTest, JobItemCountsTheCoveredPartOfEachTimingItem)
     };
     for (const auto& c : cases) {
         auto workItem = item({c.timing});
-        const RangeTotals totals = duration(*workItem, c.from, c.to);
-        EXPECT_EQ(totals.duration, c.seconds) << c.what;
-        EXPECT_EQ(totals.count, c.count) << c.what;
-        EXPECT_TRUE(sameAmount(totals.cost, std::to_string(c.seconds / 60))) << c.what;
+        const RangeTotals itemTotals = duration(*workItem, c.from, c.to);
+        EXPECT_EQ(itemTotals.duration, c.seconds) << c.what;
+        EXPECT_EQ(itemTotals.count, c.count) << c.what;
+        EXPECT_TRUE(sameAmount(itemTotals.cost, std::to_string(c.seconds / 60))) << c.what;
     }
 
     // the adjustment's date lies after a range that ends at 23:59:00
@@ -106,10 +108,10 @@ TEST_F(RangeTotalsTest, RoundsOncePerJobItemNotPerTimingItem)
     roundUpToQuarters();
     // 35 and 10 minutes: 45 once, 60 if each were rounded
     auto workItem = item({stretchOf(10, 0, 10, 35), stretchOf(10, 40, 10, 50)});
-    const RangeTotals totals = duration(*workItem, at(10), at(11));
-    EXPECT_EQ(totals.duration, 45 * 60);
-    EXPECT_EQ(totals.count, 2);
-    EXPECT_TRUE(sameAmount(totals.cost, "45"));
+    const RangeTotals itemTotals = duration(*workItem, at(10), at(11));
+    EXPECT_EQ(itemTotals.duration, 45 * 60);
+    EXPECT_EQ(itemTotals.count, 2);
+    EXPECT_TRUE(sameAmount(itemTotals.cost, "45"));
 
     // two items of 20 minutes: each rounds to 30, the section to 60
     write([&] { m_section->jobItems().removeAll(); });

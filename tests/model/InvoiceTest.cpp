@@ -178,7 +178,7 @@ TEST_F(InvoiceTest, CopyingValuesNormalisesStatusAndDropsPaymentsButKeepsTheTarg
     EXPECT_NE(target->storedInvoicePDF(), source->storedInvoicePDF());
 
     write([&] { source->setInt(Invoice::F::status_data, 5); source->copyValues(*target); });
-    EXPECT_EQ(target->status(), InvoiceStatus::status5);
+    EXPECT_EQ(target->status(), InvoiceStatus::paidInFull);
 }
 
 TEST_F(InvoiceTest, LookupFindsTheInvoiceOfATrashedJob)

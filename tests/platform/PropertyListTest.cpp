@@ -178,6 +178,11 @@ TEST(PropertyListTest, MalformedInputIsAnError)
         {"array containing itself", binaryList({containerObject(0xA, {0})})},
         {"cycle through a dictionary", binaryList({containerObject(0xD, {1, 0}), QByteArray("\x51k", 2)})},
         {"dictionary key that is no string", binaryList({containerObject(0xD, {1, 1}), trueObject})},
+        // libplist asserts (and aborts) on reading such a key.
+        {"dictionary key holding a NUL",
+         binaryList({containerObject(0xD, {1, 2}), QByteArray("\x52k\0", 3), trueObject})},
+        {"UTF-16 key holding a NUL",
+         binaryList({containerObject(0xD, {1, 2}), QByteArray("\x62\0k\0\0", 5), trueObject})},
         {"null", binaryList({QByteArray(1, '\0')})},
         {"set", binaryList({containerObject(0xC, {1}), trueObject})},
         {"string longer than the file", binaryList({QByteArray("\x5f\x10\xff", 3)})},

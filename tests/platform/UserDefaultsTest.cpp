@@ -89,7 +89,7 @@ TEST_F(UserDefaultsTest, ApplicationDomainWinsOverGlobalOverRegistration)
     EXPECT_FALSE(QFile::exists(globalPath + QStringLiteral(".unreadable")));
 }
 
-TEST_F(UserDefaultsTest, TypedReadsConvertLikeTheOtherPlatform)
+TEST_F(UserDefaultsTest, TypedReadsConvertBetweenKinds)
 {
     constexpr qint64 largest = std::numeric_limits<qint64>::max();
     const struct {

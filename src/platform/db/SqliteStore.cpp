@@ -368,12 +368,12 @@ SqliteStore::ClassStatements& SqliteStore::statements(const ClassSchema& schema)
         assignments << name + QStringLiteral(" = ?");
     }
     const QString table = quotedName(schema.name());
-    const QString id = quotedName(QString::fromUtf8(schema.field(schema.primaryKeyField()).name));
+    // Rows are found by rowid, the object's sequence, which SQLite looks up without a scan.
     set.insert = prepareStatement(
         QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (?, %3)").arg(table, names.join(u','), marks.join(u',')));
     set.update = prepareStatement(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, assignments.join(u','), id));
-    set.remove = prepareStatement(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, id));
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, assignments.join(u',')));
+    set.remove = prepareStatement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table));
     for (int f = 0; f < schema.fieldCount(); ++f) {
         if (schema.field(f).type != FieldType::List) {
             set.listClear.push_back(nullptr);
@@ -471,7 +471,7 @@ bool SqliteStore::updateObject(const Object& object)
     if (!set.update)
         return false;
     const int next = bindColumns(set.update, object, 1);
-    bindText(set.update, next, object.primaryKey());
+    sqlite3_bind_int64(set.update, next, object.m_sequence);
     return step(set.update);
 }
 
@@ -480,7 +480,7 @@ bool SqliteStore::deleteObject(const Object& object)
     ClassStatements& set = statements(object.objectSchema());
     if (!set.remove)
         return false;
-    bindText(set.remove, 1, object.primaryKey());
+    sqlite3_bind_int64(set.remove, 1, object.m_sequence);
     if (!step(set.remove))
         return false;
     for (int f = 0; f < object.objectSchema().fieldCount(); ++f) {
