@@ -50,6 +50,7 @@ std::vector<std::shared_ptr<Job>> sourceJobs(const Client& client)
 
 // Picks a client in the middle of the account, gives it an invoice folder and sets a year's
 // range that begins inside one of its stretches, a fifth of the way into its recorded time.
+// (Each job's first item, made with the job, carries no time and is dated at generation.)
 void prepare()
 {
     db::Database::setDefaultConfiguration(ModelSchema::configuration(g_path, 1));
@@ -61,10 +62,11 @@ void prepare()
     Date latest = Date::distantPast();
     for (const auto& job : sourceJobs(*client))
         for (const auto& section : job->sections())
-            for (const auto& item : section->jobItems()) {
-                earliest = std::min(earliest, item->startDate());
-                latest = std::max(latest, item->endDate());
-            }
+            for (const auto& item : section->jobItems())
+                for (const auto& timing : item->timingItems()) {
+                    earliest = std::min(earliest, timing->startDate());
+                    latest = std::max(latest, timing->endDate());
+                }
     g_from = earliest.addingSeconds(latest.secondsSince(earliest) / 5 + 900);
     g_to = g_from.addingSeconds(365 * day);
     database.write([&] {
@@ -144,13 +146,14 @@ QString listTable(const db::ClassSchema& schema, const char* field)
     return db::quotedName(db::listTableName(schema, schema.fieldIndex(field)));
 }
 
-// A list's rows whose targets were copied, renumbered from 0 within each copied owner.
-QString insertListCopy(const QString& table, const QString& owner, const QString& admitted)
+// A list's rows whose targets were copied, renumbered from 0 within each copied owner, or
+// within the one new owner when all go to it.
+QString insertListCopy(const QString& table, const QString& owner, const QString& admitted, bool oneOwner = false)
 {
     return QStringLiteral("INSERT INTO %1 (owner, position, target) SELECT %2, "
-                          "ROW_NUMBER() OVER (PARTITION BY owner ORDER BY position) - 1, target || :suffix "
+                          "ROW_NUMBER() OVER (%4 ORDER BY owner, position) - 1, target || :suffix "
                           "FROM %1 WHERE target IN (SELECT id FROM %3)")
-        .arg(table, owner, admitted);
+        .arg(table, owner, admitted, oneOwner ? QString() : QStringLiteral("PARTITION BY owner"));
 }
 
 class RawCopy {
@@ -227,7 +230,7 @@ void rawCopy(benchmark::State& state)
         QStringLiteral("INSERT INTO %1 (owner, position, target) VALUES "
                        "(:folder, (SELECT count(*) FROM %1 WHERE owner = :folder), :invoiceJob)")
             .arg(listTable(job, "subJobs")),
-        insertListCopy(listTable(job, "sections"), QStringLiteral(":invoiceJob"), QStringLiteral("admittedSections")),
+        insertListCopy(listTable(job, "sections"), QStringLiteral(":invoiceJob"), QStringLiteral("admittedSections"), true),
         insertCopy(section, {{"id", "id || :suffix"}, {"job", ":invoiceJob"}},
                    QStringLiteral("id IN (SELECT id FROM admittedSections)")),
         insertListCopy(listTable(section, "jobItems"), QStringLiteral("owner || :suffix"), QStringLiteral("admittedItems")),
