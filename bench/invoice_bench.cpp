@@ -146,14 +146,13 @@ QString listTable(const db::ClassSchema& schema, const char* field)
     return db::quotedName(db::listTableName(schema, schema.fieldIndex(field)));
 }
 
-// A list's rows whose targets were copied, renumbered from 0 within each copied owner, or
-// within the one new owner when all go to it.
-QString insertListCopy(const QString& table, const QString& owner, const QString& admitted, bool oneOwner = false)
+// Rows of a new list, numbered from 0 within each owner in the order of the keys.
+QString insertList(const QString& table, const QString& owner, const QString& partition, const QString& order,
+                   const QString& from)
 {
     return QStringLiteral("INSERT INTO %1 (owner, position, target) SELECT %2, "
-                          "ROW_NUMBER() OVER (%4 ORDER BY owner, position) - 1, target || :suffix "
-                          "FROM %1 WHERE target IN (SELECT id FROM %3)")
-        .arg(table, owner, admitted, oneOwner ? QString() : QStringLiteral("PARTITION BY owner"));
+                          "ROW_NUMBER() OVER (%3 ORDER BY %4) - 1, id || :suffix FROM %5")
+        .arg(table, owner, partition, order, from);
 }
 
 class RawCopy {
@@ -217,26 +216,35 @@ void rawCopy(benchmark::State& state)
             copy.setFirstJob(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(first, 0))));
         sqlite3_finalize(first);
     }
+    // Walks down the lists from the client by their keys, as the model walks its tree.
     const QStringList statements = {
-        QStringLiteral("CREATE TEMP TABLE admittedItems AS SELECT i.id AS id, i.section AS section FROM %1 i "
-                       "JOIN %2 s ON i.section = s.id JOIN %3 j ON s.job = j.id "
-                       "WHERE j.client = :client AND j.isJobFolder = 0 AND i.endDate >= :from AND i.startDate <= :to")
-            .arg(db::quotedName(item.name()), db::quotedName(section.name()), jobTable),
-        QStringLiteral("CREATE TEMP TABLE admittedSections AS SELECT DISTINCT section AS id FROM admittedItems"),
-        QStringLiteral("CREATE TEMP TABLE admittedTimings AS SELECT id FROM %1 "
-                       "WHERE jobItem IN (SELECT id FROM admittedItems) AND endDate > :from AND startDate < :to")
-            .arg(db::quotedName(timing.name())),
+        QStringLiteral("CREATE TEMP TABLE admittedItems AS SELECT cj.position AS jobPosition, js.position AS "
+                       "sectionPosition, li.owner AS section, li.position AS position, li.target AS id "
+                       "FROM %1 cj JOIN %2 j ON j.id = cj.target JOIN %3 js ON js.owner = j.id "
+                       "JOIN %4 li ON li.owner = js.target JOIN %5 i ON i.id = li.target "
+                       "WHERE cj.owner = :client AND j.isJobFolder = 0 AND i.endDate >= :from AND i.startDate <= :to")
+            .arg(listTable(Client::schema(), "jobs"), jobTable, listTable(job, "sections"), listTable(section, "jobItems"),
+                 db::quotedName(item.name())),
+        QStringLiteral("CREATE TEMP TABLE admittedSections AS SELECT DISTINCT jobPosition, sectionPosition, section AS id "
+                       "FROM admittedItems"),
+        QStringLiteral("CREATE TEMP TABLE admittedTimings AS SELECT lt.owner AS owner, lt.position AS position, "
+                       "lt.target AS id FROM %1 lt JOIN %2 t ON t.id = lt.target "
+                       "WHERE lt.owner IN (SELECT id FROM admittedItems) AND t.endDate > :from AND t.startDate < :to")
+            .arg(listTable(item, "timingItems"), db::quotedName(timing.name())),
         insertCopy(job, {{"id", ":invoiceJob"}, {"parentJobFolder", ":folder"}}, QStringLiteral("id = :firstJob")),
         QStringLiteral("INSERT INTO %1 (owner, position, target) VALUES "
                        "(:folder, (SELECT count(*) FROM %1 WHERE owner = :folder), :invoiceJob)")
             .arg(listTable(job, "subJobs")),
-        insertListCopy(listTable(job, "sections"), QStringLiteral(":invoiceJob"), QStringLiteral("admittedSections"), true),
+        insertList(listTable(job, "sections"), QStringLiteral(":invoiceJob"), QString(),
+                   QStringLiteral("jobPosition, sectionPosition"), QStringLiteral("admittedSections")),
         insertCopy(section, {{"id", "id || :suffix"}, {"job", ":invoiceJob"}},
                    QStringLiteral("id IN (SELECT id FROM admittedSections)")),
-        insertListCopy(listTable(section, "jobItems"), QStringLiteral("owner || :suffix"), QStringLiteral("admittedItems")),
+        insertList(listTable(section, "jobItems"), QStringLiteral("section || :suffix"),
+                   QStringLiteral("PARTITION BY section"), QStringLiteral("position"), QStringLiteral("admittedItems")),
         insertCopy(item, {{"id", "id || :suffix"}, {"section", "section || :suffix"}},
                    QStringLiteral("id IN (SELECT id FROM admittedItems)")),
-        insertListCopy(listTable(item, "timingItems"), QStringLiteral("owner || :suffix"), QStringLiteral("admittedTimings")),
+        insertList(listTable(item, "timingItems"), QStringLiteral("owner || :suffix"), QStringLiteral("PARTITION BY owner"),
+                   QStringLiteral("position"), QStringLiteral("admittedTimings")),
         insertCopy(timing,
                    {{"id", "id || :suffix"},
                     {"jobItem", "jobItem || :suffix"},
@@ -262,9 +270,16 @@ void rawCopy(benchmark::State& state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         raw.exec("BEGIN IMMEDIATE");
-        for (const QString& sql : statements)
+        for (const QString& sql : statements) {
+            const auto t0 = std::chrono::steady_clock::now();
             copy.run(sql);
+            if (getenv("BENCH_TRACE"))
+                std::printf("%8.2f ms %s\n", secondsSince(t0) * 1e3, qPrintable(sql.left(90)));
+        }
+        const auto t0 = std::chrono::steady_clock::now();
         raw.exec("COMMIT");
+        if (getenv("BENCH_TRACE"))
+            std::printf("%8.2f ms commit\n", secondsSince(t0) * 1e3);
         recordSeconds("raw SQL copy of the same rows", secondsSince(start));
 
         copied = static_cast<long long>(raw.scalar("SELECT count(*) FROM JobItem WHERE id LIKE '%-copy'")
