@@ -180,14 +180,20 @@ void InvoiceNumberFormatter::advanceCounters()
                                        incrementedNumberString(nextGlobalNumber()));
 }
 
-std::shared_ptr<InvoiceNumberFormatter> InvoiceNumberFormatter::makeDefault(const std::shared_ptr<Client>& client,
-                                                                            db::Database& database)
+std::shared_ptr<InvoiceNumberFormatter> InvoiceNumberFormatter::addDefault(db::Database& database)
 {
     auto format = std::make_shared<InvoiceNumberFormatter>();
     InvoiceNumberFormatObject counter(DateFormatObjectType::clientNumber, DateFormatOptionType::short_, true);
     counter.resetOption();
     format->setFormatTokens({counter});
     database.add(format);
+    return format;
+}
+
+std::shared_ptr<InvoiceNumberFormatter> InvoiceNumberFormatter::makeDefault(const std::shared_ptr<Client>& client,
+                                                                            db::Database& database)
+{
+    auto format = addDefault(database);
     format->setClient(client);
     client->setInvoiceNumberFormat(format);
     return format;
@@ -196,11 +202,7 @@ std::shared_ptr<InvoiceNumberFormatter> InvoiceNumberFormatter::makeDefault(cons
 std::shared_ptr<InvoiceNumberFormatter> InvoiceNumberFormatter::makeDefault(const std::shared_ptr<Profile>& profile,
                                                                             db::Database& database)
 {
-    auto format = std::make_shared<InvoiceNumberFormatter>();
-    InvoiceNumberFormatObject counter(DateFormatObjectType::clientNumber, DateFormatOptionType::short_, true);
-    counter.resetOption();
-    format->setFormatTokens({counter});
-    database.add(format);
+    auto format = addDefault(database);
     format->setProfile(profile);
     profile->setInvoiceNumberFormat(format);
     return format;

@@ -56,6 +56,8 @@ public:
     void copyTokens(InvoiceNumberFormatter& other) const;
 
 private:
+    // A new managed format of the one client counter, not yet owned.
+    static std::shared_ptr<InvoiceNumberFormatter> addDefault(db::Database& database);
     std::shared_ptr<Profile> counterProfile() const;
 };
 

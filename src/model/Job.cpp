@@ -92,8 +92,12 @@ std::shared_ptr<BaseObject> Job::parentObject() const
 std::vector<std::shared_ptr<Job>> Job::enclosingFolders() const
 {
     std::vector<std::shared_ptr<Job>> folders;
-    for (auto folder = parentJobFolder(); folder; folder = folder->parentJobFolder())
+    for (auto folder = parentJobFolder(); folder; folder = folder->parentJobFolder()) {
+        // Damaged data could link folders in a circle; the walk stops where it comes round.
+        if (folder.get() == this || std::find(folders.begin(), folders.end(), folder) != folders.end())
+            break;
         folders.push_back(folder);
+    }
     std::reverse(folders.begin(), folders.end());
     return folders;
 }
@@ -103,11 +107,8 @@ bool Job::isInside(const Job& folder) const
     if (!folder.isJobFolder())
         return false;
     const QString wanted = folder.id();
-    // An invalidated folder reads as none, so the walk ends there.
-    for (auto parent = parentJobFolder(); parent; parent = parent->parentJobFolder())
-        if (parent->id() == wanted)
-            return true;
-    return false;
+    const auto folders = enclosingFolders();
+    return std::any_of(folders.begin(), folders.end(), [&](const auto& parent) { return parent->id() == wanted; });
 }
 
 bool Job::containsJob(const Job& job) const
@@ -154,10 +155,8 @@ bool Job::isInTrash() const
 {
     if (isTrashed())
         return true;
-    for (auto folder = parentJobFolder(); folder; folder = folder->parentJobFolder())
-        if (folder->isTrashed())
-            return true;
-    return false;
+    const auto folders = enclosingFolders();
+    return std::any_of(folders.begin(), folders.end(), [](const auto& folder) { return folder->isTrashed(); });
 }
 
 bool Job::isModifiable() const

@@ -195,3 +195,24 @@ TEST_F(JobTest, FirstSectionIsMadeOnceWhenMissing)
 
 } // namespace
 } // namespace tessary::test
+
+namespace tessary::test {
+
+TEST_F(JobTreeTest, FoldersLinkedInACircleEndTheWalkUp)
+{
+    std::shared_ptr<Job> outer, inner, job;
+    write([&] {
+        outer = newFolder(*m_client);
+        inner = newFolder(*outer);
+        job = newJob(*inner);
+        // damaged data: each folder names the other as its parent
+        outer->setParentJobFolder(inner);
+        inner->setParentJobFolder(outer);
+        job->setParentJobFolder(inner);
+    });
+    EXPECT_EQ(job->enclosingFolders().size(), 2u);
+    EXPECT_TRUE(job->isInside(*outer));
+    EXPECT_FALSE(job->isInTrash());
+}
+
+} // namespace tessary::test
