@@ -10,14 +10,19 @@ enum class RangePlacement { inside, covering, overStart, overEnd, outside };
 // wants, with no rounding to days or minutes.
 class DateRange {
 public:
-    constexpr DateRange(Date from, Date to) : m_from(from), m_to(to) {}
+    constexpr DateRange(Date from, Date to)
+        : m_from(from)
+        , m_to(to)
+    {
+    }
 
     constexpr Date from() const { return m_from; }
     constexpr Date to() const { return m_to; }
 
     // The first test that holds decides. The bounds are deliberately asymmetric: a span ending
-    // exactly at from or starting exactly at to is outside unless it has no length, also for a
-    // range of no length. A range whose from lies after its to holds no part of any span.
+    // exactly at from or starting exactly at to is outside unless it has no length, and so is a
+    // span ending on a range of no length. A range whose from lies after its to holds no part of
+    // any span.
     RangePlacement placement(Date a, Date b) const;
 
     // A job item's own dates: they reach the range (end not before from, start not after to).

@@ -150,7 +150,7 @@ bool writeImage(const QImage& image, const QString& path, const char* fileType, 
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
-    if (bitmap.isNull() || !bitmap.save(&buffer, fileType, 100)) {
+    if (bitmap.isNull() || !bitmap.save(&buffer, fileType)) {
         reportSaveError(QStringLiteral("The image cannot be encoded."));
         return false;
     }

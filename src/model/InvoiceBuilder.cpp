@@ -35,9 +35,12 @@ void keepSourceRates(const JobItem& source, JobItem& copy)
 
 } // namespace
 
-InvoiceBuilder::InvoiceBuilder(Date from, Date to, InvoiceCreationInclusionRule rule,
-                               InvoicedJobItemsBehavior behavior, db::Database& database)
-    : m_range(from, to), m_rule(rule), m_behavior(behavior), m_database(database)
+InvoiceBuilder::InvoiceBuilder(
+    Date from, Date to, InvoiceCreationInclusionRule rule, InvoicedJobItemsBehavior behavior, db::Database& database)
+    : m_range(from, to)
+    , m_rule(rule)
+    , m_behavior(behavior)
+    , m_database(database)
 {
 }
 
@@ -56,7 +59,7 @@ bool InvoiceBuilder::mayAdmit(const Items& items) const
     if (m_rule != InvoiceCreationInclusionRule::jobItemsEntirelyWithinRange)
         return true;
     return std::any_of(items.begin(), items.end(),
-                       [this](const auto& item) { return m_range.encloses(item->startDate(), item->endDate()); });
+        [this](const auto& item) { return m_range.encloses(item->startDate(), item->endDate()); });
 }
 
 std::shared_ptr<Job> InvoiceBuilder::makeInvoiceJob(Job& source, Job& folder, int index) const

@@ -18,7 +18,7 @@ class JobItemSection;
 class InvoiceBuilder {
 public:
     InvoiceBuilder(Date from, Date to, InvoiceCreationInclusionRule rule, InvoicedJobItemsBehavior behavior,
-                   db::Database& database);
+        db::Database& database);
 
     // A new job at the index of the folder's subJobs with the source job's title, settings and
     // flags, a new invoice and a copy of each source section that has something to invoice;

@@ -52,8 +52,8 @@ void writeSpan(JobTimingItem& item, SpanKind kind, Date p, Date q)
 
 } // namespace
 
-std::shared_ptr<JobItem> JobItemCutting::makePartialCopy(const JobItem& source, Date from, Date to,
-                                                         JobItemSection& section, int index, db::Database& database)
+std::shared_ptr<JobItem> JobItemCutting::makePartialCopy(
+    const JobItem& source, Date from, Date to, JobItemSection& section, int index, db::Database& database)
 {
     const DateRange range(from, to);
     auto copy = JobItem::create(section, database, index);

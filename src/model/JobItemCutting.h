@@ -16,8 +16,8 @@ class JobItemCutting {
 public:
     // A new item at the index of the section with every field and setting of the source and
     // only the parts of its timing items that lie in the range.
-    static std::shared_ptr<JobItem> makePartialCopy(const JobItem& source, Date from, Date to, JobItemSection& section,
-                                                    int index, db::Database& database);
+    static std::shared_ptr<JobItem> makePartialCopy(
+        const JobItem& source, Date from, Date to, JobItemSection& section, int index, db::Database& database);
     // Removes from the item the parts of its timing items that lie in the range; a timing item
     // that covers the range keeps its two outer parts, the later one right after it.
     static void trimTimingItems(JobItem& item, Date from, Date to, db::Database& database);

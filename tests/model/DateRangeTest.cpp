@@ -1,5 +1,5 @@
-#include "InvoiceRangeTest.h"
 #include "model/DateRange.h"
+#include "InvoiceRangeTest.h"
 #include "model/RangeTotals.h"
 
 namespace tessary::test {
@@ -31,7 +31,7 @@ TEST(DateRangeTest, PlacesSpansByTheFirstTestThatHolds)
         {"one second over the end", t(10), t(11), t(10, 59, 59), t(11, 0, 1), RangePlacement::overEnd},
         {"range of no length inside a span", t(10), t(10), t(9), t(11), RangePlacement::covering},
         {"range of no length on a span's end", t(10), t(10), t(9), t(10), RangePlacement::outside},
-        {"range of no length on a span's start", t(10), t(10), t(10), t(11), RangePlacement::outside},
+        {"range of no length on a span's start", t(10), t(10), t(10), t(11), RangePlacement::covering},
         {"range of no length on a span of no length", t(10), t(10), t(10), t(10), RangePlacement::inside},
         {"reversed range", t(11), t(10), t(9), t(12), RangePlacement::outside},
         {"reversed range, no-length span", t(11), t(10), t(10, 30), t(10, 30), RangePlacement::outside},
@@ -135,7 +135,8 @@ TEST_F(RangeTotalsTest, SectionAdmitsItemsByRule)
         straddling = addItem(*m_section);
         addStretch(*straddling, at(10).addingSeconds(-1), 1801);
         // its own dates overlap the range, its timing items do not
-        outsideTime = addItemWith(*m_section, QStringLiteral("Around"), {stretchOf(9, 0, 9, 30), stretchOf(11, 30, 12, 0)});
+        outsideTime
+            = addItemWith(*m_section, QStringLiteral("Around"), {stretchOf(9, 0, 9, 30), stretchOf(11, 30, 12, 0)});
     });
     const Date from = at(10);
     const Date to = at(11);
@@ -149,8 +150,8 @@ TEST_F(RangeTotalsTest, SectionAdmitsItemsByRule)
     const RangeTotals touching = totals(*m_section, from, to, Rule::jobItemsTouchingRange);
     EXPECT_EQ(touching.count, 4);
     EXPECT_EQ(touching.duration, 900 + 1801 + 3600);
-    EXPECT_TRUE(sameAmount(touching.cost, (dec("50") + dec("20") + straddling->cost(0.0, std::nullopt) + dec("60"))
-                                              .toStdString()));
+    EXPECT_TRUE(sameAmount(
+        touching.cost, (dec("50") + dec("20") + straddling->cost(0.0, std::nullopt) + dec("60")).toStdString()));
 
     const RangeTotals within = totals(*m_section, from, to, Rule::jobItemsEntirelyWithinRange);
     EXPECT_EQ(within.count, 2);

@@ -1,5 +1,5 @@
-#include "InvoiceRangeTest.h"
 #include "model/InvoiceBuilder.h"
+#include "InvoiceRangeTest.h"
 #include "model/Invoice.h"
 #include "model/RangeTotals.h"
 #include <map>
@@ -26,30 +26,26 @@ struct FixtureItem {
     double fixedStart = 0, fixedEnd = 0;
 };
 
-double hm(int h, int m)
-{
-    return h * 3600.0 + m * 60.0;
-}
-
 // The range is 10:00-12:00.
 const std::vector<FixtureItem> designItems = {
     {QStringLiteral("Inside"), {stretchOf(10, 15, 10, 45), adjustmentOf(10, 40, -10)},
-     {stretchOf(10, 15, 10, 45), adjustmentOf(10, 40, -10)}, {}, hm(10, 40), hm(10, 40), "30", "30"},
+        {stretchOf(10, 15, 10, 45), adjustmentOf(10, 40, -10)}, {}, hm(10, 40), hm(10, 40), "30", "30"},
     {QStringLiteral("OverStart"), {stretchOf(9, 0, 10, 30)}, {stretchOf(10, 0, 10, 30)}, {stretchOf(9, 0, 10, 0)},
-     hm(9, 0), hm(10, 30), "30", "90"},
+        hm(9, 0), hm(10, 30), "30", "90"},
     // 35 + 10 minutes in the range: 45 rounded once, not 60
     {QStringLiteral("OverEnd"), {stretchOf(11, 25, 12, 30), adjustmentOf(11, 50, 20)},
-     {stretchOf(11, 25, 12, 0), adjustmentOf(11, 50, 10)}, {stretchOf(12, 0, 12, 30), adjustmentOf(12, 0, 10)},
-     hm(11, 50), hm(12, 10), "45", "90"},
+        {stretchOf(11, 25, 12, 0), adjustmentOf(11, 50, 10)}, {stretchOf(12, 0, 12, 30), adjustmentOf(12, 0, 10)},
+        hm(11, 50), hm(12, 10), "45", "90"},
     {QStringLiteral("Covering"), {stretchOf(9, 0, 13, 0), adjustmentOf(12, 30, -60)},
-     {stretchOf(10, 0, 12, 0), adjustmentOf(12, 0, -30)},
-     {stretchOf(9, 0, 10, 0), stretchOf(12, 0, 13, 0), adjustmentOf(12, 30, -30)}, hm(12, 30), hm(12, 30), "90", "180"},
+        {stretchOf(10, 0, 12, 0), adjustmentOf(12, 0, -30)},
+        {stretchOf(9, 0, 10, 0), stretchOf(12, 0, 13, 0), adjustmentOf(12, 30, -30)}, hm(12, 30), hm(12, 30), "90",
+        "180"},
     {QStringLiteral("Outside"), {stretchOf(7, 0, 8, 0)}, {}, {stretchOf(7, 0, 8, 0)}, hm(7, 0), hm(8, 0), "", ""},
     {QStringLiteral("FixedInside"), {}, {}, {}, hm(10, 30), hm(11, 0), "50", "50", "50", hm(10, 30), hm(11, 0)},
     {QStringLiteral("FixedStraddling"), {}, {}, {}, hm(9, 0), hm(13, 0), "25", "25", "25", hm(9, 0), hm(13, 0)},
     // its item ends before the range, but the adjustment's span (09:50-10:20) reaches into it
     {QStringLiteral("Reaching"), {stretchOf(8, 0, 8, 30), adjustmentOf(9, 50, 30)}, {},
-     {stretchOf(8, 0, 8, 30), adjustmentOf(9, 50, 30)}, hm(9, 50), hm(10, 20), "", ""},
+        {stretchOf(8, 0, 8, 30), adjustmentOf(9, 50, 30)}, hm(9, 50), hm(10, 20), "", ""},
 };
 // Around the range without touching it.
 const std::vector<FixtureItem> otherItems = {
@@ -61,10 +57,10 @@ const std::vector<FixtureItem> otherItems = {
 struct Combination {
     Rule rule;
     Behavior behavior;
-    const char* invoiced;      // titles copied into the first section copy
-    bool otherSectionCopied;   // the second section yields an (empty) copy
-    const char* design;        // one letter per design item
-    const char* other;         // one letter per other item
+    const char* invoiced; // titles copied into the first section copy
+    bool otherSectionCopied; // the second section yields an (empty) copy
+    const char* design; // one letter per design item
+    const char* other; // one letter per other item
 };
 
 void PrintTo(const Combination& c, std::ostream* out)
@@ -74,19 +70,21 @@ void PrintTo(const Combination& c, std::ostream* out)
 
 const Combination combinations[] = {
     {Rule::partialTimingItems, Behavior::deleteInvoicedJobItems,
-     "Inside OverStart OverEnd Covering FixedInside FixedStraddling", true, "DTTTUDUU", "UU"},
+        "Inside OverStart OverEnd Covering FixedInside FixedStraddling", true, "DTTTUDUU", "UU"},
     {Rule::partialTimingItems, Behavior::deleteInvoicedTimingItems,
-     "Inside OverStart OverEnd Covering FixedInside FixedStraddling", true, "ETTTUEUU", "UU"},
+        "Inside OverStart OverEnd Covering FixedInside FixedStraddling", true, "ETTTUEUU", "UU"},
     {Rule::partialTimingItems, Behavior::keepInvoicedJobItems,
-     "Inside OverStart OverEnd Covering FixedInside FixedStraddling", true, "UUUUUUUU", "UU"},
+        "Inside OverStart OverEnd Covering FixedInside FixedStraddling", true, "UUUUUUUU", "UU"},
     {Rule::jobItemsTouchingRange, Behavior::deleteInvoicedJobItems,
-     "Inside OverStart OverEnd Covering FixedInside FixedStraddling", true, "DDDDUDDU", "UU"},
+        "Inside OverStart OverEnd Covering FixedInside FixedStraddling", true, "DDDDUDDU", "UU"},
     {Rule::jobItemsTouchingRange, Behavior::deleteInvoicedTimingItems,
-     "Inside OverStart OverEnd Covering FixedInside FixedStraddling", true, "EEEEUEEU", "UU"},
+        "Inside OverStart OverEnd Covering FixedInside FixedStraddling", true, "EEEEUEEU", "UU"},
     {Rule::jobItemsTouchingRange, Behavior::keepInvoicedJobItems,
-     "Inside OverStart OverEnd Covering FixedInside FixedStraddling", true, "UUUUUUUU", "UU"},
-    {Rule::jobItemsEntirelyWithinRange, Behavior::deleteInvoicedJobItems, "Inside FixedInside", false, "DUUUUDUU", "UU"},
-    {Rule::jobItemsEntirelyWithinRange, Behavior::deleteInvoicedTimingItems, "Inside FixedInside", false, "EUUUUEUU", "UU"},
+        "Inside OverStart OverEnd Covering FixedInside FixedStraddling", true, "UUUUUUUU", "UU"},
+    {Rule::jobItemsEntirelyWithinRange, Behavior::deleteInvoicedJobItems, "Inside FixedInside", false, "DUUUUDUU",
+        "UU"},
+    {Rule::jobItemsEntirelyWithinRange, Behavior::deleteInvoicedTimingItems, "Inside FixedInside", false, "EUUUUEUU",
+        "UU"},
     {Rule::jobItemsEntirelyWithinRange, Behavior::keepInvoicedJobItems, "Inside FixedInside", false, "UUUUUUUU", "UU"},
 };
 
@@ -127,7 +125,8 @@ protected:
     {
         std::shared_ptr<Job> job;
         write([&] {
-            job = InvoiceBuilder(from, to, rule, behavior, *m_db).makeInvoiceJob(*m_job, *m_folder, m_folder->subJobs().count());
+            job = InvoiceBuilder(from, to, rule, behavior, *m_db)
+                      .makeInvoiceJob(*m_job, *m_folder, m_folder->subJobs().count());
         });
         return job;
     }
@@ -153,7 +152,7 @@ protected:
     std::shared_ptr<Job> m_folder;
 };
 
-class InvoiceCombinationTest : public InvoiceBuilderTest, public ::testing::WithParamInterface<Combination> {};
+class InvoiceCombinationTest : public InvoiceBuilderTest, public ::testing::WithParamInterface<Combination> { };
 
 QStringList titlesOf(const JobItemSection& section)
 {
@@ -375,7 +374,8 @@ TEST_F(InvoiceBuilderTest, TimeReachingOutOfTheRangeIsTrimmedNotDeleted)
     std::shared_ptr<JobItem> item;
     write([&] {
         auto section = addSection(*m_job);
-        item = addItemWith(*section, QStringLiteral("Corrected"), {stretchOf(10, 30, 10, 40), adjustmentOf(10, 45, -60)});
+        item = addItemWith(
+            *section, QStringLiteral("Corrected"), {stretchOf(10, 30, 10, 40), adjustmentOf(10, 45, -60)});
     });
     ASSERT_EQ(item->startDate(), at(10, 30));
     ASSERT_EQ(item->endDate(), at(10, 45));

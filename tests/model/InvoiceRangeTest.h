@@ -21,7 +21,8 @@ struct Timing {
 inline std::string clockText(double seconds)
 {
     char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(seconds) / 3600, static_cast<int>(seconds) % 3600 / 60);
+    std::snprintf(
+        text, sizeof text, "%02d:%02d", static_cast<int>(seconds) / 3600, static_cast<int>(seconds) % 3600 / 60);
     return text;
 }
 
@@ -31,18 +32,24 @@ inline void PrintTo(const Timing& timing, std::ostream* out)
          << " " << timing.duration / 60 << " min";
 }
 
+// A moment of the test day in seconds after midnight.
+inline double hm(int h, int m)
+{
+    return h * 3600.0 + m * 60.0;
+}
+
 // A timed stretch from one moment of the test day to another.
 inline Timing stretchOf(int h1, int m1, int h2, int m2)
 {
-    const double start = h1 * 3600.0 + m1 * 60.0;
-    const double end = h2 * 3600.0 + m2 * 60.0;
+    const double start = hm(h1, m1);
+    const double end = hm(h2, m2);
     return {start, end, end - start, false};
 }
 
 // A timing adjustment dated at a moment of the test day.
 inline Timing adjustmentOf(int h, int m, double minutes)
 {
-    const double date = h * 3600.0 + m * 60.0;
+    const double date = hm(h, m);
     return {date, date, minutes * 60.0, true};
 }
 
@@ -60,7 +67,8 @@ protected:
         else
             addStretch(item, moment(timing.start), timing.duration);
     }
-    std::shared_ptr<JobItem> addItemWith(JobItemSection& section, const QString& title, const std::vector<Timing>& timings)
+    std::shared_ptr<JobItem> addItemWith(
+        JobItemSection& section, const QString& title, const std::vector<Timing>& timings)
     {
         auto item = addItem(section);
         item->setTitle(title);
@@ -69,8 +77,8 @@ protected:
         return item;
     }
     // An item without timing items keeps the dates it is given.
-    std::shared_ptr<JobItem> addFixedItem(JobItemSection& section, const QString& title, std::string_view amount, Date start,
-                                          Date end)
+    std::shared_ptr<JobItem> addFixedItem(
+        JobItemSection& section, const QString& title, std::string_view amount, Date start, Date end)
     {
         auto item = addItem(section);
         item->setTitle(title);
@@ -86,7 +94,7 @@ protected:
         std::vector<Timing> result;
         for (const auto& timing : item.timingItems())
             result.push_back({timing->startDate().secondsSince(dayStart()), timing->endDate().secondsSince(dayStart()),
-                              timing->duration(), timing->isTimingAdjustment()});
+                timing->duration(), timing->isTimingAdjustment()});
         return result;
     }
 

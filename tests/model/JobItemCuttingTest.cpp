@@ -1,5 +1,5 @@
-#include "InvoiceRangeTest.h"
 #include "model/JobItemCutting.h"
+#include "InvoiceRangeTest.h"
 #include <cmath>
 #include <optional>
 
@@ -9,8 +9,8 @@ namespace {
 struct CutCase {
     const char* what;
     Timing timing;
-    Timing from; // only the start is read: the range bounds as moments of the day
-    Timing to;
+    double from; // the range, in seconds after midnight
+    double to;
     std::optional<Timing> copy;
     std::vector<Timing> source;
 };
@@ -18,11 +18,6 @@ struct CutCase {
 void PrintTo(const CutCase& c, std::ostream* out)
 {
     *out << c.what;
-}
-
-Timing clock(int h, int m)
-{
-    return stretchOf(h, m, h, m);
 }
 
 class JobItemCuttingTest : public InvoiceRangeTest {
@@ -39,8 +34,8 @@ protected:
     {
         std::shared_ptr<JobItem> copy;
         write([&] {
-            copy = JobItemCutting::makePartialCopy(source, from, to, *m_invoiceSection,
-                                                   m_invoiceSection->jobItems().count(), *m_db);
+            copy = JobItemCutting::makePartialCopy(
+                source, from, to, *m_invoiceSection, m_invoiceSection->jobItems().count(), *m_db);
         });
         return copy;
     }
@@ -53,15 +48,15 @@ protected:
     std::shared_ptr<JobItemSection> m_invoiceSection;
 };
 
-class CutTimingItemTest : public JobItemCuttingTest, public ::testing::WithParamInterface<CutCase> {};
+class CutTimingItemTest : public JobItemCuttingTest, public ::testing::WithParamInterface<CutCase> { };
 
 TEST_P(CutTimingItemTest, CopyHoldsThePartInsideAndSourceKeepsTheRest)
 {
     const CutCase& c = GetParam();
     std::shared_ptr<JobItem> item;
     write([&] { item = addItemWith(*m_section, QStringLiteral("Work"), {c.timing}); });
-    const Date from = moment(c.from.start);
-    const Date to = moment(c.to.start);
+    const Date from = moment(c.from);
+    const Date to = moment(c.to);
 
     auto copy = partialCopy(*item, from, to);
     const std::vector<Timing> copied = timingsOf(*copy);
@@ -86,47 +81,47 @@ TEST_P(CutTimingItemTest, CopyHoldsThePartInsideAndSourceKeepsTheRest)
 
 const CutCase cutCases[] = {
     // timed stretches, range 10:00-11:00 unless stated
-    {"stretch inside", stretchOf(10, 15, 10, 45), clock(10, 0), clock(11, 0), stretchOf(10, 15, 10, 45), {}},
-    {"stretch covering", stretchOf(9, 0, 12, 0), clock(10, 0), clock(11, 0), stretchOf(10, 0, 11, 0),
-     {stretchOf(9, 0, 10, 0), stretchOf(11, 0, 12, 0)}},
-    {"stretch over the start", stretchOf(9, 0, 10, 30), clock(10, 0), clock(11, 0), stretchOf(10, 0, 10, 30),
-     {stretchOf(9, 0, 10, 0)}},
-    {"stretch over the end", stretchOf(10, 30, 11, 30), clock(10, 0), clock(11, 0), stretchOf(10, 30, 11, 0),
-     {stretchOf(11, 0, 11, 30)}},
-    {"stretch starting at to", stretchOf(11, 0, 12, 0), clock(10, 0), clock(11, 0), std::nullopt,
-     {stretchOf(11, 0, 12, 0)}},
-    {"stretch ending at from", stretchOf(9, 0, 10, 0), clock(10, 0), clock(11, 0), std::nullopt,
-     {stretchOf(9, 0, 10, 0)}},
-    {"zero-length stretch on from", stretchOf(10, 0, 10, 0), clock(10, 0), clock(11, 0), stretchOf(10, 0, 10, 0), {}},
-    {"stretch from from past to", stretchOf(10, 0, 11, 30), clock(10, 0), clock(11, 0), stretchOf(10, 0, 11, 0),
-     {stretchOf(10, 0, 10, 0), stretchOf(11, 0, 11, 30)}},
+    {"stretch inside", stretchOf(10, 15, 10, 45), hm(10, 0), hm(11, 0), stretchOf(10, 15, 10, 45), {}},
+    {"stretch covering", stretchOf(9, 0, 12, 0), hm(10, 0), hm(11, 0), stretchOf(10, 0, 11, 0),
+        {stretchOf(9, 0, 10, 0), stretchOf(11, 0, 12, 0)}},
+    {"stretch over the start", stretchOf(9, 0, 10, 30), hm(10, 0), hm(11, 0), stretchOf(10, 0, 10, 30),
+        {stretchOf(9, 0, 10, 0)}},
+    {"stretch over the end", stretchOf(10, 30, 11, 30), hm(10, 0), hm(11, 0), stretchOf(10, 30, 11, 0),
+        {stretchOf(11, 0, 11, 30)}},
+    {"stretch starting at to", stretchOf(11, 0, 12, 0), hm(10, 0), hm(11, 0), std::nullopt,
+        {stretchOf(11, 0, 12, 0)}},
+    {"stretch ending at from", stretchOf(9, 0, 10, 0), hm(10, 0), hm(11, 0), std::nullopt,
+        {stretchOf(9, 0, 10, 0)}},
+    {"zero-length stretch on from", stretchOf(10, 0, 10, 0), hm(10, 0), hm(11, 0), stretchOf(10, 0, 10, 0), {}},
+    {"stretch starting at from, ending past to", stretchOf(10, 0, 11, 30), hm(10, 0), hm(11, 0), stretchOf(10, 0, 11, 0),
+        {stretchOf(10, 0, 10, 0), stretchOf(11, 0, 11, 30)}},
     // positive adjustments span from their date onwards
-    {"positive adjustment over the start", adjustmentOf(9, 50, 30), clock(10, 0), clock(11, 0),
-     adjustmentOf(10, 0, 20), {adjustmentOf(9, 50, 10)}},
-    {"positive adjustment covering", adjustmentOf(9, 30, 120), clock(10, 0), clock(11, 0), adjustmentOf(10, 0, 60),
-     {adjustmentOf(9, 30, 30), adjustmentOf(11, 0, 30)}},
-    {"positive adjustment over the end", adjustmentOf(10, 45, 30), clock(10, 0), clock(11, 0),
-     adjustmentOf(10, 45, 15), {adjustmentOf(11, 0, 15)}},
-    {"positive adjustment inside", adjustmentOf(10, 10, 20), clock(10, 0), clock(11, 0), adjustmentOf(10, 10, 20), {}},
-    {"positive adjustment dated at to", adjustmentOf(11, 0, 30), clock(10, 0), clock(11, 0), std::nullopt,
-     {adjustmentOf(11, 0, 30)}},
+    {"positive adjustment over the start", adjustmentOf(9, 50, 30), hm(10, 0), hm(11, 0), adjustmentOf(10, 0, 20),
+        {adjustmentOf(9, 50, 10)}},
+    {"positive adjustment covering", adjustmentOf(9, 30, 120), hm(10, 0), hm(11, 0), adjustmentOf(10, 0, 60),
+        {adjustmentOf(9, 30, 30), adjustmentOf(11, 0, 30)}},
+    {"positive adjustment over the end", adjustmentOf(10, 45, 30), hm(10, 0), hm(11, 0), adjustmentOf(10, 45, 15),
+        {adjustmentOf(11, 0, 15)}},
+    {"positive adjustment inside", adjustmentOf(10, 10, 20), hm(10, 0), hm(11, 0), adjustmentOf(10, 10, 20), {}},
+    {"positive adjustment dated at to", adjustmentOf(11, 0, 30), hm(10, 0), hm(11, 0), std::nullopt,
+        {adjustmentOf(11, 0, 30)}},
     // negative adjustments span up to their date
-    {"negative adjustment over the start", adjustmentOf(10, 10, -30), clock(10, 0), clock(11, 0),
-     adjustmentOf(10, 10, -10), {adjustmentOf(10, 0, -20)}},
-    {"negative adjustment covering", adjustmentOf(12, 0, -120), clock(10, 30), clock(11, 0), adjustmentOf(11, 0, -30),
-     {adjustmentOf(10, 30, -30), adjustmentOf(12, 0, -60)}},
-    {"negative adjustment over the end", adjustmentOf(11, 15, -30), clock(10, 0), clock(11, 0),
-     adjustmentOf(11, 0, -15), {adjustmentOf(11, 15, -15)}},
-    {"negative adjustment inside", adjustmentOf(10, 40, -20), clock(10, 0), clock(11, 0), adjustmentOf(10, 40, -20),
-     {}},
-    {"negative adjustment ending at from", adjustmentOf(10, 0, -30), clock(10, 0), clock(11, 0), std::nullopt,
-     {adjustmentOf(10, 0, -30)}},
+    {"negative adjustment over the start", adjustmentOf(10, 10, -30), hm(10, 0), hm(11, 0),
+        adjustmentOf(10, 10, -10), {adjustmentOf(10, 0, -20)}},
+    {"negative adjustment covering", adjustmentOf(12, 0, -120), hm(10, 30), hm(11, 0), adjustmentOf(11, 0, -30),
+        {adjustmentOf(10, 30, -30), adjustmentOf(12, 0, -60)}},
+    {"negative adjustment over the end", adjustmentOf(11, 15, -30), hm(10, 0), hm(11, 0),
+        adjustmentOf(11, 0, -15), {adjustmentOf(11, 15, -15)}},
+    {"negative adjustment inside", adjustmentOf(10, 40, -20), hm(10, 0), hm(11, 0), adjustmentOf(10, 40, -20),
+        {}},
+    {"negative adjustment ending at from", adjustmentOf(10, 0, -30), hm(10, 0), hm(11, 0), std::nullopt,
+        {adjustmentOf(10, 0, -30)}},
     // no span: neither copied nor changed
-    {"zero adjustment inside", adjustmentOf(10, 30, 0), clock(10, 0), clock(11, 0), std::nullopt,
-     {adjustmentOf(10, 30, 0)}},
+    {"zero adjustment inside", adjustmentOf(10, 30, 0), hm(10, 0), hm(11, 0), std::nullopt,
+        {adjustmentOf(10, 30, 0)}},
     // a reversed range holds nothing
-    {"stretch across a reversed range", stretchOf(9, 0, 12, 0), clock(11, 0), clock(10, 0), std::nullopt,
-     {stretchOf(9, 0, 12, 0)}},
+    {"stretch across a reversed range", stretchOf(9, 0, 12, 0), hm(11, 0), hm(10, 0), std::nullopt,
+        {stretchOf(9, 0, 12, 0)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Placements, CutTimingItemTest, ::testing::ValuesIn(cutCases));
@@ -136,12 +131,12 @@ TEST_F(JobItemCuttingTest, SplitRemainderStandsRightAfterItsTimingItem)
     std::shared_ptr<JobItem> item;
     write([&] {
         item = addItemWith(*m_section, QStringLiteral("Work"),
-                           {stretchOf(10, 15, 10, 30), stretchOf(9, 0, 12, 0), stretchOf(13, 0, 14, 0)});
+            {stretchOf(10, 15, 10, 30), stretchOf(9, 0, 12, 0), stretchOf(13, 0, 14, 0)});
     });
     const QString coveringID = item->timingItems().at(1)->id();
     trim(*item, at(10), at(11));
     EXPECT_EQ(timingsOf(*item),
-              (std::vector<Timing>{stretchOf(9, 0, 10, 0), stretchOf(11, 0, 12, 0), stretchOf(13, 0, 14, 0)}));
+        (std::vector<Timing>{stretchOf(9, 0, 10, 0), stretchOf(11, 0, 12, 0), stretchOf(13, 0, 14, 0)}));
     EXPECT_EQ(item->timingItems().at(0)->id(), coveringID);
     EXPECT_EQ(item->startDate(), at(9));
     EXPECT_EQ(item->endDate(), at(14));
@@ -149,7 +144,9 @@ TEST_F(JobItemCuttingTest, SplitRemainderStandsRightAfterItsTimingItem)
 
     // with the inside item first and the covering one last, the remainder ends the list
     std::shared_ptr<JobItem> second;
-    write([&] { second = addItemWith(*m_section, QStringLiteral("Two"), {stretchOf(10, 15, 10, 30), stretchOf(9, 0, 12, 0)}); });
+    write([&] {
+        second = addItemWith(*m_section, QStringLiteral("Two"), {stretchOf(10, 15, 10, 30), stretchOf(9, 0, 12, 0)});
+    });
     trim(*second, at(10), at(11));
     EXPECT_EQ(timingsOf(*second), (std::vector<Timing>{stretchOf(9, 0, 10, 0), stretchOf(11, 0, 12, 0)}));
 }
@@ -220,7 +217,9 @@ TEST_F(JobItemCuttingTest, ItemWithoutTimingItemsIsCopiedWholeAndNotTrimmed)
 TEST_F(JobItemCuttingTest, DeletingTimingItemsLeavesTheDatesOfTheLastOne)
 {
     std::shared_ptr<JobItem> item;
-    write([&] { item = addItemWith(*m_section, QStringLiteral("Work"), {stretchOf(14, 0, 15, 0), stretchOf(9, 0, 10, 0)}); });
+    write([&] {
+        item = addItemWith(*m_section, QStringLiteral("Work"), {stretchOf(14, 0, 15, 0), stretchOf(9, 0, 10, 0)});
+    });
     const auto timings = item->timingItems().toVector();
     write([&] { JobItemCutting::deleteTimingItems(*item, *m_db); });
     EXPECT_EQ(item->timingItems().count(), 0);

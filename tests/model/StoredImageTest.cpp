@@ -240,6 +240,23 @@ TEST_F(StoredImageTest, OnlyAUuidNamesAFileSoNothingOutsideTheFolderIsDeleted)
     EXPECT_TRUE(QFile::exists(outside));
 }
 
+TEST_F(StoredImageTest, NoDeletionFollowsAnImagesFolderThatIsALink)
+{
+    StoredImage image;
+    image.setImage(filledImage(6, 6), false);
+    const QString images = StoredImage::imagesFolderURL();
+    const QString lookalike = m_folder + u'/' + QFileInfo(image.fileURL()).fileName();
+    ASSERT_TRUE(QFile::copy(image.fileURL(), lookalike));
+    ASSERT_TRUE(QDir().rename(images, images + QStringLiteral(".real")));
+    ASSERT_TRUE(QFile::link(m_folder, images));
+    image.deleteFile();
+    image.removeImageFile();
+    const bool kept = QFile::exists(lookalike);
+    QFile::remove(images);
+    QDir().rename(images + QStringLiteral(".real"), images);
+    EXPECT_TRUE(kept);
+}
+
 TEST_F(StoredImageTest, DuplicatesHoldTheirOwnCopy)
 {
     StoredImage empty;
