@@ -39,7 +39,7 @@ run_fuzzers() {
     local work
     work=$(mktemp -d)
     echo "fuzzing $name ($runs runs)"
-    "$target" -runs="$runs" -max_len=65536 -rss_limit_mb=4096 "$work" "fuzz/corpus/$name" 2>"$work.log" \
+    "$target" -runs="$runs" -max_len=65536 -rss_limit_mb=4096 -artifact_prefix="$work.artifact-" "$work" "fuzz/corpus/$name" 2>"$work.log" \
       || { tail -n 60 "$work.log"; exit 1; }
     rm -rf "$work" "$work.log"
   done
