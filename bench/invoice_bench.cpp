@@ -93,7 +93,7 @@ void buildInvoiceJob(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         database.beginWrite();
         const InvoiceBuilder builder(g_from, g_to, InvoiceCreationInclusionRule::partialTimingItems,
-                                     InvoicedJobItemsBehavior::keepInvoicedJobItems, database);
+            InvoicedJobItemsBehavior::keepInvoicedJobItems, database);
         std::shared_ptr<Job> invoiceJob;
         size_t next = 0;
         while (!invoiceJob && next < jobs.size())
@@ -147,8 +147,8 @@ QString listTable(const db::ClassSchema& schema, const char* field)
 }
 
 // Rows of a new list, numbered from 0 within each owner in the order of the keys.
-QString insertList(const QString& table, const QString& owner, const QString& partition, const QString& order,
-                   const QString& from)
+QString insertList(
+    const QString& table, const QString& owner, const QString& partition, const QString& order, const QString& from)
 {
     return QStringLiteral("INSERT INTO %1 (owner, position, target) SELECT %2, "
                           "ROW_NUMBER() OVER (%3 ORDER BY %4) - 1, id || :suffix FROM %5")
@@ -157,7 +157,10 @@ QString insertList(const QString& table, const QString& owner, const QString& pa
 
 class RawCopy {
 public:
-    explicit RawCopy(RawSqlite& raw) : m_raw(raw) {}
+    explicit RawCopy(RawSqlite& raw)
+        : m_raw(raw)
+    {
+    }
 
     void run(const QString& sql)
     {
@@ -206,9 +209,10 @@ void rawCopy(benchmark::State& state)
     const QString jobTable = db::quotedName(job.name());
     {
         sqlite3_stmt* first = nullptr;
-        const QByteArray sql = QStringLiteral("SELECT id FROM %1 WHERE client = ? AND isJobFolder = 0 ORDER BY rowid LIMIT 1")
-                                   .arg(jobTable)
-                                   .toUtf8();
+        const QByteArray sql
+            = QStringLiteral("SELECT id FROM %1 WHERE client = ? AND isJobFolder = 0 ORDER BY rowid LIMIT 1")
+                  .arg(jobTable)
+                  .toUtf8();
         sqlite3_prepare_v2(raw.handle(), sql.constData(), -1, &first, nullptr);
         const QByteArray client = g_clientID.toUtf8();
         sqlite3_bind_text(first, 1, client.constData(), -1, SQLITE_TRANSIENT);
@@ -223,10 +227,11 @@ void rawCopy(benchmark::State& state)
                        "FROM %1 cj JOIN %2 j ON j.id = cj.target JOIN %3 js ON js.owner = j.id "
                        "JOIN %4 li ON li.owner = js.target JOIN %5 i ON i.id = li.target "
                        "WHERE cj.owner = :client AND j.isJobFolder = 0 AND i.endDate >= :from AND i.startDate <= :to")
-            .arg(listTable(Client::schema(), "jobs"), jobTable, listTable(job, "sections"), listTable(section, "jobItems"),
-                 db::quotedName(item.name())),
-        QStringLiteral("CREATE TEMP TABLE admittedSections AS SELECT DISTINCT jobPosition, sectionPosition, section AS id "
-                       "FROM admittedItems"),
+            .arg(listTable(Client::schema(), "jobs"), jobTable, listTable(job, "sections"),
+                listTable(section, "jobItems"), db::quotedName(item.name())),
+        QStringLiteral(
+            "CREATE TEMP TABLE admittedSections AS SELECT DISTINCT jobPosition, sectionPosition, section AS id "
+            "FROM admittedItems"),
         QStringLiteral("CREATE TEMP TABLE admittedTimings AS SELECT lt.owner AS owner, lt.position AS position, "
                        "lt.target AS id FROM %1 lt JOIN %2 t ON t.id = lt.target "
                        "WHERE lt.owner IN (SELECT id FROM admittedItems) AND t.endDate > :from AND t.startDate < :to")
@@ -236,22 +241,19 @@ void rawCopy(benchmark::State& state)
                        "(:folder, (SELECT count(*) FROM %1 WHERE owner = :folder), :invoiceJob)")
             .arg(listTable(job, "subJobs")),
         insertList(listTable(job, "sections"), QStringLiteral(":invoiceJob"), QString(),
-                   QStringLiteral("jobPosition, sectionPosition"), QStringLiteral("admittedSections")),
+            QStringLiteral("jobPosition, sectionPosition"), QStringLiteral("admittedSections")),
         insertCopy(section, {{"id", "id || :suffix"}, {"job", ":invoiceJob"}},
-                   QStringLiteral("id IN (SELECT id FROM admittedSections)")),
+            QStringLiteral("id IN (SELECT id FROM admittedSections)")),
         insertList(listTable(section, "jobItems"), QStringLiteral("section || :suffix"),
-                   QStringLiteral("PARTITION BY section"), QStringLiteral("position"), QStringLiteral("admittedItems")),
+            QStringLiteral("PARTITION BY section"), QStringLiteral("position"), QStringLiteral("admittedItems")),
         insertCopy(item, {{"id", "id || :suffix"}, {"section", "section || :suffix"}},
-                   QStringLiteral("id IN (SELECT id FROM admittedItems)")),
-        insertList(listTable(item, "timingItems"), QStringLiteral("owner || :suffix"), QStringLiteral("PARTITION BY owner"),
-                   QStringLiteral("position"), QStringLiteral("admittedTimings")),
+            QStringLiteral("id IN (SELECT id FROM admittedItems)")),
+        insertList(listTable(item, "timingItems"), QStringLiteral("owner || :suffix"),
+            QStringLiteral("PARTITION BY owner"), QStringLiteral("position"), QStringLiteral("admittedTimings")),
         insertCopy(timing,
-                   {{"id", "id || :suffix"},
-                    {"jobItem", "jobItem || :suffix"},
-                    {"startDate", "max(startDate, :from)"},
-                    {"endDate", "min(endDate, :to)"},
-                    {"duration", "min(endDate, :to) - max(startDate, :from)"}},
-                   QStringLiteral("id IN (SELECT id FROM admittedTimings)")),
+            {{"id", "id || :suffix"}, {"jobItem", "jobItem || :suffix"}, {"startDate", "max(startDate, :from)"},
+                {"endDate", "min(endDate, :to)"}, {"duration", "min(endDate, :to) - max(startDate, :from)"}},
+            QStringLiteral("id IN (SELECT id FROM admittedTimings)")),
         QStringLiteral("DROP TABLE admittedItems"),
         QStringLiteral("DROP TABLE admittedSections"),
         QStringLiteral("DROP TABLE admittedTimings"),
@@ -270,20 +272,13 @@ void rawCopy(benchmark::State& state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         raw.exec("BEGIN IMMEDIATE");
-        for (const QString& sql : statements) {
-            const auto t0 = std::chrono::steady_clock::now();
+        for (const QString& sql : statements)
             copy.run(sql);
-            if (getenv("BENCH_TRACE"))
-                std::printf("%8.2f ms %s\n", secondsSince(t0) * 1e3, qPrintable(sql.left(90)));
-        }
-        const auto t0 = std::chrono::steady_clock::now();
         raw.exec("COMMIT");
-        if (getenv("BENCH_TRACE"))
-            std::printf("%8.2f ms commit\n", secondsSince(t0) * 1e3);
         recordSeconds("raw SQL copy of the same rows", secondsSince(start));
 
         copied = static_cast<long long>(raw.scalar("SELECT count(*) FROM JobItem WHERE id LIKE '%-copy'")
-                                        + raw.scalar("SELECT count(*) FROM JobTimingItem WHERE id LIKE '%-copy'"));
+            + raw.scalar("SELECT count(*) FROM JobTimingItem WHERE id LIKE '%-copy'"));
         raw.exec("BEGIN IMMEDIATE");
         for (const QString& sql : cleanup)
             copy.run(sql);
@@ -304,14 +299,18 @@ int main(int argc, char** argv)
     g_rawCopy = folder + QStringLiteral("/raw-copy.sqlite");
     Shape shape;
     std::printf("generating %d clients x %d jobs x %d items x %d timing items (%d timing items)\n", shape.clients,
-                shape.jobsPerClient, shape.itemsPerJob, shape.timingItemsPerItem, shape.timingItems());
+        shape.jobsPerClient, shape.itemsPerJob, shape.timingItemsPerItem, shape.timingItems());
     generateDatabase(g_path, shape);
     prepare();
     QFile::copy(g_path, g_rawCopy);
     QFile::copy(g_path + QStringLiteral("-wal"), g_rawCopy + QStringLiteral("-wal"));
 
-    benchmark::RegisterBenchmark("build one client's invoice job", buildInvoiceJob)->Iterations(5)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("raw SQL copy of the same rows", rawCopy)->Iterations(5)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("build one client's invoice job", buildInvoiceJob)
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("raw SQL copy of the same rows", rawCopy)
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
 
     std::printf("\n");
