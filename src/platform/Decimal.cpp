@@ -259,20 +259,24 @@ std::string Decimal::toStdString() const
 {
     if (m_nan)
         return "NaN";
-    std::string digits = digitsOf(m_mantissa);
-    if (m_mantissa == 0) {
-        digits = "0";
-    } else if (m_exponent > 0) {
+    std::string digits = m_mantissa == 0 ? std::string(1, '0') : digitsOf(m_mantissa);
+    if (m_mantissa != 0 && m_exponent > 0)
         digits.append(static_cast<size_t>(m_exponent), '0');
-    }
     if (m_exponent < 0) {
+        // Built by appending: GCC 12 at -O3 misreads insert() at the front as overlapping copies.
         const auto scale = static_cast<size_t>(-m_exponent);
-        if (digits.size() <= scale)
-            digits.insert(0, scale + 1 - digits.size(), '0');
-        digits.insert(digits.size() - scale, 1, '.');
+        const size_t integerDigits = digits.size() > scale ? digits.size() - scale : 0;
+        std::string text = integerDigits ? digits.substr(0, integerDigits) : std::string("0");
+        text.push_back('.');
+        text.append(scale - (digits.size() - integerDigits), '0');
+        text.append(digits, integerDigits, std::string::npos);
+        digits = std::move(text);
     }
-    if (isNegative())
-        digits.insert(0, 1, '-');
+    if (isNegative()) {
+        std::string text(1, '-');
+        text.append(digits);
+        digits = std::move(text);
+    }
     return digits;
 }
 
