@@ -20,7 +20,7 @@ enum class InvoiceDueDateUnit : int64_t { days = 0, weeks = 1, months = 2 };
 
 // A customer that a profile bills: its settings, invoice numbering, due-date rule and its
 // active and archived jobs.
-class Client : public DateFormatObject, public Trashable {
+class Client : public DateFormatObject, public TrashableObject<Client> {
 public:
     struct F : DateFormatObject::F {
         enum : int {
@@ -84,10 +84,6 @@ public:
     bool trashedFromArchive() const { return getBool(F::trashedFromArchive); }
     void setTrashedFromArchive(bool fromArchive) { setBool(F::trashedFromArchive, fromArchive); }
 
-    OptionalDate trashedDate() const override { return getOptionalDate(F::trashedDate); }
-    void setTrashedDate(OptionalDate date) override { setOptionalDate(F::trashedDate, date); }
-    int64_t trashedIndex() const override { return getInt(F::trashedIndex); }
-    void setTrashedIndex(int64_t index) override { setInt(F::trashedIndex, index); }
 
     // The due date of an invoice issued now, by the calendar; counts too large for it saturate,
     // and now itself is the answer when it cannot compute a date.

@@ -14,7 +14,7 @@ class JobItemSection;
 
 // A job holds sections of job items and owns one invoice record; a job folder is a job whose
 // isJobFolder flag is set and that holds further jobs and folders in subJobs.
-class Job : public SettingsObject, public Trashable {
+class Job : public SettingsObject, public TrashableObject<Job> {
 public:
     struct F : SettingsObject::F {
         enum : int {
@@ -68,10 +68,6 @@ public:
     db::List<Job> subJobs() const { return list<Job>(F::subJobs); }
     std::shared_ptr<Job> parentJobFolder() const { return aliveOrNone(link<Job>(F::parentJobFolder)); }
     void setParentJobFolder(const std::shared_ptr<Job>& folder) { setLink(F::parentJobFolder, folder); }
-    OptionalDate trashedDate() const override { return getOptionalDate(F::trashedDate); }
-    void setTrashedDate(OptionalDate date) override { setOptionalDate(F::trashedDate, date); }
-    int64_t trashedIndex() const override { return getInt(F::trashedIndex); }
-    void setTrashedIndex(int64_t index) override { setInt(F::trashedIndex, index); }
     bool trashedFromArchive() const { return getBool(F::trashedFromArchive); }
     void setTrashedFromArchive(bool on) { setBool(F::trashedFromArchive, on); }
 

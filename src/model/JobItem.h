@@ -13,7 +13,7 @@ enum class JobItemTaskType : int64_t { timed = 0, fixedDeduction = 1, fixedCost 
 
 // One line of billable work in a section: recorded time, a fixed amount or deduction, a number
 // of units, or a distance. Its dates and duration follow its timing items.
-class JobItem : public SettingsObject, public Trashable {
+class JobItem : public SettingsObject, public TrashableObject<JobItem> {
 public:
     struct F : SettingsObject::F {
         enum : int {
@@ -122,10 +122,6 @@ public:
     void setStartDate(Date date);
     void setEndDate(Date date);
 
-    OptionalDate trashedDate() const override { return getOptionalDate(F::trashedDate); }
-    void setTrashedDate(OptionalDate date) override { setOptionalDate(F::trashedDate, date); }
-    int64_t trashedIndex() const override { return getInt(F::trashedIndex); }
-    void setTrashedIndex(int64_t index) override { setInt(F::trashedIndex, index); }
     void moveToTrash() override;
     bool restoreFromTrash() override;
     // Deletes the item with its timing items.

@@ -9,7 +9,7 @@ class Job;
 class JobItem;
 
 // A titled, ordered group of job items inside a job.
-class JobItemSection : public SettingsObject, public Trashable {
+class JobItemSection : public SettingsObject, public TrashableObject<JobItemSection> {
 public:
     struct F : SettingsObject::F {
         enum : int { title = SettingsObject::F::count, lowercaseTitle, job, jobItems, trashedDate, trashedIndex, count };
@@ -45,10 +45,6 @@ public:
     // Sum of the included items' rounded stored durations.
     double roundedDuration() const;
 
-    OptionalDate trashedDate() const override { return getOptionalDate(F::trashedDate); }
-    void setTrashedDate(OptionalDate date) override { setOptionalDate(F::trashedDate, date); }
-    int64_t trashedIndex() const override { return getInt(F::trashedIndex); }
-    void setTrashedIndex(int64_t index) override { setInt(F::trashedIndex, index); }
     void moveToTrash() override;
     bool restoreFromTrash() override;
     // Deletes the section with its job items and their timing items.

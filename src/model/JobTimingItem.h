@@ -10,7 +10,7 @@ class User;
 
 // One entry of a job item's time record: a timed stretch (end = start + duration) or a timing
 // adjustment (one anchor moment, a signed duration).
-class JobTimingItem : public SettingsObject, public Trashable {
+class JobTimingItem : public SettingsObject, public TrashableObject<JobTimingItem> {
 public:
     struct F : SettingsObject::F {
         enum : int {
@@ -65,10 +65,6 @@ public:
     bool belongs(const BaseObject* object) const;
     std::optional<int> indexInJobItem() const;
 
-    OptionalDate trashedDate() const override { return getOptionalDate(F::trashedDate); }
-    void setTrashedDate(OptionalDate date) override { setOptionalDate(F::trashedDate, date); }
-    int64_t trashedIndex() const override { return getInt(F::trashedIndex); }
-    void setTrashedIndex(int64_t index) override { setInt(F::trashedIndex, index); }
     void moveToTrash() override;
     bool restoreFromTrash() override;
     void deleteFromDatabase(db::Database& database) override;

@@ -11,7 +11,7 @@ class StoredImage;
 enum class InvoiceDueDateUnit : int64_t;
 
 // A party that bills, with its clients (active and archived), pictures, numbering and due dates.
-class Profile : public DateFormatObject, public Trashable {
+class Profile : public DateFormatObject, public TrashableObject<Profile> {
 public:
     struct F : DateFormatObject::F {
         enum : int {
@@ -76,10 +76,6 @@ public:
     // archivedClients while the sidebar shows the archive, else clients.
     db::List<Client> currentClients() const;
 
-    OptionalDate trashedDate() const override { return getOptionalDate(F::trashedDate); }
-    void setTrashedDate(OptionalDate date) override { setOptionalDate(F::trashedDate, date); }
-    int64_t trashedIndex() const override { return getInt(F::trashedIndex); }
-    void setTrashedIndex(int64_t index) override { setInt(F::trashedIndex, index); }
     void moveToTrash() override;
     bool restoreFromTrash() override;
     // Deletes the clients of both lists, the number format and both image records with their files.

@@ -47,6 +47,20 @@ protected:
     }
 };
 
+// The stored trash fields of a persisted class whose field constants name trashedDate and
+// trashedIndex.
+template <class Derived> class TrashableObject : public Trashable {
+public:
+    OptionalDate trashedDate() const override { return derived().getOptionalDate(Derived::F::trashedDate); }
+    void setTrashedDate(OptionalDate date) override { derived().setOptionalDate(Derived::F::trashedDate, date); }
+    int64_t trashedIndex() const override { return derived().getInt(Derived::F::trashedIndex); }
+    void setTrashedIndex(int64_t index) override { derived().setInt(Derived::F::trashedIndex, index); }
+
+private:
+    const Derived& derived() const { return static_cast<const Derived&>(*this); }
+    Derived& derived() { return static_cast<Derived&>(*this); }
+};
+
 // The lookup rule of the trashable classes: a trashed object is not found by id.
 template <class T> std::shared_ptr<T> unlessTrashed(std::shared_ptr<T> object)
 {

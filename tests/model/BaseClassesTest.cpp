@@ -27,7 +27,7 @@ public:
     db::List<Member> members() { return list<Member>(F::members); }
 };
 
-class Member : public DateFormatObject, public Trashable {
+class Member : public DateFormatObject, public TrashableObject<Member> {
 public:
     struct F : DateFormatObject::F {
         enum : int { trashedDate = DateFormatObject::F::count, trashedIndex, holder, count };
@@ -38,10 +38,6 @@ public:
     static std::shared_ptr<Member> objectWithID(const QString& id) { return unlessTrashed(lookup<Member>(id)); }
 
     std::shared_ptr<Holder> holder() const { return aliveOrNone(link<Holder>(F::holder)); }
-    OptionalDate trashedDate() const override { return getOptionalDate(F::trashedDate); }
-    void setTrashedDate(OptionalDate date) override { setOptionalDate(F::trashedDate, date); }
-    int64_t trashedIndex() const override { return getInt(F::trashedIndex); }
-    void setTrashedIndex(int64_t index) override { setInt(F::trashedIndex, index); }
     void moveToTrash() override
     {
         if (auto owner = holder())
