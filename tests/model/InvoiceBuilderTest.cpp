@@ -111,11 +111,11 @@ protected:
         write([&] {
             section = addSection(*m_job);
             section->setTitle(title);
-            for (const FixtureItem& spec : items) {
-                if (spec.fixedCost)
-                    addFixedItem(*section, spec.title, spec.fixedCost, moment(spec.fixedStart), moment(spec.fixedEnd));
+            for (const FixtureItem& fieldSpec : items) {
+                if (fieldSpec.fixedCost)
+                    addFixedItem(*section, fieldSpec.title, fieldSpec.fixedCost, moment(fieldSpec.fixedStart), moment(fieldSpec.fixedEnd));
                 else
-                    addItemWith(*section, spec.title, spec.timings);
+                    addItemWith(*section, fieldSpec.title, fieldSpec.timings);
             }
         });
         return section;
@@ -199,11 +199,11 @@ TEST_P(InvoiceCombinationTest, CopiesAdmittedItemsAndChangesTheSourceAsTheBehavi
     }
     Decimal invoiced;
     for (const auto& copy : designCopy->jobItems()) {
-        const FixtureItem& spec = fixtureItem(copy->title());
+        const FixtureItem& fieldSpec = fixtureItem(copy->title());
         const bool partial = c.rule == Rule::partialTimingItems;
-        EXPECT_EQ(timingsOf(*copy), partial ? spec.partial : spec.timings) << copy->title().toStdString();
+        EXPECT_EQ(timingsOf(*copy), partial ? fieldSpec.partial : fieldSpec.timings) << copy->title().toStdString();
         const Decimal cost = copy->cost(0.0, std::nullopt);
-        EXPECT_TRUE(sameAmount(cost, partial ? spec.partialCost : spec.wholeCost)) << copy->title().toStdString();
+        EXPECT_TRUE(sameAmount(cost, partial ? fieldSpec.partialCost : fieldSpec.wholeCost)) << copy->title().toStdString();
         EXPECT_EQ(copy->job(), invoiceJob);
         invoiced += cost;
     }
@@ -220,25 +220,25 @@ TEST_P(InvoiceCombinationTest, CopiesAdmittedItemsAndChangesTheSourceAsTheBehavi
     auto checkSource = [&](const std::vector<FixtureItem>& items, const char* outcomes, const JobItemSection& section) {
         QStringList kept;
         for (size_t i = 0; i < items.size(); ++i) {
-            const FixtureItem& spec = items[i];
-            const auto& item = sourceItems[spec.title];
+            const FixtureItem& fieldSpec = items[i];
+            const auto& item = sourceItems[fieldSpec.title];
             const char outcome = outcomes[i];
-            SCOPED_TRACE(spec.title.toStdString() + " " + outcome);
+            SCOPED_TRACE(fieldSpec.title.toStdString() + " " + outcome);
             if (outcome == 'D') {
                 EXPECT_TRUE(item->isInvalidated());
                 continue;
             }
             ASSERT_FALSE(item->isInvalidated());
-            kept << spec.title;
+            kept << fieldSpec.title;
             if (outcome == 'U') {
-                EXPECT_EQ(timingsOf(*item), spec.timings);
+                EXPECT_EQ(timingsOf(*item), fieldSpec.timings);
             } else if (outcome == 'T') {
-                EXPECT_EQ(timingsOf(*item), spec.trimmed);
+                EXPECT_EQ(timingsOf(*item), fieldSpec.trimmed);
             } else {
                 EXPECT_TRUE(timingsOf(*item).empty());
                 EXPECT_EQ(item->duration(), 0);
-                EXPECT_EQ(item->startDate(), moment(spec.emptiedStart));
-                EXPECT_EQ(item->endDate(), moment(spec.emptiedEnd));
+                EXPECT_EQ(item->startDate(), moment(fieldSpec.emptiedStart));
+                EXPECT_EQ(item->endDate(), moment(fieldSpec.emptiedEnd));
             }
         }
         EXPECT_EQ(titlesOf(section), kept);

@@ -213,8 +213,8 @@ bool DatabaseImpl::load(QString* error)
     // Database is constructed after loading: point the objects at it once it exists.
     for (const auto& link : links) {
         Object* target = byId.value(link.targetId);
-        const FieldSpec& spec = link.holder->objectSchema().field(link.field);
-        if (!target || &target->objectSchema() != &spec.target())
+        const FieldSpec& fieldSpec = link.holder->objectSchema().field(link.field);
+        if (!target || &target->objectSchema() != &fieldSpec.target())
             continue; // a dangling link reads as none
         link.holder->m_links[link.holder->objectSchema().slot(link.field)] = target->self();
         target->m_backrefs.push_back({link.holder, link.field});
@@ -645,8 +645,8 @@ std::vector<Delivery> DatabaseImpl::buildDeliveries(const TokenList& skip)
                 std::sort(oldValues.begin(), oldValues.end(),
                           [](const auto& a, const auto& b) { return a.first < b.first; });
                 for (const auto& [field, old] : oldValues) {
-                    const FieldSpec& spec = object->objectSchema().field(field);
-                    change.properties.push_back({QString::fromUtf8(spec.name), notificationValue(old, spec.type),
+                    const FieldSpec& fieldSpec = object->objectSchema().field(field);
+                    change.properties.push_back({QString::fromUtf8(fieldSpec.name), notificationValue(old, fieldSpec.type),
                                                  object->valueForNotification(field)});
                 }
             } else {

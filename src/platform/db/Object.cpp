@@ -28,35 +28,35 @@ Object::~Object() = default;
 void Object::applyDefaults()
 {
     for (int f = 0; f < m_schema->fieldCount(); ++f) {
-        const FieldSpec& spec = m_schema->field(f);
+        const FieldSpec& fieldSpec = m_schema->field(f);
         const int slot = m_schema->slot(f);
-        switch (spec.type) {
+        switch (fieldSpec.type) {
         case FieldType::Bool:
             m_scalars[slot].i = 0;
-            m_scalars[slot].b = spec.defaultValue.toBool();
+            m_scalars[slot].b = fieldSpec.defaultValue.toBool();
             break;
         case FieldType::Int:
-            m_scalars[slot].i = spec.defaultValue.toLongLong();
+            m_scalars[slot].i = fieldSpec.defaultValue.toLongLong();
             break;
         case FieldType::Float:
             m_scalars[slot].i = 0;
-            m_scalars[slot].f = spec.defaultValue.toFloat();
+            m_scalars[slot].f = fieldSpec.defaultValue.toFloat();
             break;
         case FieldType::Double:
         case FieldType::Date:
-            m_scalars[slot].d = spec.defaultValue.toDouble();
+            m_scalars[slot].d = fieldSpec.defaultValue.toDouble();
             break;
         case FieldType::OptionalDate:
-            m_scalars[slot].d = spec.defaultValue.isValid() ? spec.defaultValue.toDouble()
+            m_scalars[slot].d = fieldSpec.defaultValue.isValid() ? fieldSpec.defaultValue.toDouble()
                                                             : std::numeric_limits<double>::quiet_NaN();
             break;
         case FieldType::String:
-            if (spec.defaultValue.isValid())
-                m_strings[slot] = spec.defaultValue.toString();
+            if (fieldSpec.defaultValue.isValid())
+                m_strings[slot] = fieldSpec.defaultValue.toString();
             break;
         case FieldType::Data:
-            if (spec.defaultValue.isValid())
-                m_data[slot] = spec.defaultValue.toByteArray();
+            if (fieldSpec.defaultValue.isValid())
+                m_data[slot] = fieldSpec.defaultValue.toByteArray();
             break;
         case FieldType::Link:
         case FieldType::List:

@@ -189,10 +189,10 @@ bool SqliteStore::prepare(const std::vector<const ClassSchema*>& classes, uint64
         const QString table = quotedName(schema->name());
         QStringList columns;
         for (int f = 0; f < schema->fieldCount(); ++f) {
-            const FieldSpec& spec = schema->field(f);
-            if (spec.type == FieldType::List)
+            const FieldSpec& fieldSpec = schema->field(f);
+            if (fieldSpec.type == FieldType::List)
                 continue;
-            QString column = quotedName(QString::fromUtf8(spec.name)) + u' ' + QLatin1String(columnType(spec.type));
+            QString column = quotedName(QString::fromUtf8(fieldSpec.name)) + u' ' + QLatin1String(columnType(fieldSpec.type));
             if (f == schema->primaryKeyField())
                 column += QStringLiteral(" PRIMARY KEY NOT NULL");
             columns << column;
@@ -205,16 +205,16 @@ bool SqliteStore::prepare(const std::vector<const ClassSchema*>& classes, uint64
             existing.insert(textColumn(info, 1));
         sqlite3_finalize(info);
         for (int f = 0; ok && f < schema->fieldCount(); ++f) {
-            const FieldSpec& spec = schema->field(f);
-            const QString name = QString::fromUtf8(spec.name);
-            if (spec.type == FieldType::List) {
+            const FieldSpec& fieldSpec = schema->field(f);
+            const QString name = QString::fromUtf8(fieldSpec.name);
+            if (fieldSpec.type == FieldType::List) {
                 ok = exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (owner TEXT NOT NULL, position INTEGER NOT NULL, "
                                          "target TEXT NOT NULL, PRIMARY KEY (owner, position)) WITHOUT ROWID")
                               .arg(quotedName(listTableName(*schema, f))),
                           error);
             } else if (!existing.contains(name)) {
                 ok = exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                              .arg(table, quotedName(name), QLatin1String(columnType(spec.type))),
+                              .arg(table, quotedName(name), QLatin1String(columnType(fieldSpec.type))),
                           error);
             }
         }
