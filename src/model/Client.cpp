@@ -299,12 +299,14 @@ std::shared_ptr<Client> Client::create(const std::shared_ptr<Profile>& profile, 
     client->setProfile(profile);
     client->setName(QStringLiteral("New Client"));
     profile->clients().insert(index, client);
-    if (withFirstJob)
-        Job::create(*client, false, database, 0);
     const auto format = InvoiceNumberFormatter::makeDefault(client, database);
     if (const auto profileFormat = aliveOrNone(profile->invoiceNumberFormat()))
         format->setFormatTokens(profileFormat->formatTokens());
     profile->copyFormatSettings(*client);
+    // Made only now, so that the first job and its item take the profile's rates and rounding
+    // through the client rather than the defaults of a fresh client.
+    if (withFirstJob)
+        Job::create(*client, false, database, 0);
     client->setClientImage(std::make_shared<StoredImage>());
     InterfaceState::addExpandedID(*profile, client->id());
     return client;

@@ -114,8 +114,14 @@ std::optional<QImage> scaledImage(const QImage& image, QSizeF maxSize)
         return image;
     if (image.width() <= 0 || image.height() <= 0)
         return std::nullopt;
-    const double ratio = std::min(maxSize.width() / image.width(), maxSize.height() / image.height());
-    return drawnImage(image, QSizeF(std::floor(image.width() * ratio), std::floor(image.height() * ratio)));
+    const double widthRatio = maxSize.width() / image.width();
+    const double heightRatio = maxSize.height() / image.height();
+    const double ratio = std::min(widthRatio, heightRatio);
+    // The limiting side takes the limit itself: width x (limit / width) can fall a hair short in
+    // doubles and floor to one pixel less (561 pixels scaled to 512 gave 511).
+    const double width = ratio == widthRatio ? std::floor(maxSize.width()) : std::floor(image.width() * ratio);
+    const double height = ratio == heightRatio ? std::floor(maxSize.height()) : std::floor(image.height() * ratio);
+    return drawnImage(image, QSizeF(width, height));
 }
 
 std::optional<QImage> drawnImage(const QImage& image, QSizeF size)
@@ -139,7 +145,8 @@ std::optional<QImage> drawnImage(const QImage& image, QSizeF size)
 bool writeImage(const QImage& image, const QString& path, const char* fileType, std::optional<QSizeF> size)
 {
     QImage bitmap = image;
-    if (size && size->toSize() != image.size()) {
+    // The bitmap has the given size in whole pixels, rounded toward zero.
+    if (size && !(std::trunc(size->width()) == image.width() && std::trunc(size->height()) == image.height())) {
         auto resized = drawnImage(image, *size);
         if (!resized) {
             reportSaveError(QStringLiteral("The image cannot be drawn at that size."));

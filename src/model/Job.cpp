@@ -159,7 +159,18 @@ bool Job::isInTrash() const
     return std::any_of(folders.begin(), folders.end(), [](const auto& folder) { return folder->isTrashed(); });
 }
 
+bool Job::onPath(const FolderPath& path, const Job& job)
+{
+    return std::find(path.begin(), path.end(), &job) != path.end();
+}
+
 bool Job::isModifiable() const
+{
+    FolderPath path;
+    return isModifiable(path);
+}
+
+bool Job::isModifiable(FolderPath& path) const
 {
     if (locked())
         return false;
@@ -171,10 +182,16 @@ bool Job::isModifiable() const
         if (owner->defaultInvoiceFolder().get() == this)
             return false;
     }
-    for (const auto& job : subJobs())
-        if (!job->isModifiable())
-            return false;
-    return true;
+    path.push_back(this);
+    bool all = true;
+    for (const auto& job : subJobs()) {
+        if (!onPath(path, *job) && !job->isModifiable(path)) {
+            all = false;
+            break;
+        }
+    }
+    path.pop_back();
+    return all;
 }
 
 bool Job::isEditable() const
@@ -217,11 +234,20 @@ bool Job::restoreFromTrash()
 
 void Job::deleteFromDatabase(db::Database& database)
 {
+    FolderPath path;
+    deleteFromDatabase(database, path);
+}
+
+void Job::deleteFromDatabase(db::Database& database, FolderPath& path)
+{
     // Copies, since every deletion takes the object out of the list it was in.
     for (const auto& section : sections().toVector())
         section->deleteFromDatabase(database);
+    path.push_back(this);
     for (const auto& job : subJobs().toVector())
-        job->deleteFromDatabase(database);
+        if (!onPath(path, *job))
+            job->deleteFromDatabase(database, path);
+    path.pop_back();
     deleteInvoice(database);
     database.remove(*this);
 }

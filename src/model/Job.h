@@ -134,6 +134,16 @@ public:
     std::vector<std::shared_ptr<JobItem>> includedJobItems() const;
 
 private:
+    // The folders above the job that a walk down the tree has reached. Damaged data could list
+    // a folder inside itself; the walks down skip a sub-job that is already on the way.
+    using FolderPath = std::vector<const Job*>;
+    static bool onPath(const FolderPath& path, const Job& job);
+    bool isModifiable(FolderPath& path) const;
+    void deleteFromDatabase(db::Database& database, FolderPath& path);
+    void adoptSettings(const Client& oldClient, Client& newClient, FolderPath& path);
+    void copyContents(Job& target, db::Database& database, bool withTimingData, bool attributesOnly, FolderPath& path);
+    std::shared_ptr<Job> copy(Job& folder, db::Database& database, bool withTimingData, FolderPath& path);
+
     // A new job added to the database and inserted at the index of the list.
     static std::shared_ptr<Job> makeIn(db::List<Job> list, db::Database& database, int index);
     // The client's settings with the two custom-rate flags cleared.

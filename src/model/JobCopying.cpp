@@ -92,7 +92,7 @@ std::shared_ptr<Job> Job::folder(const QStringList& path, db::Database& database
         auto next = current->subFolder(title);
         if (!next) {
             next = createFolder(*current, database, 0);
-            // The title alone: a folder made for a path keeps "New Folder" as its lower-case title.
+            // The title alone: the lower-case title stays that of "New Folder".
             next->setString(F::title, title);
         }
         current = next;
@@ -101,6 +101,12 @@ std::shared_ptr<Job> Job::folder(const QStringList& path, db::Database& database
 }
 
 void Job::copyContents(Job& target, db::Database& database, bool withTimingData, bool attributesOnly)
+{
+    FolderPath path;
+    copyContents(target, database, withTimingData, attributesOnly, path);
+}
+
+void Job::copyContents(Job& target, db::Database& database, bool withTimingData, bool attributesOnly, FolderPath& path)
 {
     copySettings(target);
     target.setTitle(title());
@@ -121,8 +127,11 @@ void Job::copyContents(Job& target, db::Database& database, bool withTimingData,
 
     for (const auto& job : target.subJobs().toVector())
         job->deleteFromDatabase(database);
+    path.push_back(this);
     for (const auto& job : subJobs().toVector())
-        job->copy(target, database, withTimingData);
+        if (!onPath(path, *job))
+            job->copy(target, database, withTimingData, path);
+    path.pop_back();
 
     // The invoice the target was created with is replaced; it goes rather than stay behind with
     // no job referring to it.
@@ -181,6 +190,12 @@ std::shared_ptr<Job> Job::copy(Client& client, bool archived, db::Database& data
 
 std::shared_ptr<Job> Job::copy(Job& folder, db::Database& database, bool withTimingData)
 {
+    FolderPath path;
+    return copy(folder, database, withTimingData, path);
+}
+
+std::shared_ptr<Job> Job::copy(Job& folder, db::Database& database, bool withTimingData, FolderPath& path)
+{
     auto job = makeIn(folder.subJobs(), database, folder.subJobs().count());
     job->setParentJobFolder(std::static_pointer_cast<Job>(folder.self()));
     if (auto owner = folder.client()) {
@@ -189,11 +204,17 @@ std::shared_ptr<Job> Job::copy(Job& folder, db::Database& database, bool withTim
     }
     job->setTitle(newJobTitle);
     Invoice::create(job, database);
-    copyContents(*job, database, withTimingData, false);
+    copyContents(*job, database, withTimingData, false, path);
     return job;
 }
 
 void Job::adoptSettings(const Client& oldClient, Client& newClient)
+{
+    FolderPath path;
+    adoptSettings(oldClient, newClient, path);
+}
+
+void Job::adoptSettings(const Client& oldClient, Client& newClient, FolderPath& path)
 {
     setClient(std::static_pointer_cast<Client>(newClient.self()));
     if (hourlyRate() == oldClient.hourlyRate())
@@ -211,8 +232,11 @@ void Job::adoptSettings(const Client& oldClient, Client& newClient)
         if (record->invoiceTemplate() == oldClient.defaultInvoiceTemplate())
             record->setInvoiceTemplate(newClient.defaultInvoiceTemplate());
     }
+    path.push_back(this);
     for (const auto& job : subJobs())
-        job->adoptSettings(oldClient, newClient);
+        if (!onPath(path, *job))
+            job->adoptSettings(oldClient, newClient, path);
+    path.pop_back();
 }
 
 bool Job::hasSameRounding(const SettingsObject& other) const

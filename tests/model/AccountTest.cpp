@@ -5,6 +5,7 @@
 #include "model/InvoiceTemplate.h"
 #include "model/Job.h"
 #include "model/Profile.h"
+#include "model/TemplateFile.h"
 #include "support/ModelTest.h"
 
 namespace tessary {
@@ -28,6 +29,15 @@ protected:
         MainQueue::drain();
         return commits;
     }
+
+    // The account holds exactly one built-in template, made from the "Classic" resource.
+    static void expectOneClassicTemplate(const Account& account)
+    {
+        ASSERT_EQ(account.defaultInvoiceTemplates().count(), 1);
+        const auto classic = TemplateFile::readBuiltIn(QStringLiteral("Classic"));
+        ASSERT_TRUE(classic);
+        EXPECT_EQ(account.defaultInvoiceTemplates().first()->templateDictionary(), *classic);
+    }
 };
 
 TEST_F(AccountTest, CreatingAnAccountGivesItAFirstProfileWithAClientAndAJob)
@@ -38,6 +48,8 @@ TEST_F(AccountTest, CreatingAnAccountGivesItAFirstProfileWithAClientAndAJob)
     EXPECT_EQ(account->name(), fullUserName());
     EXPECT_EQ(account->lowercaseName(), fullUserName().toLower());
     EXPECT_TRUE(account->invoiceTemplates().isEmpty());
+    expectOneClassicTemplate(*account);
+    EXPECT_EQ(m_db->objects<InvoiceTemplate>().count(), 1);
     EXPECT_FALSE(account->isLocal());
 
     ASSERT_EQ(account->profiles().count(), 1);
@@ -78,6 +90,9 @@ TEST_F(AccountTest, LookingUpAnAccountWithoutBuiltInTemplatesRebuildsThemInAWrit
     EXPECT_EQ(commitsDuring([&] { found = Account::objectWithID(account->id()); }), 1);
     EXPECT_EQ(found, account);
     EXPECT_FALSE(m_db->isInWriteTransaction());
+    expectOneClassicTemplate(*account);
+    // the repair is found by the next lookup, which writes nothing
+    EXPECT_EQ(commitsDuring([&] { Account::objectWithID(account->id()); }), 0);
 }
 
 TEST_F(AccountTest, LookingUpAnAccountWithBuiltInTemplatesWritesNothing)

@@ -1,6 +1,7 @@
 #include "ClientModelTest.h"
 #include "model/InterfaceState.h"
 #include "model/Invoice.h"
+#include "model/InvoiceTemplate.h"
 #include "model/Job.h"
 #include "model/JobItem.h"
 #include "model/JobItemSection.h"
@@ -199,6 +200,7 @@ TEST_F(ClientTest, CreationTakesTheProfilesSettingsAndFormatButNotItsDueDates)
             {InvoiceNumberFormatObject(Type::month, Option::short_, false), QStringLiteral("-"),
              InvoiceNumberFormatObject(Type::clientNumber, Option::short_, true)});
         m_profile->setHourlyRate(Decimal(85));
+        m_profile->setShouldRoundHours(true);
         m_profile->setFormatRegionIdentifier(QStringLiteral("de_DE"));
         m_profile->setInvoiceDueDateValue(14);
         m_profile->setInvoiceDueDateUnitCode(0);
@@ -215,6 +217,11 @@ TEST_F(ClientTest, CreationTakesTheProfilesSettingsAndFormatButNotItsDueDates)
     ASSERT_EQ(client->jobs().count(), 1);
     EXPECT_EQ(client->jobs().at(0)->title(), "New Job");
     EXPECT_TRUE(client->archivedJobs().isEmpty());
+    // the first job is made after the client has the profile's settings, so it takes them too
+    const auto firstJob = client->jobs().at(0);
+    EXPECT_EQ(firstJob->hourlyRate(), Decimal(85));
+    EXPECT_TRUE(firstJob->shouldRoundHours());
+    EXPECT_EQ(firstJob->sections().at(0)->jobItems().at(0)->hourlyRate(), Decimal(85));
 
     const auto format = client->invoiceNumberFormat();
     ASSERT_TRUE(format);
@@ -350,6 +357,13 @@ TEST_F(ClientTest, DuplicateCopiesJobsSettingsAndFormatButStartsTheCounterAgain)
         source->setNextInvoiceNumber(QStringLiteral("0077"));
         source->invoiceNumberFormat()->setFormatTokens(
             {QStringLiteral("A-"), InvoiceNumberFormatObject(Type::clientNumber, Option::short_, true)});
+        source->invoiceNumberFormat()->setAdditionalData("spare");
+        auto chosen = std::make_shared<InvoiceTemplate>();
+        m_db->add(chosen);
+        source->setDefaultInvoiceTemplate(chosen);
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        source->clientImage()->setImage(picture, false);
         copy = newClient();
         addJob(*copy, false, QStringLiteral("replaced"));
         source->duplicate(*copy, *m_db);
@@ -368,8 +382,17 @@ TEST_F(ClientTest, DuplicateCopiesJobsSettingsAndFormatButStartsTheCounterAgain)
     EXPECT_NE(copy->invoiceNumberFormat(), source->invoiceNumberFormat());
     EXPECT_EQ(copy->invoiceNumberFormat()->client(), copy);
     EXPECT_EQ(copy->invoiceNumberFormat()->formatTokens(), source->invoiceNumberFormat()->formatTokens());
+    EXPECT_EQ(copy->invoiceNumberFormat()->additionalData(), "spare");
+    EXPECT_TRUE(source->defaultInvoiceTemplate());
+    EXPECT_FALSE(copy->defaultInvoiceTemplate());
     ASSERT_TRUE(copy->clientImage());
     EXPECT_NE(copy->clientImage(), source->clientImage());
+    // a picture of its own: the same pixels in a file of its own
+    const QString sourceFile = source->clientImage()->fileURL();
+    const QString copyFile = copy->clientImage()->fileURL();
+    EXPECT_NE(copyFile, sourceFile);
+    ASSERT_TRUE(QFile::exists(copyFile));
+    EXPECT_EQ(QImage(copyFile).pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_EQ(copy->profile(), m_profile);
     EXPECT_EQ(source->jobs().count(), 2);
 }

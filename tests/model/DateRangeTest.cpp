@@ -163,6 +163,31 @@ TEST_F(RangeTotalsTest, SectionAdmitsItemsByRule)
     EXPECT_EQ(totals(*m_section, from, to, Rule::jobItemsEntirelyWithinRange).count, 2);
 }
 
+TEST_F(RangeTotalsTest, ItemsOnTheBoundsAreJudgedByEachRule)
+{
+    write([&] {
+        addItemWith(*m_section, QStringLiteral("Ends at from"), {stretchOf(9, 0, 10, 0)});
+        addItemWith(*m_section, QStringLiteral("Starts at to"), {stretchOf(11, 0, 12, 0)});
+        addItemWith(*m_section, QStringLiteral("Exactly the range"), {stretchOf(10, 0, 11, 0)});
+        addItemWith(*m_section, QStringLiteral("Before"), {stretchOf(8, 0, 9, 59)});
+    });
+    const struct {
+        Rule rule;
+        int64_t count;
+        double seconds;
+    } cases[] = {
+        // the bound items pass the filter, but their time lies outside
+        {Rule::partialTimingItems, 1, 3600},
+        {Rule::jobItemsTouchingRange, 3, 3 * 3600},
+        {Rule::jobItemsEntirelyWithinRange, 1, 3600},
+    };
+    for (const auto& c : cases) {
+        const RangeTotals sum = totals(*m_section, at(10), at(11), c.rule);
+        EXPECT_EQ(sum.count, c.count) << static_cast<int>(c.rule);
+        EXPECT_EQ(sum.duration, c.seconds) << static_cast<int>(c.rule);
+    }
+}
+
 TEST_F(RangeTotalsTest, JobAddsItsSectionsAndNothingElse)
 {
     EXPECT_EQ(totals(*m_section, at(0), at(23), Rule::partialTimingItems).count, 0);

@@ -294,6 +294,108 @@ TEST_F(InvoiceBuilderTest, InvoiceJobTakesTheSourceJobsPlaceholdersAndSettings)
     EXPECT_EQ(m_client->jobs().indexOf(m_job), 0);
 }
 
+TEST_F(InvoiceBuilderTest, InvoiceJobStandsAtTheIndexWithTheSourcesOwnFlags)
+{
+    std::shared_ptr<JobItemSection> section;
+    std::shared_ptr<Job> first, last, looseFolder;
+    write([&] {
+        section = addSection(*m_job);
+        section->setTitle(QStringLiteral("Design Work"));
+        section->setHourlyRate(dec("42"));
+        section->setTax2Used(true);
+        addItemWith(*section, QStringLiteral("Work"), {stretchOf(10, 0, 11, 0)});
+        m_job->setUsesCustomHourlyRate(true);
+        m_job->setUsesCustomMileageRate(true);
+        m_job->setUsesCustomRounding(true);
+        m_job->setLocked(true);
+        m_client->setUsesCustomRounding(false);
+        for (auto* job : {&first, &last}) {
+            *job = std::make_shared<Job>();
+            m_db->add(*job);
+            m_folder->subJobs().append(*job);
+        }
+        // a folder that belongs to no client
+        looseFolder = std::make_shared<Job>();
+        m_db->add(looseFolder);
+        looseFolder->setIsJobFolder(true);
+    });
+
+    std::shared_ptr<Job> job;
+    write([&] {
+        job = InvoiceBuilder(at(10), at(12), Rule::jobItemsTouchingRange, Behavior::keepInvoicedJobItems, *m_db)
+                  .makeInvoiceJob(*m_job, *m_folder, 1);
+    });
+    ASSERT_TRUE(job);
+    EXPECT_EQ(m_folder->subJobs().toVector(), (std::vector<std::shared_ptr<Job>>{first, job, last}));
+    // the source's flags replace the cleared ones of the client's settings
+    EXPECT_TRUE(job->usesCustomHourlyRate());
+    EXPECT_TRUE(job->usesCustomMileageRate());
+    EXPECT_TRUE(job->usesCustomRounding());
+    EXPECT_TRUE(job->locked());
+    ASSERT_EQ(job->sections().count(), 1);
+    auto copy = job->sections().at(0);
+    EXPECT_EQ(copy->job(), job);
+    EXPECT_EQ(copy->title(), QStringLiteral("Design Work"));
+    EXPECT_EQ(copy->lowercaseTitle(), QStringLiteral("design work"));
+    EXPECT_TRUE(sameAmount(copy->hourlyRate(), "42"));
+    EXPECT_TRUE(copy->tax2Used());
+
+    std::shared_ptr<Job> unowned;
+    write([&] {
+        unowned = InvoiceBuilder(at(10), at(12), Rule::jobItemsTouchingRange, Behavior::keepInvoicedJobItems, *m_db)
+                      .makeInvoiceJob(*m_job, *looseFolder, 0);
+    });
+    ASSERT_TRUE(unowned);
+    EXPECT_FALSE(unowned->client());
+    EXPECT_EQ(unowned->parentJobFolder(), looseFolder);
+    EXPECT_EQ(looseFolder->subJobs().at(0), unowned);
+    EXPECT_TRUE(sameAmount(unowned->hourlyRate(), "60"));
+    EXPECT_EQ(unowned->title(), QStringLiteral("Website"));
+}
+
+TEST_F(InvoiceBuilderTest, ItemsOnTheBoundsAreCopiedAndRemovedByEachRule)
+{
+    // The range is 10:00-12:00. Items that end at from or start at to pass the date filter.
+    const struct {
+        Rule rule;
+        const char* copied;
+        std::vector<size_t> copiedTimings; // timing items of each copy
+        const char* kept; // source items left under behaviour 0
+    } cases[] = {
+        {Rule::partialTimingItems, "EndsAtFrom StartsAtTo Exact", {0, 0, 1}, "EndsAtFrom StartsAtTo"},
+        {Rule::jobItemsTouchingRange, "EndsAtFrom StartsAtTo Exact", {1, 1, 1}, ""},
+        {Rule::jobItemsEntirelyWithinRange, "Exact", {1}, "EndsAtFrom StartsAtTo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.rule));
+        std::shared_ptr<Job> source;
+        std::shared_ptr<JobItemSection> section;
+        write([&] {
+            source = addJob(*m_client);
+            source->setTitle(QStringLiteral("Bounds"));
+            section = addSection(*source);
+            addItemWith(*section, QStringLiteral("EndsAtFrom"), {stretchOf(9, 0, 10, 0)});
+            addItemWith(*section, QStringLiteral("StartsAtTo"), {stretchOf(12, 0, 13, 0)});
+            addItemWith(*section, QStringLiteral("Exact"), {stretchOf(10, 0, 12, 0)});
+        });
+        std::shared_ptr<Job> job;
+        write([&] {
+            job = InvoiceBuilder(at(10), at(12), c.rule, Behavior::deleteInvoicedJobItems, *m_db)
+                      .makeInvoiceJob(*source, *m_folder, m_folder->subJobs().count());
+        });
+        ASSERT_TRUE(job);
+        auto copy = job->sections().at(0);
+        EXPECT_EQ(titlesOf(*copy), QString::fromLatin1(c.copied).split(u' '));
+        std::vector<size_t> timings;
+        for (const auto& item : copy->jobItems())
+            timings.push_back(static_cast<size_t>(item->timingItems().count()));
+        EXPECT_EQ(timings, c.copiedTimings);
+        EXPECT_EQ(titlesOf(*section), QString::fromLatin1(c.kept).split(u' ', Qt::SkipEmptyParts));
+        for (const auto& item : section->jobItems())
+            EXPECT_EQ(item->timingItems().count(), 1) << item->title().toStdString();
+    }
+}
+
 TEST_F(InvoiceBuilderTest, NothingToInvoiceGivesNoneAndChangesNothing)
 {
     const size_t jobsBefore = m_db->allObjects(Job::schema()).size();

@@ -109,8 +109,10 @@ TEST_F(InvoiceNumberFormatterTest, DefaultFormatIsOneClientCounterInABinaryList)
     EXPECT_EQ(format->client(), m_client);
     EXPECT_FALSE(format->profile());
     EXPECT_EQ(m_profile->invoiceNumberFormat()->profile(), m_profile);
-    ASSERT_EQ(format->formatTokens().size(), 1u);
-    EXPECT_EQ(format->formatTokens().front(), InvoiceNumberToken(InvoiceNumberFormatObject(Type::clientNumber, Option::short_, true)));
+    EXPECT_FALSE(m_profile->invoiceNumberFormat()->client());
+    const Tokens oneClientCounter = {InvoiceNumberFormatObject(Type::clientNumber, Option::short_, true)};
+    EXPECT_EQ(format->formatTokens(), oneClientCounter);
+    EXPECT_EQ(m_profile->invoiceNumberFormat()->formatTokens(), oneClientCounter);
 
     const QByteArray stored = format->formatTokensData();
     EXPECT_TRUE(stored.startsWith("bplist00"));
@@ -204,6 +206,51 @@ TEST_F(InvoiceNumberFormatterTest, NumbersFromDatesAndCounters)
     EXPECT_EQ(m_profile->nextInvoiceNumber(), "13");
     EXPECT_EQ(m_client->nextInvoiceNumber(), "0002");
     EXPECT_EQ(globalCounter(), "0003");
+}
+
+TEST_F(InvoiceNumberFormatterTest, EveryTokenTypeAndOptionHasItsPatternAndMovesOnlyItsCounter)
+{
+    Clock::setNow(berlin(2025, 3, 5));
+    const struct {
+        Type type;
+        Option option;
+        const char* pattern;
+        const char* number;
+    } cases[] = {
+        {Type::month, Option::short_, "MM", "03"},
+        {Type::month, Option::medium, "MMM", "Mar"},
+        {Type::month, Option::long_, "MMMM", "March"},
+        {Type::month, Option::veryshort, "M", "3"},
+        {Type::year, Option::short_, "yy", "25"},
+        {Type::year, Option::medium, "yyyy", "2025"},
+        {Type::year, Option::long_, "yyyy", "2025"},
+        {Type::year, Option::veryshort, "yy", "25"},
+        {Type::day, Option::short_, "d", "5"},
+        {Type::day, Option::medium, "dd", "05"},
+        {Type::day, Option::long_, "dd", "05"},
+        {Type::day, Option::veryshort, "d", "5"},
+        {Type::clientNumber, Option::short_, "'0042'", "0042"},
+        {Type::clientNumber, Option::veryshort, "'0042'", "0042"},
+        {Type::profileNumber, Option::long_, "'12'", "12"},
+        {Type::profileNumber, Option::medium, "'12'", "12"},
+        {Type::globalNumber, Option::short_, "'0099'", "0099"},
+        {Type::globalNumber, Option::long_, "'0099'", "0099"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(static_cast<int>(c.type)) + "/" + std::to_string(static_cast<int>(c.option));
+        UserDefaults::standard().setString(globalKey(), QStringLiteral("0099"));
+        write([&] {
+            m_client->invoiceNumberFormat()->setFormatTokens({token(c.type, c.option)});
+            m_client->setNextInvoiceNumber(QStringLiteral("0042"));
+            m_profile->setNextInvoiceNumber(QStringLiteral("12"));
+        });
+        EXPECT_EQ(m_client->invoiceNumberFormat()->invoiceNumberPattern(), QString::fromUtf8(c.pattern)) << what;
+        EXPECT_EQ(issue({token(c.type, c.option)}, QStringLiteral("0042"), QStringLiteral("12")), QString::fromUtf8(c.number))
+            << what;
+        EXPECT_EQ(m_client->nextInvoiceNumber(), c.type == Type::clientNumber ? "0043" : "0042") << what;
+        EXPECT_EQ(m_profile->nextInvoiceNumber(), c.type == Type::profileNumber ? "13" : "12") << what;
+        EXPECT_EQ(globalCounter(), "0100") << what;
+    }
 }
 
 TEST_F(InvoiceNumberFormatterTest, LiteralsAndCountersAreNeverReadAsPatternLetters)

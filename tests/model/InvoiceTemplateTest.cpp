@@ -201,6 +201,8 @@ TEST_F(InvoiceTemplateTest, CopyingPutsTheJobItemsElementLastAndReplacesTheTarge
     EXPECT_NE(copiedAbove->image()->fileURL(), source->elements().at(2)->image()->fileURL());
     for (const auto& copied : target->elements())
         EXPECT_EQ(copied->invoiceTemplate(), target);
+    // Every setting and every field of every element came along.
+    EXPECT_EQ(target->templateDictionary(), source->templateDictionary());
 }
 
 TEST_F(InvoiceTemplateTest, DeletingTakesElementsImagesAndFiles)
@@ -220,6 +222,19 @@ TEST_F(InvoiceTemplateTest, DeletingTakesElementsImagesAndFiles)
     for (const QString& file : files)
         EXPECT_FALSE(QFile::exists(file));
     EXPECT_TRUE(m_account->invoiceTemplates().isEmpty());
+
+    // Missing pictures are skipped.
+    const auto bare = userTemplate();
+    const auto imageless = element(*bare, "Empty", QRectF());
+    write([&] {
+        bare->addElement(InvoiceLayoutItemType::customImage, QPointF(50, 50), *m_db);
+        m_db->remove(bare->elements().last()->image());
+        m_db->remove(bare->backgroundImage());
+        m_db->remove(bare->previewImage());
+        bare->deleteWithElements(*m_db);
+    });
+    EXPECT_TRUE(bare->isInvalidated());
+    EXPECT_TRUE(imageless->isInvalidated());
 }
 
 TEST_F(InvoiceTemplateTest, AddingAnElementMakesTheKindOfTheItem)

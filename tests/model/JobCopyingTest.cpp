@@ -246,6 +246,72 @@ TEST_F(JobCopyingTest, CopyToAnotherClientAdoptsWhatFollowedTheOldClient)
     EXPECT_EQ(following->invoice()->invoiceTemplate(), oldDefault);
 }
 
+TEST_F(JobCopyingTest, AdoptingTakesMileageOnlyWithItsUnitAndTemplatesOnlyFromTheOldDefault)
+{
+    std::shared_ptr<Client> other;
+    std::shared_ptr<InvoiceTemplate> newDefault, own;
+    std::shared_ptr<Job> sameUnit, otherUnit;
+    write([&] {
+        newDefault = std::make_shared<InvoiceTemplate>();
+        own = std::make_shared<InvoiceTemplate>();
+        m_db->add(newDefault);
+        m_db->add(own);
+        m_client->setMileageRate(dec("0.3"));
+        other = addClient();
+        other->setMileageRate(dec("0.5"));
+        other->setMileageUnit(true);
+        other->setDefaultInvoiceTemplate(newDefault);
+        // both without a template: none and none count as the same
+        sameUnit = newJob(*m_client);
+        sameUnit->setMileageRate(dec("0.30"));
+        otherUnit = newJob(*m_client);
+        otherUnit->setMileageUnit(true);
+        otherUnit->invoice()->setInvoiceTemplate(own);
+        sameUnit->adoptSettings(*m_client, *other);
+        otherUnit->adoptSettings(*m_client, *other);
+    });
+    EXPECT_EQ(sameUnit->mileageRate(), dec("0.5"));
+    EXPECT_TRUE(sameUnit->mileageUnit());
+    EXPECT_EQ(sameUnit->invoice()->invoiceTemplate(), newDefault);
+    EXPECT_EQ(otherUnit->mileageRate(), dec("0.3"));
+    EXPECT_TRUE(otherUnit->mileageUnit());
+    EXPECT_EQ(otherUnit->invoice()->invoiceTemplate(), own);
+    EXPECT_EQ(otherUnit->client(), other);
+}
+
+TEST_F(JobCopyingTest, ALostFolderOrAFolderWithoutClientFallsBackQuietly)
+{
+    std::shared_ptr<Job> source, lost, copy, loose, inLoose;
+    write([&] {
+        source = newJob(*m_client);
+        source->setTitle(QStringLiteral("Design"));
+        newJob(*m_client);
+        lost = newFolder(*m_client);
+        lost->deleteFromDatabase(*m_db);
+        copy = source->copy(*m_client, lost, *m_db, 1);
+        loose = std::make_shared<Job>();
+        m_db->add(loose);
+        loose->setIsJobFolder(true);
+        inLoose = newJob(*loose);
+    });
+    // an invalidated folder: the copy goes into the client's active list at the index
+    EXPECT_EQ(m_client->jobs().indexOf(copy), 1);
+    EXPECT_FALSE(copy->parentJobFolder());
+    EXPECT_EQ(copy->client(), m_client);
+    EXPECT_EQ(copy->title(), QStringLiteral("Design"));
+
+    EXPECT_EQ(inLoose->parentJobFolder(), loose);
+    EXPECT_FALSE(inLoose->client());
+    EXPECT_TRUE(inLoose->hourlyRate().isZero());
+    EXPECT_FALSE(inLoose->shouldRoundHours());
+    EXPECT_FALSE(inLoose->tax1Used());
+    ASSERT_TRUE(inLoose->invoice());
+    EXPECT_EQ(inLoose->invoice()->name(), QStringLiteral("New Job"));
+    EXPECT_EQ(inLoose->sections().at(0)->title(), QStringLiteral("Job Items"));
+    EXPECT_EQ(firstItem(*inLoose)->title(), QStringLiteral("New Job Item"));
+    EXPECT_TRUE(firstItem(*inLoose)->hourlyRate().isZero());
+}
+
 TEST_F(JobCopyingTest, MovingToAnotherClientInTheSidebarsOrder)
 {
     std::shared_ptr<Client> other;

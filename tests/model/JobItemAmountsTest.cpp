@@ -119,9 +119,11 @@ TEST_F(JobItemAmountsTest, TimedAmountsRoundToCentsHalfToEven)
     write([&] { m_job->setHourlyRate(dec("100.00")); });
     EXPECT_EQ(timedCost(1200), dec("33.33"));
     // a stored code that names no task type computes as time
-    write([&] { m_item->setInt(JobItem::F::taskType_data, 7); });
-    EXPECT_FALSE(m_item->taskType().has_value());
-    EXPECT_EQ(timedCost(1200), dec("33.33"));
+    for (int64_t code : {7, -1}) {
+        write([&] { m_item->setInt(JobItem::F::taskType_data, code); });
+        EXPECT_FALSE(m_item->taskType().has_value()) << code;
+        EXPECT_EQ(timedCost(1200), dec("33.33")) << code;
+    }
 }
 
 TEST_F(JobItemAmountsTest, RunningSecondsCountOnlyForTheItemThatRecordsThem)
@@ -160,6 +162,11 @@ TEST_F(JobItemAmountsTest, EffectiveRatesFollowTheCustomFlags)
     });
     EXPECT_EQ(m_item->effectiveHourlyRate(), dec("80"));
     EXPECT_EQ(m_item->mileageRate(), dec("0.40"));
+    write([&] {
+        m_item->setTaskType(JobItemTaskType::mileage);
+        m_item->setMileageDistance(125);
+    });
+    EXPECT_EQ(m_item->cost(0, std::nullopt), dec("50.00"));
 
     // without a job only a custom rate applies
     std::shared_ptr<JobItem> loose;

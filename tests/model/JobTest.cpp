@@ -215,4 +215,39 @@ TEST_F(JobTreeTest, FoldersLinkedInACircleEndTheWalkUp)
     EXPECT_FALSE(job->isInTrash());
 }
 
+TEST_F(JobTreeTest, FoldersListedInsideThemselvesEndTheWalksDown)
+{
+    std::shared_ptr<Client> other;
+    std::shared_ptr<Job> outer, inner, job, copy;
+    write([&] {
+        other = addClient();
+        outer = newFolder(*m_client);
+        inner = newFolder(*outer);
+        job = newJob(*inner);
+        job->setLocked(true);
+        // damaged data: the inner folder lists the outer one too
+        inner->subJobs().append(outer);
+    });
+    EXPECT_FALSE(outer->isModifiable());
+    write([&] { job->setLocked(false); });
+    EXPECT_TRUE(outer->isModifiable());
+
+    write([&] { outer->adoptSettings(*m_client, *other); });
+    for (const auto& each : {outer, inner, job})
+        EXPECT_EQ(each->client(), other);
+
+    write([&] { copy = outer->copy(*other, false, *m_db); });
+    ASSERT_EQ(copy->subJobs().count(), 1);
+    const auto copiedInner = copy->subJobs().at(0);
+    ASSERT_EQ(copiedInner->subJobs().count(), 1);
+    EXPECT_EQ(copiedInner->subJobs().at(0)->title(), QStringLiteral("New Job"));
+    EXPECT_FALSE(copiedInner->subJobs().at(0)->isJobFolder());
+
+    write([&] { outer->deleteFromDatabase(*m_db); });
+    EXPECT_TRUE(outer->isInvalidated());
+    EXPECT_TRUE(inner->isInvalidated());
+    EXPECT_TRUE(job->isInvalidated());
+    EXPECT_FALSE(copiedInner->isInvalidated());
+}
+
 } // namespace tessary::test

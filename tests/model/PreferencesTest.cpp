@@ -4,6 +4,9 @@
 #include "model/UserDefaultsKeys.h"
 #include "platform/UserDefaults.h"
 #include "support/ModelTest.h"
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace tessary {
 namespace {
@@ -15,15 +18,63 @@ UserDefaults& defaults()
     return UserDefaults::standard();
 }
 
+// The preferences by their stored keys, spelt out here so that a wrong key constant shows.
+struct BoolPreference {
+    const char* key;
+    bool (*get)();
+    void (*set)(bool);
+    bool registered;
+};
+const BoolPreference boolPreferences[] = {
+    {"deleteProfileWarning", &Preferences::deleteProfileWarning, &Preferences::setDeleteProfileWarning, false},
+    {"deleteClientWarning", &Preferences::deleteClientWarning, &Preferences::setDeleteClientWarning, false},
+    {"deleteJobFolderWarning", &Preferences::deleteJobFolderWarning, &Preferences::setDeleteJobFolderWarning, false},
+    {"deleteJobSectionWarning", &Preferences::deleteJobSectionWarning, &Preferences::setDeleteJobSectionWarning, false},
+    {"deleteJobWarning", &Preferences::deleteJobWarning, &Preferences::setDeleteJobWarning, false},
+    {"deleteJobItemWarning", &Preferences::deleteJobItemWarning, &Preferences::setDeleteJobItemWarning, false},
+    {"showMenuIcon", &Preferences::showMenuIcon, &Preferences::setShowMenuIcon, true},
+    {"showDockBadge", &Preferences::showDockBadge, &Preferences::setShowDockBadge, true},
+    {"automaticallyCheckForUpdates", &Preferences::automaticallyCheckForUpdates,
+     &Preferences::setAutomaticallyCheckForUpdates, true},
+    {"warnAboutIdleTime", &Preferences::warnAboutIdleTime, &Preferences::setWarnAboutIdleTime, true},
+};
+struct IntegerPreference {
+    const char* key;
+    int64_t (*get)();
+    void (*set)(int64_t);
+    std::optional<qint64> registered;
+};
+const IntegerPreference integerPreferences[] = {
+    {"spinnerAnimationType", &Preferences::spinnerAnimationType, &Preferences::setSpinnerAnimationType, std::nullopt},
+    {"weekStartDay", &Preferences::weekStartDay, &Preferences::setWeekStartDay, 0},
+    {"appearancePreference", &Preferences::appearancePreference, &Preferences::setAppearancePreference, 0},
+    {"maxIdleTime", &Preferences::maxIdleTimeMinutes, &Preferences::setMaxIdleTimeMinutes, 15},
+};
+
+// Leaves only the registered values, so that every test starts from them.
+void removeStoredPreferences()
+{
+    for (const auto& preference : boolPreferences)
+        defaults().removeObjectForKey(QString::fromLatin1(preference.key));
+    for (const auto& preference : integerPreferences)
+        defaults().removeObjectForKey(QString::fromLatin1(preference.key));
+    defaults().removeObjectForKey(QStringLiteral("maxIdleTimeMinutes"));
+    defaults().removeObjectForKey(Keys::collapsedTemplateEditorSections);
+    defaults().removeObjectForKey(Keys::selectedInvoiceJobID);
+}
+
 class PreferencesTest : public test::ModelTest {
 protected:
     void SetUp() override
     {
         ModelTest::SetUp();
-        for (QLatin1StringView key : {Keys::maxIdleTime, Keys::showMenuIcon, Keys::spinnerAnimationType,
-                                      Keys::collapsedTemplateEditorSections, Keys::selectedInvoiceJobID})
-            defaults().removeObjectForKey(key);
+        removeStoredPreferences();
         write([&] { m_db->add(m_object); });
+    }
+    void TearDown() override
+    {
+        removeStoredPreferences();
+        ModelTest::TearDown();
     }
 
     QString key(QLatin1StringView suffix) const { return m_object->id() + suffix; }
@@ -51,6 +102,57 @@ TEST_F(PreferencesTest, RegisteredDefaultsReadAsTheTableSays)
     // registered as numbers, and the spinner not at all
     EXPECT_EQ(defaults().objectForKey(Keys::showMenuIcon)->type(), PropertyList::Type::Integer);
     EXPECT_FALSE(defaults().objectForKey(Keys::spinnerAnimationType));
+}
+
+TEST_F(PreferencesTest, ThirteenPreferencesAreRegisteredAsNumbersUnderTheirKeys)
+{
+    Preferences::registerDefaultPreferences();
+    for (const auto& preference : boolPreferences) {
+        const auto registered = defaults().objectForKey(QString::fromLatin1(preference.key));
+        ASSERT_TRUE(registered) << preference.key;
+        EXPECT_EQ(registered->integer(), qint64(preference.registered)) << preference.key;
+        EXPECT_EQ(preference.get(), preference.registered) << preference.key;
+    }
+    for (const auto& preference : integerPreferences) {
+        const auto registered = defaults().objectForKey(QString::fromLatin1(preference.key));
+        if (!preference.registered) {
+            EXPECT_FALSE(registered) << preference.key;
+        } else {
+            ASSERT_TRUE(registered) << preference.key;
+            EXPECT_EQ(registered->integer(), preference.registered) << preference.key;
+        }
+        EXPECT_EQ(preference.get(), preference.registered.value_or(0)) << preference.key;
+    }
+}
+
+TEST_F(PreferencesTest, EachAccessorReadsAndWritesItsOwnKey)
+{
+    Preferences::registerDefaultPreferences();
+    for (const auto& preference : boolPreferences) {
+        const QString key = QString::fromLatin1(preference.key);
+        preference.set(!preference.registered);
+        const auto stored = defaults().objectForKey(key);
+        ASSERT_TRUE(stored) << preference.key;
+        EXPECT_EQ(stored->boolean(), !preference.registered) << preference.key;
+        EXPECT_EQ(preference.get(), !preference.registered) << preference.key;
+        // every other Boolean preference still reads its registered value
+        for (const auto& other : boolPreferences)
+            if (&other != &preference) {
+                EXPECT_EQ(other.get(), other.registered) << preference.key << " changed " << other.key;
+            }
+        defaults().removeObjectForKey(key);
+    }
+    for (const auto& preference : integerPreferences) {
+        const QString key = QString::fromLatin1(preference.key);
+        preference.set(2);
+        EXPECT_EQ(defaults().objectForKey(key), std::optional<PropertyList>(PropertyList(2))) << preference.key;
+        EXPECT_EQ(preference.get(), 2) << preference.key;
+        for (const auto& other : integerPreferences)
+            if (&other != &preference) {
+                EXPECT_EQ(other.get(), other.registered.value_or(0)) << preference.key << " changed " << other.key;
+            }
+        defaults().removeObjectForKey(key);
+    }
 }
 
 TEST_F(PreferencesTest, TheIdleMinutesLiveUnderMaxIdleTime)
@@ -194,6 +296,101 @@ TEST_F(PreferencesTest, ADeletedObjectReadsDefaultsAndWritesNothing)
     EXPECT_FALSE(defaults().objectForKey(m_object->id() + "-selectedJob-active"));
     EXPECT_EQ(defaults().integerForKey(key(Keys::invoiceCreationScopeSuffix)), 2);
     EXPECT_FALSE(defaults().objectForKey(Keys::selectedInvoiceJobID));
+}
+
+// Every per-object setter, the key it writes (spelt out) and the value stored there.
+struct ObjectKey {
+    const char* suffix;
+    std::function<void(const BaseObject&)> write;
+    PropertyList stored;
+};
+
+std::vector<ObjectKey> objectKeys()
+{
+    using IS = InterfaceState;
+    const auto strings = [](std::initializer_list<const char*> texts) {
+        PropertyList::Array array;
+        for (const char* text : texts)
+            array.emplace_back(text);
+        return PropertyList(std::move(array));
+    };
+    const auto active = kSelectedJobGroup::active;
+    const auto archived = kSelectedJobGroup::archived;
+    return {
+        {"-collapsedSections", [](const BaseObject& o) { IS::setCollapsedSections(o, {"s"}); }, strings({"s"})},
+        {"-expandedState", [](const BaseObject& o) { IS::setExpandedState(o, {"i"}); }, strings({"i"})},
+        {"-selectedJobListID", [](const BaseObject& o) { IS::setSelectedJobListID(o, "row"); }, "row"},
+        {"-clientList", [=](const BaseObject& o) { IS::setClientListGroup(o, archived); }, 1},
+        {"-expandedIDs-active", [=](const BaseObject& o) { IS::setExpandedIDs(o, {"a"}, active); }, strings({"a"})},
+        {"-expandedIDs-archived", [=](const BaseObject& o) { IS::addExpandedID(o, "b", archived); }, strings({"b"})},
+        {"-selectedClientListID", [](const BaseObject& o) { IS::setSelectedClientListID(o, "C"); }, "C"},
+        {"-selectedJob-active", [=](const BaseObject& o) { IS::setSelectedJobID(o, "J1", active); }, "J1"},
+        {"-selectedJob-archived", [=](const BaseObject& o) { IS::setSelectedJobID(o, "J2", archived); }, "J2"},
+        {"-selectedProfile", [](const BaseObject& o) { IS::setSelectedProfileID(o, "P"); }, "P"},
+        {"-invoicedJobItemsBehavior", [](const BaseObject& o) { IS::setInvoicedJobItemsBehavior(o, 2); }, 2},
+        {"-invoiceCreationInclusionRule",
+         [](const BaseObject& o) {
+             IS::setInvoiceCreationInclusionRule(o, InvoiceCreationInclusionRule::jobItemsTouchingRange);
+         },
+         1},
+        {"-invoiceCreationScope", [](const BaseObject& o) { IS::setInvoiceCreationScope(o, 1); }, 1},
+    };
+}
+
+TEST_F(PreferencesTest, EverySetterWritesItsKeyUnderTheObjectsId)
+{
+    for (const auto& key : objectKeys()) {
+        key.write(*m_object);
+        EXPECT_EQ(defaults().objectForKey(m_object->id() + QLatin1StringView(key.suffix)),
+                  std::optional<PropertyList>(key.stored))
+            << key.suffix;
+    }
+}
+
+TEST_F(PreferencesTest, EveryAccessorOfADeletedObjectGivesItsDefaultAndLeavesTheDefaultsAlone)
+{
+    auto gone = std::make_shared<User>();
+    write([&] {
+        m_db->add(gone);
+        m_db->remove(gone);
+    });
+    const auto keyOf = [&](const char* suffix) { return gone->id() + QLatin1StringView(suffix); };
+
+    for (const auto& key : objectKeys()) {
+        key.write(*gone);
+        EXPECT_FALSE(defaults().objectForKey(keyOf(key.suffix))) << key.suffix;
+    }
+
+    // What a live object with this id would read.
+    for (const auto& key : objectKeys())
+        defaults().setObject(keyOf(key.suffix), key.stored);
+    using IS = InterfaceState;
+    EXPECT_TRUE(IS::collapsedSections(*gone).isEmpty());
+    EXPECT_TRUE(IS::expandedState(*gone).isEmpty());
+    EXPECT_FALSE(IS::selectedJobListID(*gone));
+    EXPECT_EQ(IS::clientListGroup(*gone), kSelectedJobGroup::active);
+    EXPECT_TRUE(IS::expandedIDs(*gone).isEmpty());
+    EXPECT_TRUE(IS::expandedIDs(*gone, kSelectedJobGroup::active).isEmpty());
+    EXPECT_TRUE(IS::expandedIDs(*gone, kSelectedJobGroup::archived).isEmpty());
+    EXPECT_FALSE(IS::selectedClientListID(*gone));
+    EXPECT_FALSE(IS::selectedJobID(*gone, kSelectedJobGroup::active));
+    EXPECT_FALSE(IS::selectedJobID(*gone, kSelectedJobGroup::archived));
+    EXPECT_FALSE(IS::selectedProfileID(*gone));
+    EXPECT_EQ(IS::invoicedJobItemsBehavior(*gone), 0);
+    EXPECT_EQ(IS::invoiceCreationInclusionRule(*gone), InvoiceCreationInclusionRule::partialTimingItems);
+    EXPECT_EQ(IS::invoiceCreationScope(*gone), 0);
+
+    // The removing setters and the list edits leave the stored values too.
+    IS::removeSelectedJobID(*gone, kSelectedJobGroup::active);
+    IS::removeSelectedJobID(*gone, kSelectedJobGroup::archived);
+    IS::setInvoicedJobItemsBehavior(*gone, std::nullopt);
+    IS::setInvoiceCreationInclusionRule(*gone, std::nullopt);
+    IS::setInvoiceCreationScope(*gone, std::nullopt);
+    IS::removeExpandedID(*gone, "a", kSelectedJobGroup::active);
+    IS::addExpandedID(*gone, "c");
+    IS::setExpandedIDs(*gone, {"d"});
+    for (const auto& key : objectKeys())
+        EXPECT_EQ(defaults().objectForKey(keyOf(key.suffix)), std::optional<PropertyList>(key.stored)) << key.suffix;
 }
 
 TEST_F(PreferencesTest, TemplateEditorSectionsAreListedOnce)

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace tessary {
 namespace {
@@ -315,6 +316,27 @@ TEST_F(StoredImageTest, ScalingKeepsTheAspectAndNeverEnlarges)
     EXPECT_NE(redrawn->cacheKey(), image.cacheKey());
     // A side that rounds down to nothing cannot be drawn.
     EXPECT_FALSE(scaledImage(filledImage(5000, 1), QSizeF(512, 512)));
+    // The limiting side reaches the limit exactly, also where limit / width is inexact.
+    for (int width : {561, 613, 999, 4097}) {
+        const auto scaled = scaledImage(filledImage(width, 10), QSizeF(512, 512));
+        ASSERT_TRUE(scaled) << width;
+        EXPECT_EQ(scaled->width(), 512) << width;
+    }
+}
+
+TEST_F(StoredImageTest, WritingAtASizeTakesWholePixelsTowardZero)
+{
+    struct Case {
+        QSizeF size;
+        QSize written;
+    };
+    for (const Case& c : {Case{{10.7, 5.9}, {10, 5}}, Case{{11, 6}, {11, 6}}, Case{{20.2, 12.99}, {20, 12}},
+                          Case{{std::nan(""), 5}, {}}, Case{{1e300, 5}, {}}}) {
+        const QString path = m_folder + QStringLiteral("/sized.png");
+        QFile::remove(path);
+        EXPECT_EQ(writeImage(filledImage(11, 6), path, "PNG", c.size), c.written.isValid()) << c.size.width();
+        EXPECT_EQ(pngSize(path), c.written) << c.size.width();
+    }
 }
 
 } // namespace

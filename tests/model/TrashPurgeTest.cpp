@@ -7,11 +7,36 @@
 #include "model/Profile.h"
 #include "model/TrashPurge.h"
 #include "support/ModelTest.h"
+#include <QFile>
+#include <cstdlib>
+#include <ctime>
 
 namespace tessary {
 namespace {
 
 constexpr double day = 24 * 60 * 60;
+
+// Local time in another zone for one test.
+class TimeZoneScope {
+public:
+    explicit TimeZoneScope(const char* zone) : m_old(qgetenv("TZ")), m_hadOld(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~TimeZoneScope()
+    {
+        if (m_hadOld)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray m_old;
+    bool m_hadOld;
+};
 
 class TrashPurgeTest : public test::ModelTest {
 protected:
@@ -81,6 +106,23 @@ TEST_F(TrashPurgeTest, TheCutOffIsThirtyCalendarDays)
     write([&] { older = JobItemSection::create(*job, *m_db, 1); });
     trashDaysAgo(section, 30 - 1.0 / day); // a second younger than the cut-off
     trashDaysAgo(older, 30 + 1.0 / day);
+    purgeTrash(*m_db);
+    EXPECT_FALSE(section->isInvalidated());
+    EXPECT_TRUE(older->isInvalidated());
+}
+
+TEST_F(TrashPurgeTest, ThirtyCalendarDaysOverAClockChangeAreAnHourShort)
+{
+    if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Berlin")))
+        GTEST_SKIP() << "no time zone data";
+    const TimeZoneScope berlin("Europe/Berlin");
+    // 15 April 2025, 12:00 in Berlin; 30 days before is 16 March, 12:00, before the clocks went
+    // forward, so the cut-off lies 30 days less one hour back.
+    Clock::setNow(Date(1'744'711'200));
+    std::shared_ptr<JobItemSection> older;
+    write([&] { older = JobItemSection::create(*job, *m_db, 1); });
+    trashDaysAgo(section, 30 - 1.5 / 24);
+    trashDaysAgo(older, 30 - 0.5 / 24);
     purgeTrash(*m_db);
     EXPECT_FALSE(section->isInvalidated());
     EXPECT_TRUE(older->isInvalidated());

@@ -295,7 +295,10 @@ void DatabaseImpl::registerObject(const ObjectPtr& object)
 void DatabaseImpl::unregisterObject(Object& object)
 {
     classes[&object.objectSchema()].erase(object.m_sequence);
-    byId.remove(object.primaryKey());
+    // A newcomer of the same write may hold the id of a deleted object by now.
+    const auto found = byId.constFind(object.primaryKey());
+    if (found != byId.constEnd() && found.value() == &object)
+        byId.erase(found);
 }
 
 void DatabaseImpl::detachOutgoing(Object& object)
@@ -327,6 +330,8 @@ void DatabaseImpl::attachOutgoing(Object& object)
 void DatabaseImpl::add(const ObjectPtr& root)
 {
     requireWrite();
+    if (root && root->m_invalidated)
+        throw Error("A deleted object cannot be added again");
     if (!root || root->m_database == owner)
         return;
     if (root->m_database)
@@ -554,6 +559,10 @@ bool DatabaseImpl::writeToStore()
 {
     if (!store->begin())
         return false;
+    // Deleted rows go first: a new object of this write may reuse a deleted one's primary key.
+    for (const auto& object : deleted)
+        if (!createdSet.count(object.get()) && !store->deleteObject(*object))
+            return false;
     for (const auto& object : created)
         if (!deletedSet.count(object.get()) && !store->insertObject(*object))
             return false;
@@ -573,9 +582,6 @@ bool DatabaseImpl::writeToStore()
         if (rowChanged && !store->updateObject(object))
             return false;
     }
-    for (const auto& object : deleted)
-        if (!createdSet.count(object.get()) && !store->deleteObject(*object))
-            return false;
     return store->commit();
 }
 
@@ -609,7 +615,31 @@ std::optional<CollectionChange> DatabaseImpl::collectionChange(TokenState& state
     return change;
 }
 
-using Delivery = std::pair<std::shared_ptr<TokenState>, std::variant<ObjectChange, CollectionChange, std::monostate>>;
+using Delivery = DatabaseImpl::Delivery;
+
+namespace {
+QStringList primaryKeys(const std::vector<ObjectPtr>& objects)
+{
+    QStringList keys;
+    keys.reserve(static_cast<qsizetype>(objects.size()));
+    for (const auto& object : objects)
+        keys << object->primaryKey();
+    return keys;
+}
+} // namespace
+
+void DatabaseImpl::queueCollectionChange(std::vector<Delivery>& deliveries, const std::shared_ptr<TokenState>& state,
+                                         CollectionChange change, bool deliver)
+{
+    if (deliver) {
+        state->updateQueued = true;
+        deliveries.emplace_back(state, std::move(change));
+    } else if (state->initialPending && !state->updateQueued) {
+        // The view patches its own rows for a skipped commit: an initial event still to come
+        // must show them too, or the patch is lost when the view rebuilds from it.
+        state->initialContent = primaryKeys(state->baseline);
+    }
+}
 
 std::vector<Delivery> DatabaseImpl::buildDeliveries(const TokenList& skip)
 {
@@ -671,16 +701,16 @@ std::vector<Delivery> DatabaseImpl::buildDeliveries(const TokenList& skip)
             for (size_t i = 0; !touched && i < now.size(); ++i)
                 touched = wasModified(now[i].get());
             auto change = collectionChange(*state, touched, std::move(now));
-            if (change && deliver)
-                deliveries.emplace_back(state, std::move(*change));
+            if (change)
+                queueCollectionChange(deliveries, state, std::move(*change), deliver);
             break;
         }
         case TokenState::Kind::Results: {
             const bool touched = touchedClasses.count(state->schema) > 0;
             auto change = collectionChange(*state, touched, touched ? query(*state->schema, state->predicate)
                                                                     : std::vector<ObjectPtr>{});
-            if (change && deliver)
-                deliveries.emplace_back(state, std::move(*change));
+            if (change)
+                queueCollectionChange(deliveries, state, std::move(*change), deliver);
             break;
         }
         }
@@ -759,12 +789,14 @@ NotificationToken DatabaseImpl::registerToken(std::shared_ptr<TokenState> state)
         state->baseline = query(*state->schema, state->predicate);
     tokens.push_back(state);
     if (state->kind == TokenState::Kind::List || state->kind == TokenState::Kind::Results) {
-        CollectionChange initial;
-        initial.kind = CollectionChange::Kind::Initial;
-        for (const auto& item : state->baseline)
-            initial.initial << item->primaryKey();
+        state->initialPending = true;
+        state->initialContent = primaryKeys(state->baseline);
         MainQueue::async(
-            [state, initial = std::move(initial)] {
+            [state] {
+                state->initialPending = false;
+                CollectionChange initial;
+                initial.kind = CollectionChange::Kind::Initial;
+                initial.initial = std::move(state->initialContent);
                 if (state->valid && state->onCollection)
                     state->onCollection(initial);
             },

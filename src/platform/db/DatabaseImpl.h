@@ -67,9 +67,11 @@ private:
     void clearLog();
     bool writeToStore();
     bool wasModified(Object* object) const;
-    std::vector<std::pair<std::shared_ptr<TokenState>, std::variant<ObjectChange, CollectionChange, std::monostate>>>
-    buildDeliveries(const TokenList& skip);
+    using Delivery = std::pair<std::shared_ptr<TokenState>, std::variant<ObjectChange, CollectionChange, std::monostate>>;
+    std::vector<Delivery> buildDeliveries(const TokenList& skip);
     std::optional<CollectionChange> collectionChange(TokenState& state, bool touched, std::vector<ObjectPtr> now);
+    void queueCollectionChange(std::vector<Delivery>& deliveries, const std::shared_ptr<TokenState>& state,
+                               CollectionChange change, bool deliver);
 };
 
 } // namespace tessary::db

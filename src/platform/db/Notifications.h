@@ -32,8 +32,9 @@ struct CollectionChange {
     std::vector<int> deletions;
     std::vector<int> insertions;
     std::vector<int> modifications;
-    // Initial only: the members' ids at the moment the observation was registered. Later updates
-    // apply to exactly this content, so a view builds its rows from it rather than from the live list.
+    // Initial only: the members' ids at the moment the observation was registered, carried past
+    // the commits that skipped this token before its first update. Later updates apply to exactly
+    // this content, so a view builds its rows from it rather than from the live list.
     QStringList initial;
     QString error;
 

@@ -23,7 +23,21 @@ Object::Object(const ClassSchema& schema) : m_schema(&schema)
     applyDefaults();
 }
 
-Object::~Object() = default;
+Object::~Object()
+{
+    // An object dropped before it was added may still be named in the backrefs of what it linked.
+    // (A stored object's links were detached when it was deleted or its database closed.)
+    if (m_database)
+        return;
+    for (int f = 0; f < m_schema->fieldCount(); ++f) {
+        const int slot = m_schema->slot(f);
+        if (m_schema->field(f).type == FieldType::Link && m_links[slot])
+            DatabaseImpl::unlink(*m_links[slot], this, f);
+        else if (m_schema->field(f).type == FieldType::List)
+            for (const auto& item : m_lists[slot])
+                DatabaseImpl::unlink(*item, this, f);
+    }
+}
 
 void Object::applyDefaults()
 {

@@ -15,6 +15,11 @@ struct TokenState {
     const ClassSchema* schema = nullptr;
     ResultsBase::Predicate predicate;
     std::vector<ObjectPtr> baseline;
+    // Lists and results: the content the initial event reports, until it is delivered. Commits
+    // that skip the token before any update is queued for it carry it forward with the baseline.
+    bool initialPending = false;
+    bool updateQueued = false;
+    QStringList initialContent;
     ObjectChangeHandler onObject;
     CollectionChangeHandler onCollection;
     DatabaseChangeHandler onDatabase;

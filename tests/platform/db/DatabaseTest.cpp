@@ -107,8 +107,12 @@ TEST_F(DatabaseTest, DeleteLeavesEveryListAndLink)
     EXPECT_EQ(names(second->dogs()), QStringList{"c"});
     EXPECT_FALSE(first->dog());
     EXPECT_FALSE(second->dog());
+    // Nothing cascades: the deleted person's dogs stay.
+    m_db->write([&] { m_db->remove(first); });
+    EXPECT_EQ(m_db->objects<Dog>().count(), 2);
     reopen();
     EXPECT_EQ(m_db->objects<Dog>().count(), 2);
+    EXPECT_EQ(m_db->objects<Person>().count(), 1);
     EXPECT_EQ(m_db->object<Person>(second->primaryKey())->dogs().count(), 1);
 }
 
@@ -155,6 +159,99 @@ TEST_F(DatabaseTest, CancelRestoresMemoryAndFile)
     reopen();
     EXPECT_EQ(m_db->objects<Dog>().count(), 1);
     EXPECT_EQ(m_db->objects<Dog>().first()->name(), "a");
+}
+
+TEST_F(DatabaseTest, CancelledDeleteComesBackWithItsListPositionsAndLinks)
+{
+    auto first = addPersonWithDogs({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    auto second = addPersonWithDogs({QStringLiteral("d")});
+    auto b = first->dogs().at(1);
+    m_db->write([&] {
+        second->dogs().insert(0, b);
+        second->dogs().append(b);
+        first->setLink(Person::F::dog, b);
+        second->setLink(Person::F::dog, b);
+    });
+    m_db->beginWrite();
+    m_db->remove(b);
+    m_db->cancelWrite();
+
+    EXPECT_FALSE(b->isInvalidated());
+    EXPECT_EQ(names(first->dogs()), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(names(second->dogs()), (QStringList{"b", "d", "b"}));
+    EXPECT_EQ(first->dog(), b);
+    EXPECT_EQ(second->dog(), b);
+    // Restored both ways: a later delete cleans every place again, in memory and in the file.
+    m_db->write([&] { m_db->remove(b); });
+    EXPECT_EQ(names(second->dogs()), QStringList{"d"});
+    EXPECT_FALSE(second->dog());
+    reopen();
+    EXPECT_EQ(names(m_db->object<Person>(first->primaryKey())->dogs()), (QStringList{"a", "c"}));
+    EXPECT_FALSE(m_db->object<Person>(second->primaryKey())->dog());
+}
+
+TEST_F(DatabaseTest, PrimaryKeyOfADeletedObjectCanBeUsedAgainInTheSameWrite)
+{
+    auto person = addPersonWithDogs({QStringLiteral("old")});
+    auto old = person->dogs().at(0);
+    const QString id = old->primaryKey();
+    auto replacement = std::make_shared<Dog>(QStringLiteral("new"));
+    replacement->setString(Dog::F::id, id);
+
+    m_db->beginWrite();
+    m_db->remove(old);
+    person->dogs().append(replacement);
+    m_db->cancelWrite();
+    EXPECT_EQ(m_db->anyObject(id), old); // the cancelled newcomer does not take the id with it
+
+    auto again = std::make_shared<Dog>(QStringLiteral("new"));
+    again->setString(Dog::F::id, id);
+    auto friendOfTheNewDog = std::make_shared<Person>(QStringLiteral("Bo"));
+    m_db->write([&] {
+        m_db->remove(old);
+        friendOfTheNewDog->dogs().append(again);
+        person->dogs().append(again);
+        m_db->add(friendOfTheNewDog);
+    });
+    EXPECT_EQ(m_db->anyObject(id), again);
+    reopen();
+    auto loaded = m_db->object<Dog>(id);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->name(), "new");
+    EXPECT_EQ(names(m_db->object<Person>(friendOfTheNewDog->primaryKey())->dogs()), QStringList{"new"});
+    EXPECT_EQ(names(m_db->object<Person>(person->primaryKey())->dogs()), QStringList{"new"});
+}
+
+TEST_F(DatabaseTest, DeletedOrCancelledObjectsCannotBeAddedAgain)
+{
+    auto person = addPersonWithDogs({QStringLiteral("a")});
+    auto dog = person->dogs().at(0);
+    m_db->write([&] { m_db->remove(dog); });
+    auto cancelled = std::make_shared<Dog>(QStringLiteral("x"));
+    m_db->beginWrite();
+    m_db->add(cancelled);
+    m_db->cancelWrite();
+
+    m_db->beginWrite();
+    EXPECT_THROW(m_db->add(dog), db::Error);
+    EXPECT_THROW(m_db->add(cancelled), db::Error);
+    m_db->commitWrite();
+    EXPECT_EQ(m_db->objects<Dog>().count(), 0);
+}
+
+TEST_F(DatabaseTest, UnmanagedObjectDroppedBeforeAddingLeavesNoTraceOnWhatItLinked)
+{
+    auto person = addPersonWithDogs({QStringLiteral("a")});
+    auto dog = person->dogs().at(0);
+    {
+        auto draft = std::make_shared<Person>(QStringLiteral("draft"));
+        draft->setLink(Person::F::dog, dog);
+        draft->dogs().append(dog);
+        draft->dogs().append(dog);
+    }
+    // Deleting the dog must not reach the draft, which no longer exists.
+    m_db->write([&] { m_db->remove(dog); });
+    EXPECT_EQ(person->dogs().count(), 0);
 }
 
 TEST_F(DatabaseTest, DuplicatePrimaryKeyIsAnErrorAndChangesNothing)

@@ -81,6 +81,10 @@ TEST_F(NotificationTest, ChangeSetsReproduceTheNewList)
         {"delete object", [](List<Dog> l) { l.owner()->database()->remove(l.at(1)); }, {1}, {}, {}},
         {"remove all", [](List<Dog> l) { l.removeAll(); }, {0, 1, 2, 3}, {}, {}},
         {"duplicate", [](List<Dog> l) { l.append(l.at(0)); }, {}, {4}, {}},
+        {"modify after an earlier insertion",
+         [](List<Dog> l) { l.insert(0, std::make_shared<Dog>()); l.at(3)->setString(Dog::F::name, "z"); }, {}, {0}, {3}},
+        {"modify after an earlier deletion",
+         [](List<Dog> l) { l.at(2)->setString(Dog::F::name, "z"); l.removeAt(0); }, {0}, {}, {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,8 +111,12 @@ TEST_F(NotificationTest, SkippedTokenMovesItsBaselineAndLateTokenMissesTheCommit
     MainQueue::drain();
     QStringList rows = skippedSeen.at(0).initial;
 
-    // The view patches its own rows after a commit that skips it...
-    m_db->write([&] { m_person->dogs().removeAt(0); }, {&skipped});
+    // The view patches its own rows after a commit that skips it (tokens never set or already
+    // invalidated may come along)...
+    NotificationToken absent;
+    NotificationToken invalidated = m_db->observe([] {});
+    invalidated.invalidate();
+    m_db->write([&] { m_person->dogs().removeAt(0); }, {&absent, &skipped, &invalidated, nullptr});
     rows.removeAt(0);
     NotificationToken late = m_person->dogs().observe([&](const CollectionChange& c) { lateSeen.push_back(c); });
     // ...so the next change set must be relative to the list after the skipped commit.
@@ -123,6 +131,54 @@ TEST_F(NotificationTest, SkippedTokenMovesItsBaselineAndLateTokenMissesTheCommit
     ASSERT_EQ(lateSeen.size(), 2u);
     EXPECT_EQ(lateSeen[0].initial.size(), 3);
     EXPECT_EQ(lateSeen[1].deletions, std::vector<int>{0});
+}
+
+TEST_F(NotificationTest, CommitSkippingATokenBeforeItsInitialEventCarriesTheInitialContentForward)
+{
+    std::vector<CollectionChange> seen;
+    NotificationToken token = m_person->dogs().observe([&](const CollectionChange& c) { seen.push_back(c); });
+    // The view patches its rows itself; the initial event it rebuilds from must include that.
+    m_db->write([&] { m_person->dogs().removeAt(0); }, {&token});
+    const QStringList afterSkip = ids();
+    m_db->write([&] { m_person->dogs().removeAt(0); });
+    m_db->write([&] { m_person->dogs().removeAt(0); }, {&token}); // after a queued update: silent
+    MainQueue::drain();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].initial, afterSkip);
+    EXPECT_EQ(seen[1].deletions, std::vector<int>{0});
+}
+
+TEST_F(NotificationTest, TwoCommitsBeforeDeliveryGiveTwoChangeSetsEachFromTheLastOnesEnd)
+{
+    std::vector<CollectionChange> seen;
+    int databaseChanges = 0, betweenChanges = 0, lateChanges = 0;
+    NotificationToken token = m_person->dogs().observe([&](const CollectionChange& c) { seen.push_back(c); });
+    NotificationToken whole = m_db->observe([&] { ++databaseChanges; });
+    MainQueue::drain();
+
+    m_db->write([&] { m_person->dogs().insert(0, std::make_shared<Dog>()); });
+    const QStringList afterFirst = ids();
+    NotificationToken between = m_db->observe([&] { ++betweenChanges; });
+    m_db->write([&] {
+        m_person->dogs().removeAt(1);
+        m_person->dogs().at(0)->setInt(Dog::F::age, 7);
+    });
+    NotificationToken late = m_db->observe([&] { ++lateChanges; });
+    MainQueue::drain();
+
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[1].insertions, std::vector<int>{0});
+    EXPECT_TRUE(seen[1].deletions.empty());
+    EXPECT_EQ(seen[2].deletions, std::vector<int>{1}); // an index into the list after the first commit
+    EXPECT_EQ(seen[2].modifications, std::vector<int>{0});
+    QStringList rows = seen[0].initial;
+    apply(rows, seen[1], afterFirst);
+    EXPECT_EQ(rows, afterFirst);
+    apply(rows, seen[2], ids());
+    EXPECT_EQ(rows, ids());
+    EXPECT_EQ(databaseChanges, 2);
+    EXPECT_EQ(betweenChanges, 1); // registered after the first commit: the second only
+    EXPECT_EQ(lateChanges, 0);
 }
 
 TEST_F(NotificationTest, ObjectChangesNameFieldsInSchemaOrderWithOldAndNewValues)
