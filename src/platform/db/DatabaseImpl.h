@@ -16,6 +16,8 @@ namespace tessary::db {
 class DatabaseImpl {
 public:
     using StoredValue = std::variant<std::monostate, int64_t, double, QString, QByteArray, ObjectPtr, std::vector<ObjectPtr>>;
+    // One token's part of a commit, frozen until it is delivered.
+    using Delivery = std::pair<std::shared_ptr<TokenState>, std::variant<ObjectChange, CollectionChange, std::monostate>>;
 
     Configuration configuration;
     std::unique_ptr<SqliteStore> store;
@@ -67,7 +69,6 @@ private:
     void clearLog();
     bool writeToStore();
     bool wasModified(Object* object) const;
-    using Delivery = std::pair<std::shared_ptr<TokenState>, std::variant<ObjectChange, CollectionChange, std::monostate>>;
     std::vector<Delivery> buildDeliveries(const TokenList& skip);
     std::optional<CollectionChange> collectionChange(TokenState& state, bool touched, std::vector<ObjectPtr> now);
     void queueCollectionChange(std::vector<Delivery>& deliveries, const std::shared_ptr<TokenState>& state,
