@@ -331,12 +331,19 @@ void Client::duplicate(Client& destination, db::Database& database) const
     for (const auto& job : archivedJobs().toVector())
         job->copy(destination, true, database);
 
+    // The records made with the destination are replaced; deleted, so none is left unowned.
     if (const auto format = invoiceNumberFormat()) {
+        if (const auto replaced = destination.invoiceNumberFormat())
+            database.remove(replaced);
         auto copy = InvoiceNumberFormatter::makeDefault(std::static_pointer_cast<Client>(destination.self()), database);
         format->copyTokens(*copy);
     }
     destination.setInvoiceDueDateValue(invoiceDueDateValue());
     destination.setInt(F::invoiceDueDateUnit_data, getInt(F::invoiceDueDateUnit_data));
+    if (const auto replaced = destination.clientImage()) {
+        replaced->removeImageFile();
+        database.remove(replaced);
+    }
     const auto image = clientImage();
     destination.setClientImage(image ? image->duplicate() : nullptr);
 }

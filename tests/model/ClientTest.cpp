@@ -342,6 +342,8 @@ TEST_F(ClientTest, WithoutAProfileTrashingOnlyDatesAndRestoringFails)
 
 TEST_F(ClientTest, DuplicateCopiesJobsSettingsAndFormatButStartsTheCounterAgain)
 {
+    size_t formatsBefore = 0;
+    size_t imagesBefore = 0;
     std::shared_ptr<Client> source;
     std::shared_ptr<Client> copy;
     write([&] {
@@ -366,6 +368,8 @@ TEST_F(ClientTest, DuplicateCopiesJobsSettingsAndFormatButStartsTheCounterAgain)
         source->clientImage()->setImage(picture, false);
         copy = newClient();
         addJob(*copy, false, QStringLiteral("replaced"));
+        formatsBefore = m_db->allObjects(InvoiceNumberFormatter::schema()).size();
+        imagesBefore = m_db->allObjects(StoredImage::schema()).size();
         source->duplicate(*copy, *m_db);
     });
     EXPECT_EQ(copy->name(), "Acme");
@@ -395,6 +399,9 @@ TEST_F(ClientTest, DuplicateCopiesJobsSettingsAndFormatButStartsTheCounterAgain)
     EXPECT_EQ(QImage(copyFile).pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_EQ(copy->profile(), m_profile);
     EXPECT_EQ(source->jobs().count(), 2);
+    // the records made with the copy were replaced, not left behind unowned
+    EXPECT_EQ(m_db->allObjects(InvoiceNumberFormatter::schema()).size(), formatsBefore);
+    EXPECT_EQ(m_db->allObjects(StoredImage::schema()).size(), imagesBefore);
 }
 
 TEST_F(ClientTest, FinalDeletionTakesWhatTheClientOwnsAndLeavesPayments)
