@@ -11,7 +11,7 @@ namespace tessary {
 const db::ClassSchema& Account::schema()
 {
     using db::FieldType;
-    static const db::ClassSchema schema(
+    static const db::ClassSchema& schema = *new db::ClassSchema(
         "Account",
         SettingsObject::fields()
             + std::vector<db::FieldSpec>{{"name", FieldType::String},

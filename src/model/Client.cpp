@@ -37,7 +37,7 @@ int32_t calendarAmount(int64_t value, InvoiceDueDateUnit unit)
 const db::ClassSchema& Client::schema()
 {
     using db::FieldType;
-    static const db::ClassSchema schema(
+    static const db::ClassSchema& schema = *new db::ClassSchema(
         "Client",
         DateFormatObject::fields()
             + std::vector<db::FieldSpec>{

@@ -16,7 +16,7 @@ const bool registered = ModelSchema::registerClass(&Invoice::schema);
 const db::ClassSchema& Invoice::schema()
 {
     using db::FieldType;
-    static const db::ClassSchema schema(
+    static const db::ClassSchema& schema = *new db::ClassSchema(
         "Invoice",
         BaseObject::fields()
             + std::vector<db::FieldSpec>{

@@ -37,7 +37,7 @@ QString quotedLiteral(const QString& text)
 const db::ClassSchema& InvoiceNumberFormatter::schema()
 {
     using db::FieldType;
-    static const db::ClassSchema schema("InvoiceNumberFormatter",
+    static const db::ClassSchema& schema = *new db::ClassSchema("InvoiceNumberFormatter",
                                         BaseObject::fields()
                                             + std::vector<db::FieldSpec>{{"client", FieldType::Link, &Client::schema},
                                                                          {"profile", FieldType::Link, &Profile::schema},

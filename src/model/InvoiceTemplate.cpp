@@ -27,7 +27,7 @@ void storeColor(InvoiceTemplate& owner, int field, const QColor& color)
 const db::ClassSchema& InvoiceTemplate::schema()
 {
     using db::FieldType;
-    static const db::ClassSchema schema(
+    static const db::ClassSchema& schema = *new db::ClassSchema(
         "InvoiceTemplate",
         BaseObject::fields()
             + std::vector<db::FieldSpec>{{"version", FieldType::Int, nullptr, 1},

@@ -66,7 +66,7 @@ template <class Apply> void withReal(const PropertyList::Dictionary& record, con
 const db::ClassSchema& InvoiceTemplateElement::schema()
 {
     using db::FieldType;
-    static const db::ClassSchema schema(
+    static const db::ClassSchema& schema = *new db::ClassSchema(
         "InvoiceTemplateElement",
         BaseObject::fields()
             + std::vector<db::FieldSpec>{{"invoiceTemplate", FieldType::Link, &InvoiceTemplate::schema},

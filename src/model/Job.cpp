@@ -15,7 +15,7 @@ const bool registered = ModelSchema::registerClass(&Job::schema);
 const db::ClassSchema& Job::schema()
 {
     using db::FieldType;
-    static const db::ClassSchema schema(
+    static const db::ClassSchema& schema = *new db::ClassSchema(
         "Job",
         SettingsObject::fields()
             + std::vector<db::FieldSpec>{{"client", FieldType::Link, &Client::schema},

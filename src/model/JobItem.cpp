@@ -42,7 +42,7 @@ void copyField(const db::Object& from, db::Object& to, int field)
 const db::ClassSchema& JobItem::schema()
 {
     using db::FieldType;
-    static const db::ClassSchema schema("JobItem",
+    static const db::ClassSchema& schema = *new db::ClassSchema("JobItem",
                                         SettingsObject::fields()
                                             + std::vector<db::FieldSpec>{{"title", FieldType::String},
                                                                          {"lowercaseTitle", FieldType::String},

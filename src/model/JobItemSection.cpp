@@ -14,7 +14,7 @@ const bool registered = ModelSchema::registerClass(&JobItemSection::schema);
 const db::ClassSchema& JobItemSection::schema()
 {
     using db::FieldType;
-    static const db::ClassSchema schema("JobItemSection",
+    static const db::ClassSchema& schema = *new db::ClassSchema("JobItemSection",
                                         SettingsObject::fields()
                                             + std::vector<db::FieldSpec>{{"title", FieldType::String},
                                                                          {"lowercaseTitle", FieldType::String},

@@ -17,7 +17,7 @@ const bool registered = ModelSchema::registerClass(&JobTimingItem::schema);
 const db::ClassSchema& JobTimingItem::schema()
 {
     using db::FieldType;
-    static const db::ClassSchema schema("JobTimingItem",
+    static const db::ClassSchema& schema = *new db::ClassSchema("JobTimingItem",
                                         SettingsObject::fields()
                                             + std::vector<db::FieldSpec>{{"jobItem", FieldType::Link, &JobItem::schema},
                                                                          {"user", FieldType::Link, &User::schema},

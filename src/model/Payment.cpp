@@ -12,7 +12,7 @@ const bool registered = ModelSchema::registerClass(&Payment::schema);
 const db::ClassSchema& Payment::schema()
 {
     using db::FieldType;
-    static const db::ClassSchema schema("Payment",
+    static const db::ClassSchema& schema = *new db::ClassSchema("Payment",
                                         SettingsObject::fields()
                                             + std::vector<db::FieldSpec>{{"client", FieldType::Link, &Client::schema},
                                                                          {"invoice", FieldType::Link, &Invoice::schema},

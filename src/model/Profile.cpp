@@ -13,7 +13,7 @@ namespace tessary {
 const db::ClassSchema& Profile::schema()
 {
     using db::FieldType;
-    static const db::ClassSchema schema(
+    static const db::ClassSchema& schema = *new db::ClassSchema(
         "Profile",
         DateFormatObject::fields()
             + std::vector<db::FieldSpec>{{"name", FieldType::String},

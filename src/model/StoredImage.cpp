@@ -48,7 +48,7 @@ bool copyFile(const QString& source, const QString& target)
 const db::ClassSchema& StoredImage::schema()
 {
     using db::FieldType;
-    static const db::ClassSchema schema("StoredImage",
+    static const db::ClassSchema& schema = *new db::ClassSchema("StoredImage",
                                         BaseObject::fields()
                                             + std::vector<db::FieldSpec>{{"imageUUID", FieldType::String},
                                                                          {"type_data", FieldType::Int},

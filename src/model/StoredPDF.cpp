@@ -29,7 +29,7 @@ std::optional<QString> filePath(const QString& uuid)
 const db::ClassSchema& StoredPDF::schema()
 {
     using db::FieldType;
-    static const db::ClassSchema schema("StoredPDF",
+    static const db::ClassSchema& schema = *new db::ClassSchema("StoredPDF",
                                         BaseObject::fields()
                                             + std::vector<db::FieldSpec>{{"pdfUUID", FieldType::String},
                                                                          {"type_data", FieldType::Int},

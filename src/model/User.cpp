@@ -6,7 +6,7 @@ namespace tessary {
 const db::ClassSchema& User::schema()
 {
     using db::FieldType;
-    static const db::ClassSchema schema("User",
+    static const db::ClassSchema& schema = *new db::ClassSchema("User",
                                         BaseObject::fields()
                                             + std::vector<db::FieldSpec>{{"name", FieldType::String},
                                                                          {"lowercaseName", FieldType::String},

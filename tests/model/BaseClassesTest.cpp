@@ -58,7 +58,7 @@ public:
 
 const db::ClassSchema& Holder::schema()
 {
-    static const db::ClassSchema schema("Holder", SettingsObject::fields() + std::vector<db::FieldSpec>{{"members", db::FieldType::List, &Member::schema}},
+    static const db::ClassSchema& schema = *new db::ClassSchema("Holder", SettingsObject::fields() + std::vector<db::FieldSpec>{{"members", db::FieldType::List, &Member::schema}},
                                         F::count, [] { return std::make_shared<Holder>(db::LoadTag{}); });
     return schema;
 }
@@ -66,7 +66,7 @@ const db::ClassSchema& Holder::schema()
 const db::ClassSchema& Member::schema()
 {
     using db::FieldType;
-    static const db::ClassSchema schema("Member",
+    static const db::ClassSchema& schema = *new db::ClassSchema("Member",
                                         DateFormatObject::fields()
                                             + std::vector<db::FieldSpec>{{"trashedDate", FieldType::OptionalDate},
                                                                          {"trashedIndex", FieldType::Int},

@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include <cstdlib>
 #include "platform/DataFolder.h"
 #include "platform/Fatal.h"
 #include "platform/MainQueue.h"
@@ -42,6 +43,10 @@ Database& Database::defaultDatabase()
         if (!result.database)
             TESSARY_FATAL(QStringLiteral("The database could not be opened: %1").arg(result.error));
         database = std::move(result.database);
+        // Closed at exit before the class schemas it uses are destroyed: they were made before
+        // this point, so their destructors run after this handler.
+        static const bool closesAtExit = std::atexit([] { closeDefaultDatabase(); }) == 0;
+        (void)closesAtExit;
     }
     return *database;
 }

@@ -31,6 +31,8 @@ struct LoadTag {};
 
 // The compiled description of one persisted class: its table name and fields in
 // declaration order, base classes' fields first. Table and column names come only from here.
+// Each class makes its schema once on the heap and never destroys it, so that objects still
+// held while the program exits can reach it.
 class ClassSchema {
 public:
     using Factory = std::function<ObjectPtr()>;

@@ -15,14 +15,14 @@ std::vector<db::FieldSpec> dogFields()
 
 const db::ClassSchema& Dog::schema()
 {
-    static const db::ClassSchema schema("Dog", dogFields(), F::count,
+    static const db::ClassSchema& schema = *new db::ClassSchema("Dog", dogFields(), F::count,
                                         [] { return std::make_shared<Dog>(db::LoadTag{}); });
     return schema;
 }
 
 const db::ClassSchema& DogV2::schema()
 {
-    static const db::ClassSchema schema("Dog", dogFields() + std::vector<db::FieldSpec>{{"nickname", db::FieldType::String, nullptr, QStringLiteral("Rex")}},
+    static const db::ClassSchema& schema = *new db::ClassSchema("Dog", dogFields() + std::vector<db::FieldSpec>{{"nickname", db::FieldType::String, nullptr, QStringLiteral("Rex")}},
                                         F::count, [] { return std::make_shared<DogV2>(db::LoadTag{}); });
     return schema;
 }
@@ -30,7 +30,7 @@ const db::ClassSchema& DogV2::schema()
 const db::ClassSchema& Person::schema()
 {
     using db::FieldType;
-    static const db::ClassSchema schema("Person",
+    static const db::ClassSchema& schema = *new db::ClassSchema("Person",
                                         {{"id", FieldType::String},
                                          {"name", FieldType::String},
                                          {"dog", FieldType::Link, &Dog::schema},
