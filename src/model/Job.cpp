@@ -257,8 +257,11 @@ void Job::deleteInvoice(db::Database& database)
     auto record = invoice();
     if (!record)
         return;
-    if (auto pdf = aliveOrNone(record->storedInvoicePDF()))
+    if (auto pdf = aliveOrNone(record->storedInvoicePDF())) {
+        // The document goes with its record, as pictures do; nothing else names the file.
+        pdf->deleteFile();
         database.remove(*pdf);
+    }
     database.remove(*record);
 }
 

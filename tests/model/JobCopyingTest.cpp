@@ -1,3 +1,4 @@
+#include <QFile>
 #include "JobTreeTest.h"
 #include "model/InterfaceState.h"
 #include "model/InvoiceTemplate.h"
@@ -478,6 +479,22 @@ TEST_F(JobCopyingTest, DeletingAFolderDeletesEverythingInside)
     EXPECT_EQ(countOf<StoredPDF>(), 1);
     EXPECT_EQ(m_client->jobs().count(), 1);
     EXPECT_EQ(m_client->jobs().at(0), keep);
+}
+
+TEST_F(JobCopyingTest, DeletingAJobRemovesItsInvoiceDocument)
+{
+    std::shared_ptr<Job> job;
+    QString path;
+    write([&] {
+        job = newJob(*m_client);
+        auto pdf = job->invoice()->storedInvoicePDF();
+        ASSERT_TRUE(pdf);
+        ASSERT_TRUE(pdf->replaceDocument(QByteArrayLiteral("%PDF-1.4 issued")));
+        path = pdf->fileURL().value_or(QString());
+    });
+    ASSERT_TRUE(QFile::exists(path));
+    write([&] { job->deleteFromDatabase(*m_db); });
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 } // namespace
