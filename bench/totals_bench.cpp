@@ -100,44 +100,34 @@ void rawInserts(benchmark::State& state)
     QFile::remove(copy);
     QFile::copy(g_path, copy);
     RawSqlite raw(copy);
-    // The same rows as the deep copy: the job, its section, the items and their timing items,
-    // each with its place in its owner's list.
-    const int rows = 2 + kCopiedItems * (1 + kTimingItemsPerCopiedItem);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(raw.handle(), "INSERT INTO JobTimingItem (id, startDate, duration) VALUES (?, ?, ?)", -1, &insert,
-                       nullptr);
-    sqlite3_stmt* place = nullptr;
-    sqlite3_prepare_v2(raw.handle(), "INSERT INTO \"JobItem.timingItems\" (owner, position, target) VALUES (?, ?, ?)", -1,
-                       &place, nullptr);
+    // The rows of the deep copy, each as wide as its table: the job with its invoice and stored
+    // document records, its section, the items and their timing items, and every list row.
+    FullRowInsert job(raw, "Job"), invoice(raw, "Invoice"), pdf(raw, "StoredPDF"), section(raw, "JobItemSection"),
+        item(raw, "JobItem"), timing(raw, "JobTimingItem");
+    FullRowInsert sections(raw, "Job.sections"), items(raw, "JobItemSection.jobItems"),
+        timings(raw, "JobItem.timingItems"), clientJobs(raw, "Client.jobs");
     int round = 0;
+    std::string error;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         raw.exec("BEGIN");
         ++round;
-        for (int r = 0; r < rows; ++r) {
-            const std::string id = "raw-" + std::to_string(round) + "-" + std::to_string(r);
-            sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_double(insert, 2, 1'700'000'000 + r);
-            sqlite3_bind_double(insert, 3, 1800);
-            if (sqlite3_step(insert) != SQLITE_DONE) {
-                state.SkipWithError(sqlite3_errmsg(raw.handle()));
-                return;
-            }
-            sqlite3_reset(insert);
-            sqlite3_bind_text(place, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(place, 2, r);
-            sqlite3_bind_text(place, 3, id.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(place) != SQLITE_DONE) {
-                state.SkipWithError(sqlite3_errmsg(raw.handle()));
-                return;
-            }
-            sqlite3_reset(place);
+        int row = 0;
+        auto id = [&] { return "raw-" + std::to_string(round) + "-" + std::to_string(++row); };
+        bool ok = job.insert(id(), &error) && invoice.insert(id(), &error) && pdf.insert(id(), &error)
+                  && section.insert(id(), &error) && clientJobs.insert(id(), &error) && sections.insert(id(), &error);
+        for (int i = 0; ok && i < kCopiedItems; ++i) {
+            ok = item.insert(id(), &error) && items.insert(id(), &error);
+            for (int t = 0; ok && t < kTimingItemsPerCopiedItem; ++t)
+                ok = timing.insert(id(), &error) && timings.insert(id(), &error);
+        }
+        if (!ok) {
+            state.SkipWithError(error.c_str());
+            return;
         }
         raw.exec("COMMIT");
         recordSeconds("raw inserts of the same rows", secondsSince(start));
     }
-    sqlite3_finalize(insert);
-    sqlite3_finalize(place);
 }
 
 } // namespace

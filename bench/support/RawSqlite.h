@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 #include <sqlite3.h>
+#include <string>
+#include <vector>
 
 namespace tessary::bench {
 
@@ -22,6 +24,24 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
+};
+
+// Inserts rows as wide as a table's own: every column bound, text columns with the given id,
+// numbers with plain values, data with a few bytes, as a stored object's row would be.
+class FullRowInsert {
+public:
+    FullRowInsert(RawSqlite& raw, const char* table);
+    ~FullRowInsert();
+    FullRowInsert(const FullRowInsert&) = delete;
+    FullRowInsert& operator=(const FullRowInsert&) = delete;
+
+    // False, with the reason in error, when SQLite refuses the row.
+    bool insert(const std::string& id, std::string* error);
+
+private:
+    RawSqlite& m_raw;
+    sqlite3_stmt* m_statement = nullptr;
+    std::vector<std::string> m_types;
 };
 
 // Fills the folder's comparison table: each measured time beside its floor, printed at exit.

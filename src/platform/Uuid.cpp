@@ -1,11 +1,26 @@
 #include "Uuid.h"
+#include <QRandomGenerator>
 #include <QUuid>
 
 namespace tessary {
 
 QString newUuidString()
 {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    // A version 4 UUID from the global generator, which the system seeds once: ids need to be
+    // unique, not secret, and every new object takes one.
+    QRandomGenerator* random = QRandomGenerator::global();
+    quint64 high = random->generate64();
+    quint64 low = random->generate64();
+    high = (high & ~quint64(0xF000)) | 0x4000;                       // version 4
+    low = (low & ~(quint64(0xC0) << 56)) | (quint64(0x80) << 56);     // RFC 4122 variant
+    uchar bytes[16];
+    for (int i = 0; i < 8; ++i) {
+        bytes[i] = static_cast<uchar>(high >> (56 - 8 * i));
+        bytes[8 + i] = static_cast<uchar>(low >> (56 - 8 * i));
+    }
+    return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes), 16))
+        .toString(QUuid::WithoutBraces)
+        .toUpper();
 }
 
 bool isCanonicalUuid(const QString& text)

@@ -573,7 +573,8 @@ bool DatabaseImpl::writeToStore()
             return false;
     for (const auto& entry : changed) {
         Object& object = *entry.object;
-        if (deletedSet.count(&object))
+        // A created object's row and lists were just inserted as they stand at commit.
+        if (deletedSet.count(&object) || createdSet.count(&object))
             continue;
         bool rowChanged = false;
         for (const auto& [field, old] : entry.oldValues) {

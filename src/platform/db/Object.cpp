@@ -3,7 +3,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseImpl.h"
 #include "platform/db/List.h"
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <limits>
 
 namespace tessary::db {
@@ -39,44 +41,69 @@ Object::~Object()
     }
 }
 
+namespace {
+// The initial values of one class, converted from the schema once and copied into every new
+// object of the class: loading makes many thousands of objects.
+struct InitialValues {
+    std::vector<int64_t> scalarBits;
+    std::vector<QString> strings;
+    std::vector<QByteArray> data;
+};
+} // namespace
+
 void Object::applyDefaults()
 {
-    for (int f = 0; f < m_schema->fieldCount(); ++f) {
-        const FieldSpec& fieldSpec = m_schema->field(f);
-        const int slot = m_schema->slot(f);
-        switch (fieldSpec.type) {
-        case FieldType::Bool:
-            m_scalars[slot].i = 0;
-            m_scalars[slot].b = fieldSpec.defaultValue.toBool();
-            break;
-        case FieldType::Int:
-            m_scalars[slot].i = fieldSpec.defaultValue.toLongLong();
-            break;
-        case FieldType::Float:
-            m_scalars[slot].i = 0;
-            m_scalars[slot].f = fieldSpec.defaultValue.toFloat();
-            break;
-        case FieldType::Double:
-        case FieldType::Date:
-            m_scalars[slot].d = fieldSpec.defaultValue.toDouble();
-            break;
-        case FieldType::OptionalDate:
-            m_scalars[slot].d = fieldSpec.defaultValue.isValid() ? fieldSpec.defaultValue.toDouble()
+    static std::unordered_map<const ClassSchema*, InitialValues> cache;
+    auto found = cache.find(m_schema);
+    if (found == cache.end()) {
+        InitialValues values;
+        values.scalarBits.resize(static_cast<size_t>(m_schema->scalarCount()));
+        values.strings.resize(static_cast<size_t>(m_schema->stringCount()));
+        values.data.resize(static_cast<size_t>(m_schema->dataCount()));
+        for (int f = 0; f < m_schema->fieldCount(); ++f) {
+            const FieldSpec& fieldSpec = m_schema->field(f);
+            const auto slot = static_cast<size_t>(m_schema->slot(f));
+            Scalar scalar;
+            scalar.i = 0;
+            switch (fieldSpec.type) {
+            case FieldType::Bool:
+                scalar.b = fieldSpec.defaultValue.toBool();
+                break;
+            case FieldType::Int:
+                scalar.i = fieldSpec.defaultValue.toLongLong();
+                break;
+            case FieldType::Float:
+                scalar.f = fieldSpec.defaultValue.toFloat();
+                break;
+            case FieldType::Double:
+            case FieldType::Date:
+                scalar.d = fieldSpec.defaultValue.toDouble();
+                break;
+            case FieldType::OptionalDate:
+                scalar.d = fieldSpec.defaultValue.isValid() ? fieldSpec.defaultValue.toDouble()
                                                             : std::numeric_limits<double>::quiet_NaN();
-            break;
-        case FieldType::String:
-            if (fieldSpec.defaultValue.isValid())
-                m_strings[slot] = fieldSpec.defaultValue.toString();
-            break;
-        case FieldType::Data:
-            if (fieldSpec.defaultValue.isValid())
-                m_data[slot] = fieldSpec.defaultValue.toByteArray();
-            break;
-        case FieldType::Link:
-        case FieldType::List:
-            break;
+                break;
+            case FieldType::String:
+                if (fieldSpec.defaultValue.isValid())
+                    values.strings[slot] = fieldSpec.defaultValue.toString();
+                continue;
+            case FieldType::Data:
+                if (fieldSpec.defaultValue.isValid())
+                    values.data[slot] = fieldSpec.defaultValue.toByteArray();
+                continue;
+            case FieldType::Link:
+            case FieldType::List:
+                continue;
+            }
+            values.scalarBits[slot] = scalar.i;
         }
+        found = cache.emplace(m_schema, std::move(values)).first;
     }
+    const InitialValues& values = found->second;
+    for (size_t i = 0; i < values.scalarBits.size(); ++i)
+        m_scalars[i].i = values.scalarBits[i];
+    std::copy(values.strings.begin(), values.strings.end(), m_strings.get());
+    std::copy(values.data.begin(), values.data.end(), m_data.get());
 }
 
 QString Object::primaryKey() const { return m_strings[m_schema->slot(m_schema->primaryKeyField())]; }

@@ -45,8 +45,10 @@ QString textColumn(sqlite3_stmt* statement, int column)
 
 void bindText(sqlite3_stmt* statement, int index, const QString& text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(statement, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    // SQLite takes UTF-16 as it is and copies it, which saves a conversion buffer per value.
+    const void* characters = text.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(text.utf16());
+    sqlite3_bind_text16(statement, index, characters,
+                        static_cast<int>(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
 }
 
 bool createPrivateFile(const QString& path)
