@@ -16,11 +16,6 @@ namespace {
 QString g_path;
 QString g_rawCopy;
 
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void openAndLoad(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -88,13 +83,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    const QString folder = scratchFolder();
-    g_path = folder + QStringLiteral("/generated.sqlite");
-    g_rawCopy = folder + QStringLiteral("/raw-copy.sqlite");
-    const Shape shape = Shape::fromEnvironment();
-    std::printf("generating %d clients x %d jobs x %d items x %d timing items (%d timing items)\n", shape.clients,
-                shape.jobsPerClient, shape.itemsPerJob, shape.timingItemsPerItem, shape.timingItems());
-    generateDatabase(g_path, shape);
+    g_path = generateScratchDatabase();
+    g_rawCopy = scratchFolder() + QStringLiteral("/raw-copy.sqlite");
     QFile::copy(g_path, g_rawCopy);
 
     benchmark::RegisterBenchmark("open and load", openAndLoad)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -34,11 +34,6 @@ QString g_folderID;
 Date g_from;
 Date g_to;
 
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 std::vector<std::shared_ptr<Job>> sourceJobs(const Client& client)
 {
     std::vector<std::shared_ptr<Job>> jobs;
@@ -294,13 +289,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    const QString folder = scratchFolder();
-    g_path = folder + QStringLiteral("/generated.sqlite");
-    g_rawCopy = folder + QStringLiteral("/raw-copy.sqlite");
-    Shape shape;
-    std::printf("generating %d clients x %d jobs x %d items x %d timing items (%d timing items)\n", shape.clients,
-        shape.jobsPerClient, shape.itemsPerJob, shape.timingItemsPerItem, shape.timingItems());
-    generateDatabase(g_path, shape);
+    g_path = generateScratchDatabase();
+    g_rawCopy = scratchFolder() + QStringLiteral("/raw-copy.sqlite");
     prepare();
     QFile::copy(g_path, g_rawCopy);
     QFile::copy(g_path + QStringLiteral("-wal"), g_rawCopy + QStringLiteral("-wal"));

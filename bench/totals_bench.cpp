@@ -24,11 +24,6 @@ QString g_path;
 constexpr int kCopiedItems = 1000;
 constexpr int kTimingItemsPerCopiedItem = 3;
 
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void jobAndClientTotals(benchmark::State& state)
 {
     auto& database = db::Database::defaultDatabase();
@@ -137,10 +132,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    g_path = scratchFolder() + QStringLiteral("/generated.sqlite");
-    const Shape shape = Shape::fromEnvironment();
-    std::printf("generating %d timing items\n", shape.timingItems());
-    generateDatabase(g_path, shape);
+    g_path = generateScratchDatabase();
     db::Database::setDefaultConfiguration(ModelSchema::configuration(g_path, 1));
 
     benchmark::RegisterBenchmark("job and client totals", jobAndClientTotals)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -85,6 +85,16 @@ void generateDatabase(const QString& path, const Shape& shape)
     db::Database::closeDefaultDatabase();
 }
 
+QString generateScratchDatabase()
+{
+    const QString path = scratchFolder() + QStringLiteral("/generated.sqlite");
+    const Shape shape = Shape::fromEnvironment();
+    std::printf("generating %d clients x %d jobs x %d items x %d timing items (%d timing items)\n", shape.clients,
+                shape.jobsPerClient, shape.itemsPerJob, shape.timingItemsPerItem, shape.timingItems());
+    generateDatabase(path, shape);
+    return path;
+}
+
 double residentMegabytes()
 {
     QFile status(QStringLiteral("/proc/self/status"));

@@ -26,6 +26,10 @@ QString scratchFolder();
 // model's own creation operations, and closes it.
 void generateDatabase(const QString& path, const Shape& shape);
 
+// Generates the account of the environment's shape as "generated.sqlite" in the scratch folder,
+// saying what it makes, and returns the file's path.
+QString generateScratchDatabase();
+
 // Opens a database of the model at path.
 std::unique_ptr<db::Database> openModelDatabase(const QString& path);
 

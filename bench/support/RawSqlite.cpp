@@ -139,6 +139,11 @@ std::map<std::string, double>& measurements()
 }
 } // namespace
 
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void recordSeconds(const std::string& name, double seconds)
 {
     auto& table = measurements();

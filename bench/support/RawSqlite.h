@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <chrono>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ private:
     sqlite3_stmt* m_statement = nullptr;
     std::vector<std::string> m_types;
 };
+
+// Wall seconds since start.
+double secondsSince(std::chrono::steady_clock::time_point start);
 
 // Fills the folder's comparison table: each measured time beside its floor, printed at exit.
 void recordSeconds(const std::string& name, double seconds);

@@ -221,7 +221,6 @@ protected:
     {
         return UserDefaults::standard().stringForKey(globalKey()).value_or(QStringLiteral("(unset)"));
     }
-    static Decimal dec(std::string_view text) { return *Decimal::parse(text); }
     // A moment of the test day (dayOffset days later), Berlin time.
     static Date at(int hour, int minute, double second = 0, int dayOffset = 0)
     {
@@ -248,20 +247,6 @@ protected:
     Snapshot snapshot() const { return snapshotOf(*m_db); }
 
     // The helpers below run inside the caller's write.
-    std::shared_ptr<JobTimingItem> addStretch(JobItem& item, Date start, double seconds)
-    {
-        auto stretch = JobTimingItem::create(item, item.timingItems().count(), *m_db);
-        stretch->setStartDate(start);
-        stretch->setDuration(seconds);
-        return stretch;
-    }
-    std::shared_ptr<JobTimingItem> addAdjustment(JobItem& item, Date anchor, double seconds)
-    {
-        auto adjustment = JobTimingItem::createAdjustment(item, item.timingItems().count(), *m_db);
-        adjustment->setStartDate(anchor);
-        adjustment->setDuration(seconds);
-        return adjustment;
-    }
     std::shared_ptr<JobItem> addItem(JobItemSection& section, const QString& title)
     {
         auto item = JobItem::create(section, *m_db, section.jobItems().count());

@@ -3,7 +3,7 @@
 #include "model/InvoiceTemplateElement.h"
 #include "model/PlaceholderTokens.h"
 #include "model/StoredImage.h"
-#include "support/ModelTest.h"
+#include "support/AccountModelTest.h"
 #include <QFile>
 #include <cmath>
 
@@ -12,16 +12,12 @@ namespace {
 
 const QString black = QStringLiteral("0 0 0 1\n");
 
-class InvoiceTemplateElementTest : public test::ModelTest {
+class InvoiceTemplateElementTest : public test::AccountModelTest {
 protected:
     void SetUp() override
     {
-        ModelTest::SetUp();
-        write([&] {
-            m_account = std::make_shared<Account>();
-            m_db->add(m_account);
-            m_template = InvoiceTemplate::createUserTemplate(*m_account, 0, *m_db);
-        });
+        AccountModelTest::SetUp();
+        m_template = userTemplateAt(0);
     }
 
     std::shared_ptr<InvoiceTemplateElement> newElement()
@@ -31,7 +27,6 @@ protected:
         return element;
     }
 
-    std::shared_ptr<Account> m_account;
     std::shared_ptr<InvoiceTemplate> m_template;
 };
 

@@ -2,7 +2,7 @@
 #include "model/InvoiceTemplate.h"
 #include "model/InvoiceTemplateElement.h"
 #include "model/StoredImage.h"
-#include "support/ModelTest.h"
+#include "support/AccountModelTest.h"
 #include <QFile>
 
 namespace tessary {
@@ -15,23 +15,9 @@ QImage picture(int size)
     return image;
 }
 
-class InvoiceTemplateTest : public test::ModelTest {
+class InvoiceTemplateTest : public test::AccountModelTest {
 protected:
-    void SetUp() override
-    {
-        ModelTest::SetUp();
-        write([&] {
-            m_account = std::make_shared<Account>();
-            m_db->add(m_account);
-        });
-    }
-
-    std::shared_ptr<InvoiceTemplate> userTemplate()
-    {
-        std::shared_ptr<InvoiceTemplate> made;
-        write([&] { made = InvoiceTemplate::createUserTemplate(*m_account, m_account->invoiceTemplates().count(), *m_db); });
-        return made;
-    }
+    std::shared_ptr<InvoiceTemplate> userTemplate() { return userTemplateAt(m_account->invoiceTemplates().count()); }
 
     // An element with a frame, a name and, when asked, an image file of its own.
     std::shared_ptr<InvoiceTemplateElement> element(InvoiceTemplate& owner, const QString& name, QRectF frame,
@@ -59,7 +45,6 @@ protected:
         return result;
     }
 
-    std::shared_ptr<Account> m_account;
 };
 
 TEST_F(InvoiceTemplateTest, ANewUserTemplate)

@@ -31,7 +31,6 @@ protected:
         ModelTest::TearDown();
     }
 
-    static Decimal dec(std::string_view text) { return *Decimal::parse(text); }
     // A moment of the test day.
     static Date at(int hour, int minute = 0) { return Date(1'749'945'600.0 + hour * 3600.0 + minute * 60.0); }
 
@@ -75,20 +74,6 @@ protected:
     std::shared_ptr<JobItem> addItem(JobItemSection& section)
     {
         return JobItem::create(section, *m_db, section.jobItems().count());
-    }
-    std::shared_ptr<JobTimingItem> addStretch(JobItem& item, Date start, double seconds)
-    {
-        auto stretch = JobTimingItem::create(item, item.timingItems().count(), *m_db);
-        stretch->setStartDate(start);
-        stretch->setDuration(seconds);
-        return stretch;
-    }
-    std::shared_ptr<JobTimingItem> addAdjustment(JobItem& item, Date anchor, double seconds)
-    {
-        auto adjustment = JobTimingItem::createAdjustment(item, item.timingItems().count(), *m_db);
-        adjustment->setStartDate(anchor);
-        adjustment->setDuration(seconds);
-        return adjustment;
     }
     // A timed item with the stored duration in the job's first section.
     std::shared_ptr<JobItem> addTimedItem(double seconds)

@@ -40,7 +40,6 @@ protected:
         ModelTest::TearDown();
     }
 
-    static Decimal dec(std::string_view text) { return *Decimal::parse(text); }
 
     // The helpers below run inside the caller's write.
     std::shared_ptr<Client> addClient()

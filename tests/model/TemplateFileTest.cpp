@@ -4,7 +4,7 @@
 #include "model/PlaceholderTokens.h"
 #include "model/TemplateFile.h"
 #include "platform/ColorString.h"
-#include "support/ModelTest.h"
+#include "support/AccountModelTest.h"
 #include <QFile>
 #include <QSet>
 #include <cmath>
@@ -14,23 +14,9 @@ namespace {
 
 using Dictionary = PropertyList::Dictionary;
 
-class TemplateFileTest : public test::ModelTest {
+class TemplateFileTest : public test::AccountModelTest {
 protected:
-    void SetUp() override
-    {
-        ModelTest::SetUp();
-        write([&] {
-            m_account = std::make_shared<Account>();
-            m_db->add(m_account);
-        });
-    }
-
-    std::shared_ptr<InvoiceTemplate> userTemplate()
-    {
-        std::shared_ptr<InvoiceTemplate> made;
-        write([&] { made = InvoiceTemplate::createUserTemplate(*m_account, 0, *m_db); });
-        return made;
-    }
+    std::shared_ptr<InvoiceTemplate> userTemplate() { return userTemplateAt(0); }
 
     std::shared_ptr<InvoiceTemplate> appliedTemplate(const Dictionary& dictionary)
     {
@@ -45,7 +31,6 @@ protected:
         return dictionary;
     }
 
-    std::shared_ptr<Account> m_account;
 };
 
 TEST_F(TemplateFileTest, TheDictionaryOfANewTemplate)

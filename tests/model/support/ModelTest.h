@@ -1,4 +1,6 @@
 #pragma once
+#include "model/JobItem.h"
+#include "model/JobTimingItem.h"
 #include "model/ModelSchema.h"
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
@@ -28,7 +30,27 @@ protected:
     // Runs the block in one write of the default database.
     void write(const std::function<void()>& block) { m_db->write(block); }
 
+    static Decimal dec(std::string_view text) { return *Decimal::parse(text); }
+
+    // A timed stretch or an adjustment at the end of the item's timing items; inside a write.
+    std::shared_ptr<JobTimingItem> addStretch(JobItem& item, Date start, double seconds)
+    {
+        return addTiming(JobTimingItem::create(item, item.timingItems().count(), *m_db), start, seconds);
+    }
+    std::shared_ptr<JobTimingItem> addAdjustment(JobItem& item, Date anchor, double seconds)
+    {
+        return addTiming(JobTimingItem::createAdjustment(item, item.timingItems().count(), *m_db), anchor, seconds);
+    }
+
     db::Database* m_db = nullptr;
+
+private:
+    static std::shared_ptr<JobTimingItem> addTiming(std::shared_ptr<JobTimingItem> timing, Date start, double seconds)
+    {
+        timing->setStartDate(start);
+        timing->setDuration(seconds);
+        return timing;
+    }
 };
 
 } // namespace tessary::test
