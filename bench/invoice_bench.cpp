@@ -52,7 +52,12 @@ void prepare()
     db::Database& database = db::Database::defaultDatabase();
     auto account = database.objects<Account>().first();
     auto profile = account->profiles().at(0);
-    auto client = profile->clients().at(profile->clients().count() / 2);
+    // The middle one of the generated clients; the account's own first client has no time.
+    std::vector<std::shared_ptr<Client>> generated;
+    for (const auto& candidate : profile->clients())
+        if (candidate->jobs().count() > 1)
+            generated.push_back(candidate);
+    auto client = generated.at(generated.size() / 2);
     Date earliest = Date::distantFuture();
     Date latest = Date::distantPast();
     for (const auto& job : sourceJobs(*client))
@@ -98,6 +103,10 @@ void buildInvoiceJob(benchmark::State& state)
                 builder.makeInvoiceCopy(*section, *invoiceJob, invoiceJob->sections().count());
         database.commitWrite();
         recordSeconds("build one client's invoice job", secondsSince(start));
+        if (!invoiceJob) {
+            state.SkipWithError("no job of the client has time in the range");
+            break;
+        }
 
         copied = 0;
         for (const auto& section : invoiceJob->sections())
