@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config ccache
-          qt6-base-dev qt6-pdf-dev libsqlite3-dev libicu-dev libplist-dev
+          qt6-base-dev qt6-pdf-dev qt6-svg-dev libsqlite3-dev libicu-dev libplist-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 
 install_missing() {
