@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 #include <cstdlib>
 #include "platform/DataFolder.h"
+#include "platform/FileLock.h"
 #include "platform/Fatal.h"
 #include "platform/MainQueue.h"
 #include "platform/db/DatabaseImpl.h"
@@ -69,10 +70,13 @@ OpenResult Database::open(const Configuration& configuration)
     }
     DataFolder::ensurePrivateFolder(QFileInfo(path).absolutePath());
 
-    impl->lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
-    impl->lock->setStaleLockTime(0); // only a dead owner makes the lock stale, never its age
-    if (!impl->lock->tryLock(0)) {
-        result.error = QStringLiteral("The database %1 is in use by another Tessary process.").arg(path);
+    // A kernel lock: the kernel drops it when the holder dies, however it dies.
+    QString lockError;
+    impl->lock = FileLock::tryAcquire(path + QStringLiteral(".lock"), &lockError);
+    if (!impl->lock) {
+        result.error = lockError.contains(QLatin1String("held by another process"))
+            ? QStringLiteral("The database %1 is in use by another Tessary process.").arg(path)
+            : QStringLiteral("The database %1 cannot be locked (%2).").arg(path, lockError);
         return result;
     }
 
@@ -612,6 +616,8 @@ std::optional<CollectionChange> DatabaseImpl::collectionChange(TokenState& state
     change.kind = CollectionChange::Kind::Update;
     change.deletions = std::move(diff.deletions);
     change.insertions = std::move(diff.insertions);
+    for (int index : change.insertions)
+        change.insertedIDs << now[static_cast<size_t>(index)]->primaryKey();
     for (const auto& [oldIndex, newIndex] : diff.kept)
         if (wasModified(now[static_cast<size_t>(newIndex)].get()))
             change.modifications.push_back(newIndex);

@@ -1,10 +1,10 @@
 #pragma once
 #include "platform/Fatal.h"
+#include "platform/FileLock.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqliteStore.h"
 #include "platform/db/TokenState.h"
 #include <QHash>
-#include <QLockFile>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -20,8 +20,9 @@ public:
     using Delivery = std::pair<std::shared_ptr<TokenState>, std::variant<ObjectChange, CollectionChange, std::monostate>>;
 
     Configuration configuration;
+    // Declared before the store, so the lock is released only after the connection has closed.
+    std::unique_ptr<FileLock> lock;
     std::unique_ptr<SqliteStore> store;
-    std::unique_ptr<QLockFile> lock;
     std::unique_ptr<QObject> deliveryContext = std::make_unique<QObject>();
     std::unordered_map<const ClassSchema*, std::map<int64_t, ObjectPtr>> classes;
     QHash<QString, Object*> byId;

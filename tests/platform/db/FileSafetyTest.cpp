@@ -128,6 +128,40 @@ TEST(DatabaseFileTest, OnlyOneOpenerAtATime)
     EXPECT_TRUE(Database::open(test::testConfiguration(path)).database);
 }
 
+TEST(DatabaseFileTest, AKilledOpenerOrItsLeftoverLockFilesNeverLockTheDatabaseOut)
+{
+    const QString path = createDatabase(1);
+    // What a process killed while creating its lock, or while removing a dead holder's, leaves.
+    for (const QString& leftover : {path + QStringLiteral(".lock"), path + QStringLiteral(".lock.rmlock")}) {
+        QFile file(leftover);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        OpenResult result = Database::open(test::testConfiguration(path));
+        const char opened = result.database ? 1 : 0;
+        [[maybe_unused]] auto written = write(ready[1], &opened, 1);
+        if (opened)
+            pause();
+        _exit(0);
+    }
+    char opened = 0;
+    ASSERT_EQ(read(ready[0], &opened, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    OpenResult refused = Database::open(test::testConfiguration(path));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_EQ(opened, 1);
+    EXPECT_FALSE(refused.database);
+    EXPECT_TRUE(refused.error.contains(QLatin1String("in use by another Tessary process"))) << refused.error.toStdString();
+    OpenResult reopened = Database::open(test::testConfiguration(path));
+    EXPECT_TRUE(reopened.database) << reopened.error.toStdString();
+}
+
 TEST(DatabaseFileTest, NewFileIsPrivate)
 {
     const QString path = createDatabase(1);
