@@ -1,0 +1,57 @@
+#include "invoicerender/InvoiceText.h"
+#include "invoicerender/TextBox.h"
+#include <QImage>
+#include <cmath>
+#include <limits>
+
+namespace tessary {
+
+namespace {
+// Wide enough for any line of an invoice, small enough for the layout's fixed-point numbers.
+constexpr double unlimitedWidth = 1.0e6;
+} // namespace
+
+QPaintDevice& InvoiceText::referenceDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(2835); // 72 dpi
+        image.setDotsPerMeterY(2835);
+        return image;
+    }();
+    return device;
+}
+
+QFont InvoiceText::referenceFont(const QFont& font)
+{
+    QFont result(font, &referenceDevice());
+    result.setHintingPreference(QFont::PreferNoHinting);
+    if (font.pointSizeF() > 0)
+        result.setPointSizeF(font.pointSizeF());
+    return result;
+}
+
+QString InvoiceText::withLineSeparators(const QString& text)
+{
+    QString result = text;
+    result.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+    return result;
+}
+
+int64_t InvoiceText::width(const QString& text, const QFont& font)
+{
+    TextAttributes style;
+    style.font = font;
+    const TextBox box(text, style, QSizeF(unlimitedWidth, std::numeric_limits<double>::max()));
+    return static_cast<int64_t>(std::ceil(box.usedWidth()));
+}
+
+int64_t InvoiceText::height(const QString& text, const QFont& font, double width)
+{
+    TextAttributes style;
+    style.font = font;
+    const TextBox box(text, style, QSizeF(width, std::numeric_limits<double>::max()));
+    return static_cast<int64_t>(std::ceil(box.usedHeight()));
+}
+
+} // namespace tessary

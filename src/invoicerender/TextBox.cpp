@@ -1,0 +1,87 @@
+#include "invoicerender/TextBox.h"
+#include "invoicerender/InvoiceText.h"
+#include <QPainter>
+#include <QTextOption>
+#include <algorithm>
+
+namespace tessary {
+
+namespace {
+Qt::Alignment alignmentOf(int64_t code)
+{
+    // Absolute, so that a right-to-left name keeps the column's side.
+    switch (code) {
+    case 1:
+        return Qt::AlignRight | Qt::AlignAbsolute;
+    case 2:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignAbsolute;
+    }
+}
+} // namespace
+
+TextBox::TextBox(const QString& text, const TextAttributes& style, QSizeF size)
+    : m_style(style), m_layout(InvoiceText::withLineSeparators(text), InvoiceText::referenceFont(style.font),
+                               &InvoiceText::referenceDevice())
+{
+    lay(size);
+}
+
+TextBox::TextBox(const AttributedText& text, QSizeF size) : TextBox(text.text(), text.attributes(), size) {}
+
+TextBox::~TextBox() = default;
+
+void TextBox::lay(QSizeF size)
+{
+    QTextOption option(alignmentOf(m_style.alignment));
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setUseDesignMetrics(true);
+    m_layout.setTextOption(option);
+    m_layout.setCacheEnabled(true);
+
+    const double width = std::max(0.0, size.width());
+    const double height = size.height();
+    double y = 0;
+    m_layout.beginLayout();
+    for (;;) {
+        QTextLine line = m_layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLeadingIncluded(true);
+        line.setLineWidth(width);
+        if (y + line.height() > height)
+            break;
+        line.setPosition(QPointF(0, y));
+        ++m_lineCount;
+        m_usedHeight = y + line.height();
+        y = m_usedHeight + m_style.lineSpacing;
+    }
+    m_layout.endLayout();
+}
+
+QRectF TextBox::lineRect(int index) const
+{
+    return m_layout.lineAt(index).naturalTextRect();
+}
+
+double TextBox::usedWidth() const
+{
+    double widest = 0;
+    for (int i = 0; i < m_lineCount; ++i)
+        widest = std::max(widest, m_layout.lineAt(i).naturalTextWidth());
+    return widest;
+}
+
+void TextBox::draw(QPainter& painter, QPointF origin) const
+{
+    if (m_lineCount == 0)
+        return;
+    painter.save();
+    painter.setPen(m_style.foregroundColor);
+    for (int i = 0; i < m_lineCount; ++i)
+        m_layout.lineAt(i).draw(&painter, origin);
+    painter.restore();
+}
+
+} // namespace tessary
