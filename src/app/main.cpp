@@ -1,11 +1,45 @@
+#include "app/AppDelegate.h"
+#include "app/AppKeys.h"
+#include "app/MainWindow.h"
+#include "app/SingleInstance.h"
+#include "platform/DataFolder.h"
 #include <QApplication>
-#include <QMainWindow>
+#include <cstdio>
+
+using namespace tessary;
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tessary"));
+    // Panels and popovers are placed by screen position, which only the X11 plugin allows
+    // (XWayland under Wayland).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QString(AppKeys::applicationName));
+    QApplication::setDesktopFileName(QStringLiteral("tessary"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SingleInstance::Outcome outcome = SingleInstance::Outcome::Failed;
+    QString error;
+    std::unique_ptr<SingleInstance> instance = SingleInstance::claim(DataFolder::path(), &outcome, &error);
+    if (outcome == SingleInstance::Outcome::HandedOver)
+        return 0;
+    if (!instance) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+
+    AppDelegate delegate;
+    delegate.setBuildNumberText(QStringLiteral(TESSARY_BUILD_NUMBER));
+    // Each view library registers its scenes here, before anything can ask for one.
+
+    delegate.configureDatabase();
+    // Built before the account is set, so that its views hear the first notifications.
+    MainWindow window(delegate);
+    delegate.setMainWindow(&window);
+    QObject::connect(instance.get(), &SingleInstance::activationRequested, &delegate, &AppDelegate::activateMainWindow);
+    delegate.applicationWillFinishLaunching();
+    delegate.applicationDidFinishLaunching();
     window.show();
     return QApplication::exec();
 }

@@ -1,0 +1,21 @@
+#include "app/ProfileNameOrder.h"
+#include "model/Profile.h"
+#include <QCollator>
+#include <algorithm>
+
+namespace tessary {
+
+std::vector<std::shared_ptr<Profile>> profilesSortedByName(const db::List<Profile>& profiles)
+{
+    std::vector<std::shared_ptr<Profile>> sorted;
+    for (const auto& profile : profiles)
+        if (profile && !profile->isInvalidated())
+            sorted.push_back(profile);
+    QCollator collator;
+    std::stable_sort(sorted.begin(), sorted.end(), [&collator](const auto& a, const auto& b) {
+        return collator.compare(a->name(), b->name()) < 0;
+    });
+    return sorted;
+}
+
+} // namespace tessary

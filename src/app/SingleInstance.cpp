@@ -1,0 +1,125 @@
+#include "app/SingleInstance.h"
+#include "platform/DataFolder.h"
+#include "platform/FileLock.h"
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+
+namespace tessary {
+
+namespace {
+const QByteArray activate(SingleInstance::activateMessage);
+// A peer that says nothing useful within this time is dropped.
+constexpr int peerTimeoutMilliseconds = 2000;
+} // namespace
+
+QString SingleInstance::socketPath(const QString& dataFolder)
+{
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QByteArray folder = QFileInfo(dataFolder).absoluteFilePath().toUtf8();
+    const QByteArray hash = QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(24);
+    return runtime + QStringLiteral("/tessary-") + QString::fromLatin1(hash) + QStringLiteral(".socket");
+}
+
+std::unique_ptr<SingleInstance> SingleInstance::claim(const QString& dataFolder, Outcome* outcome, QString* error,
+                                                      int waitMilliseconds)
+{
+    DataFolder::ensurePrivateFolder(dataFolder);
+    const QString lockPath = dataFolder + QStringLiteral("/Tessary.instance.lock");
+    const QString socket = socketPath(dataFolder);
+    const QDeadlineTimer deadline(waitMilliseconds);
+    QString lockError;
+    for (;;) {
+        if (std::unique_ptr<FileLock> lock = FileLock::tryAcquire(lockPath, &lockError)) {
+            // Holding the lock, any socket left at the path is a dead instance's.
+            QLocalServer::removeServer(socket);
+            auto* server = new QLocalServer;
+            server->setSocketOptions(QLocalServer::UserAccessOption);
+            if (!server->listen(socket)) {
+                if (error)
+                    *error = QStringLiteral("Tessary cannot listen at %1: %2").arg(socket, server->errorString());
+                delete server;
+                *outcome = Outcome::Failed;
+                return nullptr;
+            }
+            *outcome = Outcome::Primary;
+            return std::unique_ptr<SingleInstance>(new SingleInstance(std::move(lock), server));
+        }
+        if (sendActivation(socket)) {
+            *outcome = Outcome::HandedOver;
+            return nullptr;
+        }
+        // The holder may still be starting, or the lock cannot be taken at all.
+        if (deadline.hasExpired() || !lockError.contains(QLatin1String("held by another process"))) {
+            if (error)
+                *error = QStringLiteral("Tessary is already running for %1 but does not answer (%2).").arg(dataFolder, lockError);
+            *outcome = Outcome::Failed;
+            return nullptr;
+        }
+        QThread::msleep(50);
+    }
+}
+
+bool SingleInstance::sendActivation(const QString& path, int timeoutMilliseconds)
+{
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(timeoutMilliseconds))
+        return false;
+    socket.write(activate);
+    const bool written = socket.waitForBytesWritten(timeoutMilliseconds);
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(timeoutMilliseconds);
+    return written;
+}
+
+SingleInstance::SingleInstance(std::unique_ptr<FileLock> lock, QLocalServer* server) : m_lock(std::move(lock)), m_server(server)
+{
+    m_server->setParent(this);
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
+}
+
+SingleInstance::~SingleInstance()
+{
+    m_server->close();
+}
+
+void SingleInstance::acceptConnection()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readMessage(socket); });
+        QTimer::singleShot(peerTimeoutMilliseconds, socket, [socket] { socket->abort(); });
+        if (socket->bytesAvailable() > 0)
+            readMessage(socket);
+    }
+}
+
+void SingleInstance::readMessage(QLocalSocket* socket)
+{
+    // Only the one word is accepted; anything longer or different ends the connection.
+    QByteArray received = socket->property("received").toByteArray();
+    received += socket->read(activate.size() + 1 - received.size());
+    if (received == activate) {
+        socket->setProperty("received", QByteArray());
+        socket->disconnectFromServer();
+        emit activationRequested();
+        return;
+    }
+    if (!activate.startsWith(received)) {
+        socket->abort();
+        return;
+    }
+    socket->setProperty("received", received);
+}
+
+} // namespace tessary

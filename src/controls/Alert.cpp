@@ -1,0 +1,132 @@
+#include "controls/Alert.h"
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+
+namespace tessary {
+
+namespace {
+Alert::Responder& responder()
+{
+    static Alert::Responder instance;
+    return instance;
+}
+} // namespace
+
+void Alert::setResponderForTesting(Responder r) { responder() = std::move(r); }
+
+Alert::Alert(QWidget* parent) : m_box(new QMessageBox(parent))
+{
+    m_box->setTextFormat(Qt::PlainText);
+    m_box->setIcon(QMessageBox::Warning);
+    if (!parent)
+        m_box->setWindowTitle(QStringLiteral("Tessary"));
+}
+
+Alert::~Alert() { delete m_box.data(); }
+
+
+void Alert::setStyle(Style style)
+{
+    switch (style) {
+    case Style::Warning:
+        m_box->setIcon(QMessageBox::Warning);
+        break;
+    case Style::Informational:
+        m_box->setIcon(QMessageBox::Information);
+        break;
+    case Style::Critical:
+        m_box->setIcon(QMessageBox::Critical);
+        break;
+    }
+}
+
+void Alert::setMessageText(const QString& text) { m_box->setText(text); }
+
+void Alert::setInformativeText(const QString& text)
+{
+    m_box->setInformativeText(text);
+    // setTextFormat reaches only the main text; the informative label is made by the call above.
+    if (auto* label = m_box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
+}
+
+QString Alert::messageText() const { return m_box->text(); }
+
+QString Alert::informativeText() const { return m_box->informativeText(); }
+
+QAbstractButton* Alert::addButton(const QString& title)
+{
+    const bool first = m_buttons.empty();
+    const bool cancel = title == QLatin1String("Cancel");
+    QMessageBox::ButtonRole role = first ? QMessageBox::AcceptRole : cancel ? QMessageBox::RejectRole : QMessageBox::ActionRole;
+    QPushButton* button = m_box->addButton(title, role);
+    m_buttons.push_back(button);
+    if (first && !m_defaultSet)
+        m_defaultButton = button;
+    if (cancel && !m_escapeSet && !m_escapeButton)
+        m_escapeButton = button;
+    return button;
+}
+
+void Alert::setDefaultButton(QAbstractButton* button)
+{
+    m_defaultButton = button;
+    m_defaultSet = true;
+}
+
+void Alert::setEscapeButton(QAbstractButton* button)
+{
+    m_escapeButton = button;
+    m_escapeSet = true;
+}
+
+QAbstractButton* Alert::defaultButton() const { return m_defaultButton; }
+
+QAbstractButton* Alert::escapeButton() const { return m_escapeButton; }
+
+void Alert::prepare()
+{
+    if (m_buttons.empty())
+        addButton(QStringLiteral("OK"));
+    if (auto* push = qobject_cast<QPushButton*>(m_defaultButton))
+        m_box->setDefaultButton(push);
+    m_box->setEscapeButton(m_escapeButton);
+}
+
+QAbstractButton* Alert::runModal()
+{
+    prepare();
+    if (responder())
+        return responder()(*this);
+    m_box->setWindowModality(Qt::ApplicationModal);
+    m_box->exec();
+    QAbstractButton* clicked = m_box->clickedButton();
+    return clicked ? clicked : m_escapeButton;
+}
+
+void Alert::beginSheet(QWidget* window, std::function<void(QAbstractButton*)> done)
+{
+    prepare();
+    if (responder()) {
+        done(responder()(*this));
+        return;
+    }
+    if (window && m_box->parentWidget() != window->window())
+        m_box->setParent(window->window(), m_box->windowFlags());
+    m_box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    QPointer<QMessageBox> box = m_box;
+    QAbstractButton* escape = m_escapeButton;
+    QObject::connect(m_box, &QMessageBox::finished, m_box, [box, escape, done = std::move(done)](int) {
+        QAbstractButton* clicked = box ? box->clickedButton() : nullptr;
+        done(clicked ? clicked : escape);
+        if (box)
+            box->deleteLater();
+    });
+    // The sheet outlives this object: it deletes itself once answered.
+    QMessageBox* shown = m_box;
+    m_box.clear();
+    shown->open();
+}
+
+} // namespace tessary
