@@ -1,12 +1,12 @@
 #include "model/ImageHelpers.h"
 #include "platform/DataFolder.h"
+#include "platform/DurableFile.h"
 #include <QBuffer>
 #include <QColorSpace>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QPdfDocument>
-#include <QSaveFile>
 #include <cmath>
 #include <cstdio>
 
@@ -142,7 +142,7 @@ std::optional<QImage> drawnImage(const QImage& image, QSizeF size)
     return bitmap;
 }
 
-bool writeImage(const QImage& image, const QString& path, const char* fileType, std::optional<QSizeF> size)
+std::optional<QByteArray> encodedImage(const QImage& image, const char* fileType, std::optional<QSizeF> size)
 {
     QImage bitmap = image;
     // The bitmap has the given size in whole pixels, rounded toward zero.
@@ -150,7 +150,7 @@ bool writeImage(const QImage& image, const QString& path, const char* fileType, 
         auto resized = drawnImage(image, *size);
         if (!resized) {
             reportSaveError(QStringLiteral("The image cannot be drawn at that size."));
-            return false;
+            return std::nullopt;
         }
         bitmap = std::move(*resized);
     }
@@ -159,18 +159,24 @@ bool writeImage(const QImage& image, const QString& path, const char* fileType, 
     buffer.open(QIODevice::WriteOnly);
     if (bitmap.isNull() || !bitmap.save(&buffer, fileType)) {
         reportSaveError(QStringLiteral("The image cannot be encoded."));
-        return false;
+        return std::nullopt;
     }
+    return encoded;
+}
+
+bool writeImage(const QImage& image, const QString& path, const char* fileType, std::optional<QSizeF> size)
+{
+    const auto encoded = encodedImage(image, fileType, size);
+    if (!encoded)
+        return false;
     const QString folder = QFileInfo(path).absolutePath();
     if (!DataFolder::ensurePrivateFolder(folder)) {
         reportSaveError(QStringLiteral("The folder %1 cannot be created.").arg(folder));
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size()
-        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || !file.commit()) {
-        reportSaveError(file.errorString());
-        file.cancelWriting();
+    QString error;
+    if (!DurableFile::write(path, *encoded, &error)) {
+        reportSaveError(error);
         return false;
     }
     return true;

@@ -24,6 +24,9 @@ QImage readImage(const QString& path);
 std::optional<QImage> scaledImage(const QImage& image, QSizeF maxSize);
 // The image redrawn to fill ⌊width⌋ × ⌊height⌋ pixels; none when that bitmap cannot be made.
 std::optional<QImage> drawnImage(const QImage& image, QSizeF size);
+// The image encoded in the file type, at the size when one is given; none when that fails, with
+// the failure written to the console.
+std::optional<QByteArray> encodedImage(const QImage& image, const char* fileType, std::optional<QSizeF> size = {});
 // Encodes the image (at the size when one is given) and writes it atomically with mode 0600,
 // creating the folder. Failures are written to the console; false then.
 bool writeImage(const QImage& image, const QString& path, const char* fileType, std::optional<QSizeF> size = {});

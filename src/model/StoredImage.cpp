@@ -1,6 +1,7 @@
 #include "model/StoredImage.h"
 #include "model/ImageHelpers.h"
 #include "model/ModelSchema.h"
+#include "model/StoredFiles.h"
 #include "platform/DataFolder.h"
 #include "platform/MainQueue.h"
 #include "platform/Uuid.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <cstdio>
 
 namespace tessary {
@@ -23,25 +23,16 @@ bool isValidImageFile(const QString& path, bool vector)
     return reader.canRead();
 }
 
-// Copies a file in full to a new file of mode 0600, creating the folder; the target appears
-// only once all of it is written.
-bool copyFile(const QString& source, const QString& target)
+// The whole of a file; none when it cannot be read.
+std::optional<QByteArray> fileBytes(const QString& path)
 {
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly) || !DataFolder::ensurePrivateFolder(QFileInfo(target).absolutePath()))
-        return false;
-    QSaveFile output(target);
-    if (!output.open(QIODevice::WriteOnly))
-        return false;
-    output.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    while (!input.atEnd()) {
-        const QByteArray chunk = input.read(1 << 20);
-        if (chunk.isEmpty() || output.write(chunk) != chunk.size()) {
-            output.cancelWriting();
-            return false;
-        }
-    }
-    return output.commit();
+    QFile input(path);
+    if (!input.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = input.readAll();
+    if (input.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
 }
 } // namespace
 
@@ -79,7 +70,9 @@ int64_t StoredImage::type() const
 QString StoredImage::imagesFolderURL()
 {
     const QString data = DataFolder::path();
-    return data.isEmpty() ? QString() : data + QStringLiteral("/images");
+    const QString folder = data + QStringLiteral("/images");
+    // A folder that is a link counts as none, so nothing is written or removed through it.
+    return data.isEmpty() || QFileInfo(folder).isSymLink() ? QString() : folder;
 }
 
 QString StoredImage::fileURL() const
@@ -104,12 +97,12 @@ QString StoredImage::fileURL(const QString& uuid, bool vector) const
     return folder + u'/' + uuid + (vector ? QStringLiteral(".pdf") : QStringLiteral(".png"));
 }
 
-bool StoredImage::replaceFile(const std::function<bool(const QString& path)>& writeFile, bool vector, QSizeF nativeSize)
+bool StoredImage::replaceFile(const std::optional<QByteArray>& bytes, bool vector, QSizeF nativeSize)
 {
     const bool ownFile = type() == 0;
     const QString uuid = ownFile ? newUuidString() : imageUUID();
     const QString target = fileURL(uuid, vector);
-    if (target.isEmpty() || !writeFile(target))
+    if (!bytes || target.isEmpty() || !StoredFiles::write(database(), target, *bytes))
         return false;
     if (ownFile) {
         deleteFile();
@@ -137,7 +130,7 @@ void StoredImage::setImage(const QImage& image, bool large)
         else
             std::fprintf(stderr, "Error resizing image.\n");
     }
-    replaceFile([&](const QString& path) { return writeImage(stored, path, "PNG"); }, false, nativeSize);
+    replaceFile(encodedImage(stored, "PNG"), false, nativeSize);
 }
 
 void StoredImage::setVectorImage(const QString& file)
@@ -145,7 +138,7 @@ void StoredImage::setVectorImage(const QString& file)
     const auto size = pdfPointSize(file);
     if (!size)
         return;
-    replaceFile([&](const QString& path) { return copyFile(file, path); }, true, *size);
+    replaceFile(fileBytes(file), true, *size);
 }
 
 void StoredImage::setImageFromFile(const QString& file, bool large)
@@ -173,10 +166,7 @@ void StoredImage::deleteFile()
     const QString path = fileURL();
     if (path.isEmpty() || path.startsWith(u':'))
         return;
-    // A folder replaced by a link could lead the deletion elsewhere; a file that is a link loses only the link.
-    if (QFileInfo(imagesFolderURL()).isSymLink())
-        return;
-    QFile::remove(path);
+    StoredFiles::remove(database(), path);
 }
 
 std::shared_ptr<StoredImage> StoredImage::duplicate() const
@@ -191,8 +181,10 @@ std::shared_ptr<StoredImage> StoredImage::duplicate() const
     if (source.isEmpty() || !isValidImageFile(source, isVectorImage()))
         return copy;
     const QString target = copy->fileURL();
-    if (!target.isEmpty())
-        copyFile(source, target);
+    const auto bytes = fileBytes(source);
+    // The copy's file goes again if this write is cancelled.
+    if (!target.isEmpty() && bytes)
+        StoredFiles::write(database(), target, *bytes);
     return copy;
 }
 

@@ -4,6 +4,7 @@
 #include <QSizeF>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tessary {
 
@@ -51,7 +52,7 @@ public:
 
     static std::shared_ptr<StoredImage> objectWithID(const QString& id) { return lookup<StoredImage>(id); }
 
-    // The images folder; not created here. Empty when there is none.
+    // The images folder; not created here. Empty when there is none or it is a link.
     static QString imagesFolderURL();
     // The record's file; empty when there is none (no folder, no resource, or a name that is no UUID).
     QString fileURL() const;
@@ -68,7 +69,7 @@ public:
     // A new record, not yet in a database, with its own copy of the file.
     std::shared_ptr<StoredImage> duplicate() const;
     void copyAttributes(StoredImage& other) const;
-    // Deletes the file at fileURL() when it lies in the images folder.
+    // Deletes the file at fileURL() when it lies in the images folder, once the write commits.
     void deleteFile();
 
     // Reads the picture at the file on the calling thread and hands it, or a null image, to the
@@ -78,7 +79,7 @@ public:
 private:
     QString fileURL(const QString& uuid, bool vector) const;
     // Puts the bytes of a new picture under a fresh name, then lets the old file go.
-    bool replaceFile(const std::function<bool(const QString& path)>& writeFile, bool vector, QSizeF nativeSize);
+    bool replaceFile(const std::optional<QByteArray>& bytes, bool vector, QSizeF nativeSize);
 };
 
 } // namespace tessary

@@ -1,10 +1,8 @@
 #include "model/StoredPDF.h"
 #include "model/ModelSchema.h"
-#include "platform/DataFolder.h"
+#include "model/StoredFiles.h"
+#include "platform/db/Database.h"
 #include "platform/Uuid.h"
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace tessary {
 
@@ -47,12 +45,7 @@ StoredPDF::StoredPDF(db::LoadTag tag) : BaseObject(schema(), tag) {}
 
 std::optional<QString> StoredPDF::invoicesDirectory()
 {
-    const QString folder = DataFolder::path() + u'/' + invoicesFolderName;
-    // A link could lead writes and removals out of the data folder.
-    if (QFileInfo(folder).isSymLink())
-        return std::nullopt;
-    DataFolder::ensurePrivateFolder(folder);
-    return folder;
+    return StoredFiles::folder(invoicesFolderName);
 }
 
 std::optional<QString> StoredPDF::fileURL() const
@@ -60,28 +53,10 @@ std::optional<QString> StoredPDF::fileURL() const
     return filePath(pdfUUID());
 }
 
-bool StoredPDF::writeFile(const QString& uuid, const QByteArray& document)
+bool StoredPDF::writeFile(const QString& uuid, const QByteArray& document) const
 {
     const auto path = filePath(uuid);
-    // QSaveFile would write through a link to wherever it points.
-    if (!path || QFileInfo(*path).isSymLink())
-        return false;
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(document) != document.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
-void StoredPDF::removeFile(const QString& uuid)
-{
-    // Removing a link removes the link, never what it points to.
-    if (const auto path = filePath(uuid))
-        QFile::remove(*path);
+    return path && StoredFiles::write(database(), *path, document);
 }
 
 bool StoredPDF::write() const
@@ -89,12 +64,25 @@ bool StoredPDF::write() const
     return m_pdf && writeFile(pdfUUID(), *m_pdf);
 }
 
+void StoredPDF::setDocumentInWrite(std::optional<QByteArray> document)
+{
+    db::Database* owner = database();
+    if (owner && owner->isInWriteTransaction()) {
+        // A cancelled write brings the document back with the name.
+        owner->whenWriteEnds([weak = weak_from_this(), previous = m_pdf](bool committed) {
+            if (const auto self = std::static_pointer_cast<StoredPDF>(weak.lock()); self && !committed)
+                self->m_pdf = previous;
+        });
+    }
+    m_pdf = std::move(document);
+}
+
 void StoredPDF::invalidate()
 {
     if (type() == keptType)
         return;
     deleteFile();
-    m_pdf.reset();
+    setDocumentInWrite(std::nullopt);
     setPdfUUID(newUuidString());
 }
 
@@ -110,13 +98,14 @@ bool StoredPDF::replaceDocument(const QByteArray& document)
         deleteFile();
         setPdfUUID(fresh);
     }
-    m_pdf = document;
+    setDocumentInWrite(document);
     return true;
 }
 
 void StoredPDF::deleteFile() const
 {
-    removeFile(pdfUUID());
+    if (const auto path = filePath(pdfUUID()))
+        StoredFiles::remove(database(), *path);
 }
 
 } // namespace tessary

@@ -37,18 +37,19 @@ public:
     // Writes the held document in full to the record's file (private, replaced atomically);
     // false when there is no document or it could not be written.
     bool write() const;
-    // Unless the record is kept: deletes the file, forgets the document and renames the record.
+    // Unless the record is kept: deletes the file (once the write commits), forgets the document
+    // and renames the record.
     void invalidate();
     // Builds anew: the document is written in full under a new name before the old file goes, so
     // a failed write changes nothing and keeps the document already issued. A kept record keeps its
     // name. Changes pdfUUID, so it runs inside the caller's write.
     bool replaceDocument(const QByteArray& document);
-    // Removes the record's file; never anything outside the invoices folder.
+    // Removes the record's file once the write commits; never anything outside the invoices folder.
     void deleteFile() const;
 
 private:
-    static void removeFile(const QString& uuid);
-    static bool writeFile(const QString& uuid, const QByteArray& document);
+    bool writeFile(const QString& uuid, const QByteArray& document) const;
+    void setDocumentInWrite(std::optional<QByteArray> document);
 
     std::optional<QByteArray> m_pdf;
 };

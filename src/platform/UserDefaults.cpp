@@ -1,6 +1,7 @@
 #include "UserDefaults.h"
 #include "Clock.h"
 #include "DataFolder.h"
+#include "DurableFile.h"
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -18,60 +19,6 @@
 namespace tessary {
 
 namespace {
-
-// Replaces path by a file holding bytes, so that a crash leaves either the old or the new file:
-// a private temporary file in the same folder, flushed to disk, renamed over, and the folder flushed.
-bool replaceFile(const QString& path, const QByteArray& bytes, QString* error)
-{
-    const QFileInfo info(path);
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    QByteArray temporary = folder + "/." + QFile::encodeName(info.fileName()) + ".XXXXXX";
-    const auto fail = [error](const char* step) {
-        *error = QStringLiteral("%1: %2").arg(QLatin1String(step), qt_error_string(errno));
-        return false;
-    };
-
-    const int file = mkostemp(temporary.data(), O_CLOEXEC);
-    if (file < 0)
-        return fail("cannot create a temporary file");
-    const auto discard = [&](const char* step) {
-        fail(step);
-        ::close(file);
-        ::unlink(temporary.constData());
-        return false;
-    };
-    if (::fchmod(file, S_IRUSR | S_IWUSR) != 0)
-        return discard("cannot make the temporary file private");
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t count = ::write(file, bytes.constData() + done, size_t(bytes.size() - done));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return discard("cannot write the temporary file");
-        done += count;
-    }
-    if (::fsync(file) != 0)
-        return discard("cannot flush the temporary file");
-    if (::close(file) != 0) {
-        fail("cannot close the temporary file");
-        ::unlink(temporary.constData());
-        return false;
-    }
-    if (::rename(temporary.constData(), target.constData()) != 0) {
-        fail("cannot replace the file");
-        ::unlink(temporary.constData());
-        return false;
-    }
-    // The new file is in place; a folder that cannot be flushed only leaves its name less durable.
-    const int directory = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory < 0 || ::fsync(directory) != 0)
-        qWarning("Tessary could not flush the folder of %s: %s", target.constData(),
-                 qPrintable(qt_error_string(errno)));
-    if (directory >= 0)
-        ::close(directory);
-    return true;
-}
 
 // What a string starting with an optional sign and decimal digits gives, after leading white
 // space; the text after the digits is ignored and overflow saturates.
@@ -406,7 +353,7 @@ bool UserDefaults::writeApplicationDomain()
         return false;
     }
     QString error;
-    if (!replaceFile(m_path, PropertyList(m_application).toBinary(), &error)) {
+    if (!DurableFile::write(m_path, PropertyList(m_application).toBinary(), &error)) {
         qWarning("Tessary could not save its defaults to %s (%s); the change was not kept.", qPrintable(m_path),
                  qPrintable(error));
         return false;

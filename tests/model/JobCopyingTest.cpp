@@ -493,6 +493,13 @@ TEST_F(JobCopyingTest, DeletingAJobRemovesItsInvoiceDocument)
         path = pdf->fileURL().value_or(QString());
     });
     ASSERT_TRUE(QFile::exists(path));
+    // A cancelled deletion brings the job back with its document.
+    m_db->beginWrite();
+    job->deleteFromDatabase(*m_db);
+    EXPECT_TRUE(QFile::exists(path));
+    m_db->cancelWrite();
+    EXPECT_FALSE(job->isInvalidated());
+    EXPECT_TRUE(QFile::exists(path));
     write([&] { job->deleteFromDatabase(*m_db); });
     EXPECT_FALSE(QFile::exists(path));
 }

@@ -2,6 +2,7 @@
 #include "model/StoredImage.h"
 #include "platform/MainQueue.h"
 #include "platform/Uuid.h"
+#include "support/ModelTest.h"
 #include "support/TestEnvironment.h"
 #include <QBuffer>
 #include <QDir>
@@ -256,6 +257,57 @@ TEST_F(StoredImageTest, NoDeletionFollowsAnImagesFolderThatIsALink)
     QFile::remove(images);
     QDir().rename(images + QStringLiteral(".real"), images);
     EXPECT_TRUE(kept);
+}
+
+TEST_F(StoredImageTest, AnImagesFolderThatIsALinkIsNeverWrittenThrough)
+{
+    const QString images = StoredImage::imagesFolderURL();
+    QDir().mkpath(m_folder + QStringLiteral("/elsewhere"));
+    QFile::setPermissions(m_folder + QStringLiteral("/elsewhere"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                                        | QFile::ReadGroup | QFile::ExeGroup);
+    QDir(images).removeRecursively();
+    ASSERT_TRUE(QFile::link(m_folder + QStringLiteral("/elsewhere"), images));
+    StoredImage image;
+    image.setImage(filledImage(6, 6), false);
+    const QStringList written = QDir(m_folder + QStringLiteral("/elsewhere")).entryList(QDir::Files);
+    const auto permissions = QFile::permissions(m_folder + QStringLiteral("/elsewhere"));
+    const QString named = image.fileURL();
+    QFile::remove(images);
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_TRUE(permissions & QFile::ReadGroup);
+    EXPECT_TRUE(named.isEmpty());
+}
+
+class StoredImageWriteTest : public test::ModelTest {};
+
+TEST_F(StoredImageWriteTest, ACancelledChangeKeepsThePictureTheRecordNames)
+{
+    auto image = std::make_shared<StoredImage>();
+    write([&] {
+        m_db->add(image);
+        image->setImage(filledImage(20, 20), false);
+    });
+    const QString first = image->fileURL();
+    ASSERT_TRUE(QFile::exists(first));
+    const auto change = std::vector<std::function<void()>>{
+        [&] { image->setImage(filledImage(30, 30), false); },
+        [&] { image->setImage(QImage(), false); },
+        [&] { image->removeImageFile(); },
+    };
+    const auto files = [] { return QDir(StoredImage::imagesFolderURL()).entryList(QDir::Files); };
+    const QStringList before = files();
+    for (const auto& step : change) {
+        m_db->beginWrite();
+        step();
+        EXPECT_TRUE(QFile::exists(first)); // removed only once the write commits
+        m_db->cancelWrite();
+        EXPECT_EQ(image->fileURL(), first);
+        EXPECT_EQ(pngSize(first), QSize(20, 20));
+        EXPECT_EQ(files(), before);
+    }
+    write([&] { image->setImage(filledImage(30, 30), false); });
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_EQ(pngSize(image->fileURL()), QSize(30, 30));
 }
 
 TEST_F(StoredImageTest, DuplicatesHoldTheirOwnCopy)

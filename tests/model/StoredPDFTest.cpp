@@ -117,6 +117,29 @@ TEST_F(StoredPDFTest, BuildingAnewLeavesOnePrivateFileUnderTheNewName)
                                 | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
 }
 
+TEST_F(StoredPDFTest, ACancelledBuildKeepsTheIssuedDocumentAndLeavesNoNewFile)
+{
+    auto record = std::make_shared<StoredPDF>();
+    write([&] {
+        m_db->add(record);
+        ASSERT_TRUE(record->replaceDocument(firstDocument));
+    });
+    const QString issued = *record->fileURL();
+    for (const bool invalidating : {false, true}) {
+        SCOPED_TRACE(invalidating ? "invalidate" : "rebuild");
+        m_db->beginWrite();
+        if (invalidating)
+            record->invalidate();
+        else
+            ASSERT_TRUE(record->replaceDocument(secondDocument));
+        EXPECT_EQ(contents(issued), firstDocument); // removed only once the write commits
+        m_db->cancelWrite();
+        EXPECT_EQ(*record->fileURL(), issued);
+        EXPECT_EQ(contents(issued), firstDocument);
+        EXPECT_EQ(QDir(invoicesFolder()).entryList(QDir::Files), QStringList{QFileInfo(issued).fileName()});
+    }
+}
+
 TEST_F(StoredPDFTest, AFailedBuildKeepsTheIssuedDocument)
 {
     StoredPDF record;

@@ -192,6 +192,12 @@ void Database::cancelWrite()
 
 bool Database::isInWriteTransaction() const { return m_impl->inWrite; }
 
+void Database::whenWriteEnds(std::function<void(bool committed)> action)
+{
+    m_impl->requireWrite();
+    m_impl->writeEndActions.push_back(std::move(action));
+}
+
 NotificationToken Database::observe(DatabaseChangeHandler handler)
 {
     auto state = std::make_shared<TokenState>();
@@ -759,8 +765,7 @@ void DatabaseImpl::commit(const TokenList& skip, SourceLocation where)
         fatal(QStringLiteral("A write transaction could not be committed: %1").arg(message), where);
     }
     std::vector<Delivery> round = buildDeliveries(skip);
-    clearLog();
-    inWrite = false;
+    endWrite(true);
     tokens.erase(std::remove_if(tokens.begin(), tokens.end(), [](const auto& state) { return !state->valid; }),
                  tokens.end());
     if (!round.empty())
@@ -786,9 +791,18 @@ void DatabaseImpl::cancel()
         }
         object->m_invalidated = true;
     }
+    endWrite(false);
+    ++version;
+}
+
+void DatabaseImpl::endWrite(bool committed)
+{
     clearLog();
     inWrite = false;
-    ++version;
+    const auto actions = std::move(writeEndActions);
+    writeEndActions.clear();
+    for (const auto& action : actions)
+        action(committed);
 }
 
 NotificationToken DatabaseImpl::registerToken(std::shared_ptr<TokenState> state)

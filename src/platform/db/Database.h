@@ -84,6 +84,9 @@ public:
                      SourceLocation where = SourceLocation::current());
     void cancelWrite();
     bool isInWriteTransaction() const;
+    // Runs once the open write ends: with true after it committed, false after it was cancelled or
+    // its commit failed. Files kept beside the records follow the write this way.
+    void whenWriteEnds(std::function<void(bool committed)> action);
 
     // Called after every commit.
     NotificationToken observe(DatabaseChangeHandler handler);

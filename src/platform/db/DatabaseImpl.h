@@ -42,6 +42,8 @@ public:
     std::vector<ObjectPtr> deleted;
     std::unordered_set<Object*> deletedSet;
 
+    std::vector<std::function<void(bool committed)>> writeEndActions;
+
     std::vector<std::shared_ptr<TokenState>> tokens; // registration order
 
     // Drops one backref entry of holder's field from target.
@@ -68,6 +70,7 @@ private:
     void detachOutgoing(Object& object);
     void attachOutgoing(Object& object);
     void clearLog();
+    void endWrite(bool committed);
     bool writeToStore();
     bool wasModified(Object* object) const;
     std::vector<Delivery> buildDeliveries(const TokenList& skip);
