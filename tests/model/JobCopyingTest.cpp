@@ -504,5 +504,18 @@ TEST_F(JobCopyingTest, DeletingAJobRemovesItsInvoiceDocument)
     EXPECT_FALSE(QFile::exists(path));
 }
 
+TEST_F(JobCopyingTest, ACancelledWriteFreesTheObjectsItMade)
+{
+    std::vector<std::weak_ptr<db::Object>> made;
+    m_db->beginWrite();
+    {
+        auto job = newJob(*m_client);
+        made = {job, job->invoice(), job->invoice()->storedInvoicePDF(), job->sections().at(0)};
+    }
+    m_db->cancelWrite();
+    for (const auto& object : made)
+        EXPECT_TRUE(object.expired());
+}
+
 } // namespace
 } // namespace tessary::test

@@ -262,15 +262,21 @@ bool DatabaseImpl::load(QString* error)
     return true;
 }
 
+void DatabaseImpl::clearReferences(Object& object)
+{
+    const ClassSchema& schema = object.objectSchema();
+    for (int i = 0; i < schema.linkCount(); ++i)
+        object.m_links[i].reset();
+    for (int i = 0; i < schema.listCount(); ++i)
+        object.m_lists[i].clear();
+    object.m_backrefs.clear();
+}
+
 void DatabaseImpl::breakCycles()
 {
     for (auto& [schema, objects] : classes) {
         for (auto& [sequence, object] : objects) {
-            for (int i = 0; i < schema->linkCount(); ++i)
-                object->m_links[i].reset();
-            for (int i = 0; i < schema->listCount(); ++i)
-                object->m_lists[i].clear();
-            object->m_backrefs.clear();
+            clearReferences(*object);
             object->m_database = nullptr;
             object->m_invalidated = true;
         }
@@ -791,6 +797,9 @@ void DatabaseImpl::cancel()
         }
         object->m_invalidated = true;
     }
+    // What the write made may hold each other; nothing else holds them now.
+    for (const auto& object : created)
+        clearReferences(*object);
     endWrite(false);
     ++version;
 }

@@ -60,6 +60,7 @@ public:
 
     bool load(QString* error);
     void breakCycles();
+    static void clearReferences(Object& object);
 
 private:
     StoredValue storedValue(const Object& object, int field) const;
