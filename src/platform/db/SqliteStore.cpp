@@ -106,6 +106,9 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const QString& path, QString* err
     }
     sqlite3_extended_result_codes(store->m_db, 1);
     sqlite3_busy_timeout(store->m_db, 2000);
+    // Until the file is accepted, closing must not fold its log into it: a refused file and its
+    // log stay exactly as they were.
+    sqlite3_db_config(store->m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     // The check reads only; a damaged file is reported and left exactly as it is.
     sqlite3_stmt* check = nullptr;
@@ -180,7 +183,21 @@ bool SqliteStore::copyTo(const QString& path, QString* error)
 
 bool SqliteStore::prepare(const std::vector<const ClassSchema*>& classes, uint64_t version, QString* error)
 {
-    if (!exec(QStringLiteral("PRAGMA journal_mode = WAL"), error) || !exec(QStringLiteral("PRAGMA synchronous = FULL"), error))
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // The pragma answers with the mode it could set; durability rests on the log.
+    sqlite3_stmt* journal = nullptr;
+    QString mode;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode = WAL", -1, &journal, nullptr) == SQLITE_OK
+        && sqlite3_step(journal) == SQLITE_ROW)
+        mode = textColumn(journal, 0);
+    sqlite3_finalize(journal);
+    if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+        *error = QStringLiteral("The database cannot keep a write-ahead log (journal mode %1: %2), so Tessary does not "
+                                "use it.")
+                     .arg(mode.isEmpty() ? QStringLiteral("unknown") : mode, sqliteMessage(m_db));
+        return false;
+    }
+    if (!exec(QStringLiteral("PRAGMA synchronous = FULL"), error))
         return false;
     if (!exec(QStringLiteral("BEGIN IMMEDIATE"), error))
         return false;

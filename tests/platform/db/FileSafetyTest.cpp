@@ -116,6 +116,56 @@ TEST(DatabaseFileTest, NewerDamagedOrForeignFilesAreRefusedUntouched)
     }
 }
 
+// Leaves the statements' changes in the file's write-ahead log, not yet checkpointed.
+void writeIntoLog(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST(DatabaseFileTest, ARefusedFileAndItsLogStayByteForByte)
+{
+    struct Case {
+        const char* name;
+        std::function<QString()> make;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"newer",
+         [] {
+             const QString path = createDatabase(1);
+             writeIntoLog(path, "UPDATE tessary_metadata SET value = 9 WHERE key = 'schemaVersion'");
+             return path;
+         },
+         "newer version"},
+        {"another program's",
+         [] {
+             const QString path = test::freshFolder() + QStringLiteral("/default.sqlite");
+             writeIntoLog(path, "CREATE TABLE notes(text); INSERT INTO notes VALUES ('keep')");
+             return path;
+         },
+         "another program"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.make();
+        const QString log = path + QStringLiteral("-wal");
+        const QByteArray before = fileBytes(path);
+        const QByteArray logBefore = fileBytes(log);
+        ASSERT_FALSE(logBefore.isEmpty());
+        OpenResult result = Database::open(test::testConfiguration(path, 4));
+        EXPECT_FALSE(result.database);
+        EXPECT_TRUE(result.error.contains(QLatin1String(c.message))) << result.error.toStdString();
+        EXPECT_EQ(fileBytes(path), before);
+        EXPECT_EQ(fileBytes(log), logBefore);
+    }
+}
+
 TEST(DatabaseFileTest, OnlyOneOpenerAtATime)
 {
     const QString path = createDatabase(1);
