@@ -88,12 +88,19 @@ void InvoicePagination::measureColumns(const InvoiceLineItem& line)
 
 ColumnWidths InvoicePagination::fitColumns(int64_t elementWidth)
 {
+    m_fitted = fit(elementWidth, m_minimumDescriptionWidth, m_measured, m_shown);
+    return m_fitted;
+}
+
+ColumnWidths InvoicePagination::fit(int64_t elementWidth, int64_t minimum, const ColumnWidths& measured,
+                                    const ShownColumns& shown)
+{
     int64_t description = elementWidth;
     int64_t taken = 0;
     // The tax column's test leaves out its own gap.
     auto tryColumn = [&](int64_t width, bool ownGap) {
         const int64_t gapInTest = ownGap ? columnGap : 0;
-        if (description - width - gapInTest - columnGap * taken < m_minimumDescriptionWidth)
+        if (description - width - gapInTest - columnGap * taken < minimum)
             return int64_t(0);
         description -= width + columnGap;
         ++taken;
@@ -101,25 +108,24 @@ ColumnWidths InvoicePagination::fitColumns(int64_t elementWidth)
     };
     ColumnWidths fitted;
     bool costTaken = false;
-    if (m_shown.cost) {
+    if (shown.cost) {
         const int64_t before = taken;
-        fitted.cost = tryColumn(m_measured.cost, true);
+        fitted.cost = tryColumn(measured.cost, true);
         costTaken = taken > before && fitted.cost > 0;
     }
-    if (m_shown.hours)
-        fitted.hours = tryColumn(m_measured.hours, true);
-    if (m_shown.singleDate()) {
-        fitted.date = tryColumn(m_measured.date, true);
-    } else if (m_shown.startDate && m_measured.startDate > 0) {
+    if (shown.hours)
+        fitted.hours = tryColumn(measured.hours, true);
+    if (shown.singleDate()) {
+        fitted.date = tryColumn(measured.date, true);
+    } else if (shown.startDate && measured.startDate > 0) {
         const int64_t before = taken;
-        fitted.startDate = tryColumn(m_measured.startDate, true);
-        if (taken > before && m_shown.endDate && m_measured.endDate > 0)
-            fitted.endDate = tryColumn(m_measured.endDate, true);
+        fitted.startDate = tryColumn(measured.startDate, true);
+        if (taken > before && shown.endDate && measured.endDate > 0)
+            fitted.endDate = tryColumn(measured.endDate, true);
     }
-    if (costTaken && m_shown.perLineTax)
-        fitted.tax = tryColumn(m_measured.tax, false);
+    if (costTaken && shown.perLineTax)
+        fitted.tax = tryColumn(measured.tax, false);
     fitted.description = description;
-    m_fitted = fitted;
     return fitted;
 }
 

@@ -68,6 +68,8 @@ public:
     // Which columns fit beside the minimum description in the element's width, and the width
     // left for the description. Sets the widths every page gets.
     ColumnWidths fitColumns(int64_t elementWidth);
+    static ColumnWidths fit(int64_t elementWidth, int64_t minimumDescriptionWidth, const ColumnWidths& measured,
+                            const ShownColumns& shown);
     // Gives the line its height at the fitted description width and places it.
     void placeLine(const std::shared_ptr<InvoiceLineItem>& line);
     // Places a line whose height is set: on the current page, or opening the next one.
