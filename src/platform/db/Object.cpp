@@ -181,13 +181,35 @@ QString Object::getString(int field) const
     return m_strings[m_schema->slot(field)];
 }
 
+namespace {
+// The text with every unpaired surrogate replaced by U+FFFD, which is what UTF-8 can store.
+QString wellFormed(const QString& text)
+{
+    QString result;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (result.isNull())
+            result = text;
+        result[i] = QChar::ReplacementCharacter;
+    }
+    return result.isNull() ? text : result;
+}
+} // namespace
+
 void Object::setString(int field, const QString& value)
 {
     checkType(field, FieldType::String);
     if (field == m_schema->primaryKeyField() && m_database)
         TESSARY_FATAL(QStringLiteral("The primary key of a stored %1 was changed").arg(m_schema->name()));
     willChange(field);
-    m_strings[m_schema->slot(field)] = value;
+    m_strings[m_schema->slot(field)] = wellFormed(value);
 }
 
 QByteArray Object::getData(int field) const

@@ -1,5 +1,6 @@
 #include "platform/db/SqliteStore.h"
 #include "platform/DataFolder.h"
+#include "platform/Utf8Text.h"
 #include <QFile>
 #include <QSet>
 #include <QStringList>
@@ -40,15 +41,16 @@ const char* columnType(FieldType type)
 QString textColumn(sqlite3_stmt* statement, int column)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
+    return text ? utf8Text(QByteArrayView(text, sqlite3_column_bytes(statement, column))) : QString();
 }
 
 void bindText(sqlite3_stmt* statement, int index, const QString& text)
 {
-    // SQLite takes UTF-16 as it is and copies it, which saves a conversion buffer per value.
-    const void* characters = text.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(text.utf16());
-    sqlite3_bind_text16(statement, index, characters,
-                        static_cast<int>(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    // UTF-8, as it is read back: SQLite would take a leading U+FEFF or U+FFFE of UTF-16 as a
+    // byte-order mark and drop or swap it.
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(statement, index, utf8.isNull() ? "" : utf8.constData(), static_cast<int>(utf8.size()),
+                      SQLITE_TRANSIENT);
 }
 
 bool createPrivateFile(const QString& path)
@@ -359,7 +361,7 @@ bool SqliteStore::loadList(const ClassSchema& schema, int field,
         const int length = sqlite3_column_bytes(statement, 0);
         if (QByteArrayView(text, length) != ownerBytes) {
             ownerBytes = QByteArray(text, length);
-            owner = QString::fromUtf8(ownerBytes);
+            owner = utf8Text(ownerBytes);
         }
         row(owner, textColumn(statement, 1));
     }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
 
 using namespace tessary;
 using namespace tessary::db;
@@ -85,6 +86,37 @@ TEST_F(DatabaseTest, FieldsAndListOrderSurviveReopen)
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0]->name(), "a");
     EXPECT_EQ(all[2]->name(), "c");
+}
+
+TEST_F(DatabaseTest, TextReadsBackAsMemoryHeldItAfterTheWrite)
+{
+    const QString bom = QString(QChar(0xFEFF)) + QStringLiteral("Acme");
+    const QString swappedBom = QString(QChar(0xFFFE)) + QStringLiteral("Acme");
+    const QString loneSurrogate = QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y");
+    const QString loneLow = QStringLiteral("x") + QChar(0xDC00);
+    const QString pair = QStringLiteral("a\U0001F600b");
+    const QStringList texts{bom, swappedBom, loneSurrogate, loneLow, pair, QString()};
+    std::vector<std::shared_ptr<Dog>> dogs;
+    m_db->write([&] {
+        for (const QString& text : texts) {
+            dogs.push_back(std::make_shared<Dog>(text));
+            m_db->add(dogs.back());
+        }
+    });
+    QStringList held;
+    for (const auto& dog : dogs)
+        held << dog->name();
+    EXPECT_EQ(held[0], bom);
+    EXPECT_EQ(held[1], swappedBom);
+    EXPECT_EQ(held[2], QStringLiteral("x\uFFFDy")); // no lone half survives, in memory or on disk
+    EXPECT_EQ(held[3], QStringLiteral("x\uFFFD"));
+    EXPECT_EQ(held[4], pair);
+    dogs.clear();
+    reopen();
+    QStringList read;
+    for (const auto& dog : m_db->objects<Dog>().toVector())
+        read << dog->name();
+    EXPECT_EQ(read, held);
 }
 
 TEST_F(DatabaseTest, DeleteLeavesEveryListAndLink)
