@@ -27,4 +27,42 @@ inline constexpr QLatin1StringView deleteProfileActionName{"Delete Profile"};
 inline constexpr QLatin1StringView databaseLocationLabel{"Database location:"};
 inline constexpr QLatin1StringView applicationName{"Tessary"};
 
+// The main window, its strip and the account menu.
+inline constexpr QLatin1StringView mainWindowFrame{"MainWindow"};
+inline constexpr QLatin1StringView mainSplitView{"TSYSplitView"};
+inline constexpr QLatin1StringView jobDetailSplitView{"JobDetailSplitView"};
+inline constexpr QLatin1StringView newReportsButtonClicked{"NewReportsButtonClicked"};
+
+// The detail scenes: (storyboard, identifier).
+inline constexpr QLatin1StringView jobDetailStoryboard{"JobDetail"};
+inline constexpr QLatin1StringView jobDetailIdentifier{"jobDetailIdentifier"};
+inline constexpr QLatin1StringView jobItemsIdentifier{"jobItemsIdentifier"};
+inline constexpr QLatin1StringView jobItemDetailIdentifier{"jobItemDetailIdentifier"};
+inline constexpr QLatin1StringView clientDetailStoryboard{"ClientDetail"};
+inline constexpr QLatin1StringView clientDetailIdentifier{"clientDetailIdentifier"};
+inline constexpr QLatin1StringView invoiceDetailStoryboard{"InvoiceDetail"};
+inline constexpr QLatin1StringView invoiceDetailIdentifier{"invoiceDetailIdentifier"};
+inline constexpr QLatin1StringView profileDetailStoryboard{"ProfileDetail"};
+inline constexpr QLatin1StringView profileDetailIdentifier{"profileDetailIdentifier"};
+inline constexpr QLatin1StringView blankDetailStoryboard{"BlankDetail"};
+inline constexpr QLatin1StringView blankDetailIdentifier{"blankDetailIdentifier"};
+
+inline constexpr QLatin1StringView jobsSuffix{" Jobs"};
+inline constexpr QLatin1StringView totalTimePrefix{"Total Time: "};
+inline constexpr QLatin1StringView costPrefix{"  Cost: "};
+inline constexpr QLatin1StringView forItems{" for "};
+inline constexpr QLatin1StringView itemsSuffix{" items"};
+inline constexpr QLatin1StringView jobTitleSeparator{" - "};
+inline constexpr QLatin1StringView reports{"Reports"};
+inline constexpr QLatin1StringView reportsComingSoon{"Reports are coming soon!"};
+inline constexpr QLatin1StringView ok{"OK"};
+
+inline constexpr QLatin1StringView profileSettings{"Profile Settings"};
+inline constexpr QLatin1StringView allProfiles{"ALL PROFILES"};
+inline constexpr QLatin1StringView createNewProfile{"Create New Profile"};
+inline constexpr QLatin1StringView currentProfile{"Current profile"};
+inline constexpr QLatin1StringView activeClients{"Active"};
+inline constexpr QLatin1StringView archivedClients{"Archived"};
+inline constexpr QLatin1StringView observationError{"An error occurred: "};
+
 } // namespace tessary::AppKeys

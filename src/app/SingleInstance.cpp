@@ -24,7 +24,7 @@ QString SingleInstance::socketPath(const QString& dataFolder)
     QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (runtime.isEmpty())
         runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    const QByteArray folder = QFileInfo(dataFolder).absoluteFilePath().toUtf8();
+    const QByteArray folder = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath()).toUtf8();
     const QByteArray hash = QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(24);
     return runtime + QStringLiteral("/tessary-") + QString::fromLatin1(hash) + QStringLiteral(".socket");
 }

@@ -1,6 +1,9 @@
 #include "app/AppDelegate.h"
 #include "app/AppKeys.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowController.h"
+#include "app/SceneRegistry.h"
+#include "app/StandInPanes.h"
 #include "app/SingleInstance.h"
 #include "platform/DataFolder.h"
 #include <QApplication>
@@ -32,11 +35,14 @@ int main(int argc, char** argv)
     AppDelegate delegate;
     delegate.setBuildNumberText(QStringLiteral(TESSARY_BUILD_NUMBER));
     // Each view library registers its scenes here, before anything can ask for one.
+    registerDetailScenes(SceneRegistry::shared());
 
     delegate.configureDatabase();
     // Built before the account is set, so that its views hear the first notifications.
     MainWindow window(delegate);
     delegate.setMainWindow(&window);
+    auto* windowController = new MainWindowController(&window);
+    windowController->install([&window](QWidget* content) { window.setContentWidget(content); });
     QObject::connect(instance.get(), &SingleInstance::activationRequested, &delegate, &AppDelegate::activateMainWindow);
     delegate.applicationWillFinishLaunching();
     delegate.applicationDidFinishLaunching();
