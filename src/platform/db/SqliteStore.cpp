@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QStringList>
 #include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -51,6 +52,28 @@ void bindText(sqlite3_stmt* statement, int index, const QString& text)
     const QByteArray utf8 = text.toUtf8();
     sqlite3_bind_text(statement, index, utf8.isNull() ? "" : utf8.constData(), static_cast<int>(utf8.size()),
                       SQLITE_TRANSIENT);
+}
+
+// SQLite stores NaN as NULL and −0.0 as the integer 0: those two go in as their eight bytes.
+void bindReal(sqlite3_stmt* statement, int index, double value)
+{
+    if (std::isnan(value) || (value == 0 && std::signbit(value))) {
+        char bits[sizeof value];
+        std::memcpy(bits, &value, sizeof value);
+        sqlite3_bind_blob(statement, index, bits, sizeof bits, SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_double(statement, index, value);
+    }
+}
+
+double realColumn(sqlite3_stmt* statement, int column)
+{
+    double value = 0;
+    if (sqlite3_column_type(statement, column) == SQLITE_BLOB && sqlite3_column_bytes(statement, column) == sizeof value) {
+        std::memcpy(&value, sqlite3_column_blob(statement, column), sizeof value);
+        return value;
+    }
+    return sqlite3_column_double(statement, column);
 }
 
 bool createPrivateFile(const QString& path)
@@ -313,12 +336,12 @@ bool SqliteStore::loadClass(const ClassSchema& schema, std::vector<ObjectPtr>& o
                 object->m_scalars[slot].i = sqlite3_column_int64(statement, column);
                 break;
             case FieldType::Float:
-                object->m_scalars[slot].f = static_cast<float>(sqlite3_column_double(statement, column));
+                object->m_scalars[slot].f = static_cast<float>(realColumn(statement, column));
                 break;
             case FieldType::Double:
             case FieldType::Date:
             case FieldType::OptionalDate:
-                object->m_scalars[slot].d = sqlite3_column_double(statement, column);
+                object->m_scalars[slot].d = realColumn(statement, column);
                 break;
             case FieldType::Data: {
                 const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
@@ -425,17 +448,18 @@ int SqliteStore::bindColumns(sqlite3_stmt* statement, const Object& object, int 
             sqlite3_bind_int64(statement, index, object.m_scalars[slot].i);
             break;
         case FieldType::Float:
-            sqlite3_bind_double(statement, index, static_cast<double>(object.m_scalars[slot].f));
+            bindReal(statement, index, static_cast<double>(object.m_scalars[slot].f));
             break;
         case FieldType::Double:
         case FieldType::Date:
-            sqlite3_bind_double(statement, index, object.m_scalars[slot].d);
+            bindReal(statement, index, object.m_scalars[slot].d);
             break;
         case FieldType::OptionalDate:
+            // NaN stands for none here.
             if (std::isnan(object.m_scalars[slot].d))
                 sqlite3_bind_null(statement, index);
             else
-                sqlite3_bind_double(statement, index, object.m_scalars[slot].d);
+                bindReal(statement, index, object.m_scalars[slot].d);
             break;
         case FieldType::Data: {
             const QByteArray& bytes = object.m_data[slot];

@@ -119,6 +119,40 @@ TEST_F(DatabaseTest, TextReadsBackAsMemoryHeldItAfterTheWrite)
     EXPECT_EQ(read, held);
 }
 
+TEST_F(DatabaseTest, SpecialNumbersSurviveReopen)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        double score;
+        float weight;
+        double born;
+    };
+    const std::vector<Case> cases = {{nan, std::numeric_limits<float>::quiet_NaN(), nan},
+                                     {-0.0, -0.0f, -0.0},
+                                     {infinity, -std::numeric_limits<float>::infinity(), -infinity},
+                                     {-2.5, 1e-45f, 5e-324}};
+    m_db->write([&] {
+        for (const Case& c : cases) {
+            auto dog = std::make_shared<Dog>();
+            dog->setDouble(Dog::F::score, c.score);
+            dog->setFloat(Dog::F::weight, c.weight);
+            dog->setDate(Dog::F::born, Date(c.born));
+            m_db->add(dog);
+        }
+    });
+    reopen();
+    const auto dogs = m_db->objects<Dog>().toVector();
+    ASSERT_EQ(dogs.size(), cases.size());
+    const auto same = [](double a, double b) { return std::isnan(a) ? std::isnan(b) : a == b && std::signbit(a) == std::signbit(b); };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(same(dogs[i]->getDouble(Dog::F::score), cases[i].score)) << dogs[i]->getDouble(Dog::F::score);
+        EXPECT_TRUE(same(dogs[i]->getFloat(Dog::F::weight), cases[i].weight)) << dogs[i]->getFloat(Dog::F::weight);
+        EXPECT_TRUE(same(dogs[i]->getDate(Dog::F::born).secondsSince1970(), cases[i].born));
+    }
+}
+
 TEST_F(DatabaseTest, DeleteLeavesEveryListAndLink)
 {
     auto first = addPersonWithDogs({QStringLiteral("a"), QStringLiteral("b")});
