@@ -1,0 +1,12 @@
+#include "DurationPickerPopupView.h"
+#include "DurationPickerViewController.h"
+
+namespace tessary {
+
+void DurationPickerPopupView::setController(DurationPickerViewController* controller)
+{
+    m_controller = controller;
+    setHooks(controller);
+}
+
+} // namespace tessary
