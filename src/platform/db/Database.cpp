@@ -96,10 +96,15 @@ OpenResult Database::open(const Configuration& configuration)
     const bool migrating = !isNew && storedVersion < configuration.schemaVersion;
     if (migrating) {
         const QFileInfo info(path);
-        const QString copy = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral("-v%1-%2.")
-                                                                                        .arg(storedVersion)
-                                                                                        .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
-                             + (info.suffix().isEmpty() ? QStringLiteral("backup") : info.suffix());
+        const QString stem = info.absolutePath() + u'/' + info.completeBaseName()
+                             + QStringLiteral("-v%1-%2")
+                                   .arg(storedVersion)
+                                   .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        const QString suffix = u'.' + (info.suffix().isEmpty() ? QStringLiteral("backup") : info.suffix());
+        // An upgrade cut short and tried again within the second keeps the first copy too.
+        QString copy = stem + suffix;
+        for (int n = 2; QFileInfo::exists(copy); ++n)
+            copy = stem + QStringLiteral("-%1").arg(n) + suffix;
         QString copyError;
         if (!impl->store->copyTo(copy, &copyError)) {
             result.error = QStringLiteral("The database %1 could not be copied aside before its upgrade (%2); it was "
@@ -114,14 +119,19 @@ OpenResult Database::open(const Configuration& configuration)
         classes.push_back(&getter());
         impl->classes[&getter()];
     }
-    if (!impl->store->prepare(classes, configuration.schemaVersion, &result.error))
+    // An upgrade keeps the old version until its callback has returned, so one cut short runs again.
+    if (!impl->store->prepare(classes, migrating ? storedVersion : configuration.schemaVersion, &result.error))
         return result;
     std::unique_ptr<Database> database(new Database(std::move(impl)));
     if (!database->m_impl->load(&result.error))
         return result;
+    if (migrating) {
+        if (configuration.migration)
+            configuration.migration(*database, storedVersion);
+        if (!database->m_impl->store->storeVersion(configuration.schemaVersion, &result.error))
+            return result;
+    }
     result.database = std::move(database);
-    if (migrating && configuration.migration)
-        configuration.migration(*result.database, storedVersion);
     return result;
 }
 

@@ -263,21 +263,37 @@ bool SqliteStore::prepare(const std::vector<const ClassSchema*>& classes, uint64
             }
         }
     }
-    if (ok) {
-        sqlite3_stmt* statement = prepareStatement(
-            QStringLiteral("INSERT OR REPLACE INTO %1 (key, value) VALUES ('schemaVersion', ?)").arg(kMetadataTable));
-        sqlite3_bind_int64(statement, 1, static_cast<sqlite3_int64>(version));
-        ok = statement && step(statement);
-        sqlite3_finalize(statement);
-        if (!ok)
-            *error = sqliteMessage(m_db);
-    }
+    if (ok)
+        ok = writeVersion(version, error);
     if (ok)
         ok = exec(QStringLiteral("COMMIT"), error);
     if (!ok) {
         exec(QStringLiteral("ROLLBACK"));
         return false;
     }
+    m_storedVersion = version;
+    return true;
+}
+
+bool SqliteStore::writeVersion(uint64_t version, QString* error)
+{
+    sqlite3_stmt* statement = nullptr;
+    const QString sql = QStringLiteral("INSERT OR REPLACE INTO %1 (key, value) VALUES ('schemaVersion', ?)").arg(kMetadataTable);
+    bool ok = sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_bind_int64(statement, 1, static_cast<sqlite3_int64>(version));
+        ok = sqlite3_step(statement) == SQLITE_DONE;
+    }
+    if (!ok)
+        *error = sqliteMessage(m_db);
+    sqlite3_finalize(statement);
+    return ok;
+}
+
+bool SqliteStore::storeVersion(uint64_t version, QString* error)
+{
+    if (!writeVersion(version, error))
+        return false;
     m_storedVersion = version;
     return true;
 }

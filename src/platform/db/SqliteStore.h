@@ -26,6 +26,8 @@ public:
     bool copyTo(const QString& path, QString* error);
     // Creates missing tables and columns, switches to WAL with full sync and stores the version.
     bool prepare(const std::vector<const ClassSchema*>& classes, uint64_t version, QString* error);
+    // Stores the schema version in a transaction of its own.
+    bool storeVersion(uint64_t version, QString* error);
 
     // Reads every row of the class into new objects, in insertion order; links are resolved later.
     struct PendingLink {
@@ -58,6 +60,7 @@ private:
     };
     SqliteStore() = default;
     bool exec(const QString& sql, QString* error = nullptr);
+    bool writeVersion(uint64_t version, QString* error);
     sqlite3_stmt* prepareStatement(const QString& sql);
     ClassStatements& statements(const ClassSchema& schema);
     int bindColumns(sqlite3_stmt* statement, const Object& object, int start);

@@ -66,6 +66,34 @@ TEST(DatabaseFileTest, MigrationAddsColumnsKeepsACopyAndCallsBackOnce)
     EXPECT_EQ(calls.size(), 1u);
 }
 
+TEST(DatabaseFileTest, AMigrationCutShortRunsAgainAtTheNextOpen)
+{
+    const QString path = createDatabase(1);
+    Configuration v2;
+    v2.path = path;
+    v2.schemaVersion = 2;
+    v2.classes = {&DogV2::schema};
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        v2.migration = [](Database&, uint64_t) { _exit(0); }; // killed in the middle of it
+        Database::open(v2);
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    std::vector<uint64_t> calls;
+    v2.migration = [&](Database&, uint64_t oldVersion) { calls.push_back(oldVersion); };
+    OpenResult result = Database::open(v2);
+    ASSERT_TRUE(result.database) << result.error.toStdString();
+    EXPECT_EQ(calls, std::vector<uint64_t>{1});
+    EXPECT_EQ(result.database->schemaVersion(), 2u);
+    EXPECT_FALSE(QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("default-v1-*.sqlite")}).isEmpty());
+}
+
 TEST(DatabaseFileTest, NewerDamagedOrForeignFilesAreRefusedUntouched)
 {
     struct Case {
