@@ -1,0 +1,28 @@
+#include "app/AccountMenuItemCell.h"
+#include "app/AccountMenuRowButton.h"
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace tessary {
+
+AccountMenuItemCell::AccountMenuItemCell(QWidget* parent)
+    : HighlightingAccountMenuCellView(parent), m_thumbnailView(new QLabel(this)), m_titleTextField(new QLabel(this)),
+      m_button(new AccountMenuRowButton(this))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(34, 0, 12, 0);
+    layout->setSpacing(8);
+    m_thumbnailView->setFixedSize(24, 24);
+    m_thumbnailView->setAlignment(Qt::AlignCenter);
+    m_titleTextField->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_thumbnailView);
+    layout->addWidget(m_titleTextField, 1);
+    m_button->raise();
+}
+
+void AccountMenuItemCell::resizeEvent(QResizeEvent*)
+{
+    m_button->setGeometry(rect());
+}
+
+} // namespace tessary

@@ -1,0 +1,20 @@
+#pragma once
+#include "controls/Panel.h"
+
+namespace tessary {
+
+// The rounded panel that carries the account menu over the main window.
+class AccountMenuPanel : public Panel {
+    Q_OBJECT
+public:
+    static constexpr double cornerRadius = 10;
+    static constexpr double escapeFade = 0.5;
+
+    explicit AccountMenuPanel(QWidget* opener = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+} // namespace tessary

@@ -1,0 +1,104 @@
+#include "app/MainWindowController.h"
+#include "app/AccountMenuWindowController.h"
+#include "app/AppKeys.h"
+#include "app/MainSplitViewController.h"
+#include "app/MainWindowToolbarView.h"
+#include "app/SplitViewAutosave.h"
+#include "controls/AppColors.h"
+#include "controls/Appearance.h"
+#include "controls/Panel.h"
+#include "platform/NotificationCenter.h"
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace tessary {
+
+namespace {
+bool hasShownPanel(const QWidget* window)
+{
+    const auto panels = Panel::childPanels(window);
+    return std::any_of(panels.begin(), panels.end(), [](const Panel* panel) { return panel->isVisible(); });
+}
+} // namespace
+
+MainWindowContentView::MainWindowContentView(QWidget* parent)
+    : QWidget(parent), m_toolbar(new MainWindowToolbarView(this)), m_split(new MainSplitViewController(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolbar);
+    layout->addWidget(m_split, 1);
+    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+}
+
+void MainWindowContentView::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), AppColors::mainWindowBackground(Appearance::isDark(palette())));
+}
+
+MainWindowController::MainWindowController(QWidget* window)
+    : QObject(window), m_window(window), m_content(new MainWindowContentView), m_saveTimer(new QTimer(this))
+{
+    // Space belongs to the timer, except in a widget that edits text: those claim it first.
+    auto* space = new QShortcut(QKeySequence(Qt::Key_Space), window);
+    space->setContext(Qt::WindowShortcut);
+    space->setAutoRepeat(false);
+    connect(space, &QShortcut::activated, this, &MainWindowController::toggleTimer);
+    window->installEventFilter(this);
+
+    // Frames are saved a moment after a move or resize ends, and at quitting.
+    m_saveTimer->setSingleShot(true);
+    m_saveTimer->setInterval(400);
+    connect(m_saveTimer, &QTimer::timeout, this, &MainWindowController::saveFrame);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindowController::saveFrame);
+}
+
+void MainWindowController::install(const std::function<void(QWidget*)>& setContent)
+{
+    setContent(m_content);
+    SplitViewAutosave::restoreFrame(m_window, QString(AppKeys::mainWindowFrame));
+}
+
+void MainWindowController::saveFrame()
+{
+    if (m_window)
+        SplitViewAutosave::saveFrame(m_window, QString(AppKeys::mainWindowFrame));
+}
+
+void MainWindowController::toggleTimer()
+{
+    NotificationCenter::defaultCenter().post(QString(AppKeys::toggleTimerNotification));
+}
+
+bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_window)
+        return false;
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (m_window->isVisible())
+            m_saveTimer->start();
+        return false;
+    case QEvent::KeyPress: {
+        // Only keys that no widget in the window took arrive here.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            return true;
+        if (key->key() == Qt::Key_Escape && hasShownPanel(m_window)) {
+            AccountMenuWindowController::fadeOutAccountMenus(m_window, escapeFade);
+            return true;
+        }
+        return false;
+    }
+    default: return false;
+    }
+}
+
+} // namespace tessary
