@@ -62,7 +62,9 @@ void TextBox::lay(QSizeF size)
 
 QRectF TextBox::lineRect(int index) const
 {
-    return m_layout.lineAt(index).naturalTextRect();
+    const QTextLine line = m_layout.lineAt(index);
+    const QRectF natural = line.naturalTextRect(); // its left edge carries the alignment
+    return QRectF(natural.x(), natural.y(), line.horizontalAdvance(), natural.height());
 }
 
 double TextBox::usedWidth() const

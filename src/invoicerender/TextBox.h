@@ -22,7 +22,8 @@ public:
 
     // The lines that fit.
     int lineCount() const { return m_lineCount; }
-    // The inked extent of a line, in box coordinates.
+    // The advance box of a line in box coordinates: alignment puts its edge at the box's edge,
+    // while an italic overhang may reach past it.
     QRectF lineRect(int index) const;
     // The bottom of the last line that fits.
     double usedHeight() const { return m_usedHeight; }
