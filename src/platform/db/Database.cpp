@@ -293,6 +293,9 @@ void DatabaseImpl::breakCycles()
     }
     classes.clear();
     byId.clear();
+    // Closing ends every observation, even in the middle of a round of deliveries.
+    for (const auto& state : tokens)
+        state->valid = false;
     tokens.clear();
 }
 

@@ -48,6 +48,25 @@ protected:
     std::shared_ptr<Person> m_person;
 };
 
+TEST_F(NotificationTest, ClosingInsideAHandlerEndsTheRoundAndInvalidatesEveryToken)
+{
+    int later = 0;
+    NotificationToken closer = m_db->observe([&] { m_db.reset(); });
+    NotificationToken second = m_db->observe([&] { ++later; });
+    NotificationToken list = m_person->dogs().observe([&](const CollectionChange& change) {
+        if (change.kind == CollectionChange::Kind::Update)
+            ++later;
+    });
+    MainQueue::drain();
+    m_db->write([&] { m_person->dogs().removeAt(0); });
+    MainQueue::drain();
+    EXPECT_FALSE(m_db);
+    EXPECT_EQ(later, 0);
+    EXPECT_FALSE(closer.isValid());
+    EXPECT_FALSE(second.isValid());
+    EXPECT_FALSE(list.isValid());
+}
+
 TEST_F(NotificationTest, InitialEventComesOnALaterTurnWithTheRegisteredContent)
 {
     std::vector<CollectionChange> seen;
