@@ -1,0 +1,10 @@
+#include "ThumbnailButton.h"
+
+namespace tessary {
+
+ThumbnailButton::ThumbnailButton(QWidget* parent)
+    : ThumbnailHost<QAbstractButton>(parent)
+{
+}
+
+} // namespace tessary
