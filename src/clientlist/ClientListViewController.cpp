@@ -1,0 +1,1308 @@
+#include "clientlist/ClientListViewController.h"
+#include "app/AppDelegate.h"
+#include "app/AppKeys.h"
+#include "clientlist/ClientListKeys.h"
+#include "clientlist/ClientListModel.h"
+#include "clientlist/ClientOutlineView.h"
+#include "model/Client.h"
+#include "model/Invoice.h"
+#include "model/Job.h"
+#include "model/JobItem.h"
+#include "model/JobItemSection.h"
+#include "model/JobTimingItem.h"
+#include "model/Profile.h"
+#include "model/UserDefaultsKeys.h"
+#include "platform/Fatal.h"
+#include "platform/MainQueue.h"
+#include "platform/UserDefaults.h"
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tessary {
+
+namespace {
+
+constexpr int kButtonMargin = 12;
+constexpr int kButtonGroupSpacing = 8;
+constexpr int kScrollExtraHeight = 60;
+
+bool isValid(const db::Object* object) { return object && !object->isInvalidated(); }
+template <class T> bool isValid(const std::shared_ptr<T>& object) { return isValid(object.get()); }
+
+QStringList idsOf(const std::vector<std::shared_ptr<Client>>& clients)
+{
+    QStringList ids;
+    for (const auto& client : clients)
+        ids << client->id();
+    return ids;
+}
+
+template <class T> QStringList idsOf(const db::List<T>& list)
+{
+    QStringList ids;
+    ids.reserve(list.count());
+    for (const auto& member : list)
+        ids << member->id();
+    return ids;
+}
+
+std::shared_ptr<BaseObject> postedObject(const Notification& notification)
+{
+    if (const auto* object = notification.objectAs<std::shared_ptr<BaseObject>>())
+        return *object;
+    return nullptr;
+}
+
+std::shared_ptr<Profile> profileOf(const Notification& notification)
+{
+    if (const auto* profile = notification.objectAs<std::shared_ptr<Profile>>())
+        return *profile;
+    return std::dynamic_pointer_cast<Profile>(postedObject(notification));
+}
+
+// The job shown by default: its finalized invoice, else the job.
+std::shared_ptr<BaseObject> usualDetail(const std::shared_ptr<Job>& job)
+{
+    auto invoice = job->invoice();
+    if (isValid(invoice) && invoice->finalized())
+        return invoice;
+    return job;
+}
+
+// The job shown after the invoice button: the job when its invoice is finalized, else the invoice.
+std::shared_ptr<BaseObject> otherDetail(const std::shared_ptr<Job>& job)
+{
+    auto invoice = job->invoice();
+    if (isValid(invoice) && !invoice->finalized())
+        return invoice;
+    return job;
+}
+
+QString selectedInvoiceJobKey() { return QString(UserDefaultsKeys::selectedInvoiceJobID); }
+
+} // namespace
+
+ClientListViewController::ClientListViewController(QWidget* parent) : QWidget(parent)
+{
+    m_model = new ClientListModel(this);
+    m_outlineView = new ClientOutlineView(this);
+    m_outlineView->setObjectName(QString(ClientListKeys::outlineViewName));
+    m_outlineView->setModel(m_model);
+    m_outlineView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_outlineView->setUserSelectable(
+        [this](const QModelIndex& index) { return shouldSelectItem(index.data(ClientListModel::IDRole).toString()); });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_outlineView);
+
+    m_contextMenu = new QMenu(this);
+    m_outlineView->setContextMenu(m_contextMenu);
+    m_addMenu = new QMenu(this);
+
+    connect(m_outlineView, &QTreeView::expanded, this, &ClientListViewController::rowExpanded);
+    connect(m_outlineView, &QTreeView::collapsed, this, &ClientListViewController::rowCollapsed);
+    connect(m_outlineView, &ClientOutlineView::rowClicked, this, &ClientListViewController::rowClicked);
+    connect(m_outlineView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ClientListViewController::outlineViewSelectionDidChange);
+    connect(m_model, &ClientListModel::containersRemoved, this, &ClientListViewController::containersRemoved);
+
+    setUpButtons();
+    updateAddJobButton();
+
+    if (AppDelegate* delegate = AppDelegate::shared())
+        delegate->setClientListViewController(this);
+
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    m_observers.push_back(center.observe(QString(AppKeys::profileChangedNotification), nullptr, this,
+                                         [this](const Notification& n) { profileChanged(n); }));
+    m_observers.push_back(center.observe(QString(AppKeys::selectedDetailObjectChangedNotification), nullptr, this,
+                                         [this](const Notification& n) { selectedDetailObjectChanged(n); }));
+    m_observers.push_back(center.observe(QString(AppKeys::activeTimingItemChangedNotification), nullptr, this,
+                                         [this](const Notification& n) { activeTimingItemChanged(n); }));
+}
+
+ClientListViewController::~ClientListViewController()
+{
+    m_observers.clear();
+    invalidateTokens();
+    m_selectedInvoiceToken.invalidate();
+    if (AppDelegate* delegate = AppDelegate::shared())
+        if (delegate->clientListViewController() == this)
+            delegate->setClientListViewController(nullptr);
+}
+
+// ----- buttons
+
+void ClientListViewController::setUpButtons()
+{
+    auto makeGroup = [this](std::initializer_list<QAbstractButton*> buttons) {
+        auto* group = new QWidget(this);
+        auto* row = new QHBoxLayout(group);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        for (QAbstractButton* button : buttons)
+            row->addWidget(button);
+        group->adjustSize();
+        return group;
+    };
+    auto* addButton = new QToolButton;
+    addButton->setObjectName(QString(ClientListKeys::addJobButtonName));
+    addButton->setText(QStringLiteral("+"));
+    addButton->setToolTip(QString(ClientListKeys::newJobTitle));
+    addButton->setAccessibleName(QString(ClientListKeys::newJobTitle));
+    addButton->setFixedSize(28, 28);
+    auto* moreButton = new QToolButton;
+    moreButton->setArrowType(Qt::DownArrow);
+    moreButton->setAccessibleName(QString(ClientListKeys::moreTitle));
+    moreButton->setFixedSize(28, 28);
+    moreButton->setMenu(m_addMenu);
+    moreButton->setPopupMode(QToolButton::InstantPopup);
+    connect(addButton, &QToolButton::clicked, this, [this] {
+        if (AppDelegate* delegate = AppDelegate::shared())
+            delegate->sendMenuCommand(MenuCommand::newJobAction, m_addJobButton);
+    });
+    m_addJobButton = addButton;
+    m_addGroup = makeGroup({addButton, moreButton});
+
+    auto* invoiceButton = new QToolButton;
+    invoiceButton->setObjectName(QString(ClientListKeys::generateInvoiceButtonName));
+    invoiceButton->setIcon(QIcon::fromTheme(QStringLiteral("document-new")));
+    invoiceButton->setToolTip(QString(ClientListKeys::createInvoiceTitle));
+    invoiceButton->setAccessibleName(QString(ClientListKeys::createInvoiceTitle));
+    invoiceButton->setFixedSize(36, 28);
+    connect(invoiceButton, &QToolButton::clicked, this, [this] { showCreateInvoiceSheet(selectedRow()); });
+    m_generateInvoiceButton = invoiceButton;
+    m_invoiceGroup = makeGroup({invoiceButton});
+    layOutButtons();
+}
+
+void ClientListViewController::layOutButtons()
+{
+    if (!m_addGroup || !m_invoiceGroup)
+        return;
+    const int bottom = height() - kButtonMargin;
+    m_addGroup->move(kButtonMargin, bottom - m_addGroup->height());
+    m_invoiceGroup->move(m_addGroup->geometry().right() + 1 + kButtonGroupSpacing, bottom - m_invoiceGroup->height());
+    m_addGroup->raise();
+    m_invoiceGroup->raise();
+}
+
+void ClientListViewController::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOutButtons();
+}
+
+void ClientListViewController::updateAddJobButton()
+{
+    if (m_addJobButton)
+        m_addJobButton->setEnabled(m_outlineView->selectedIndex().isValid() && !isShowingArchive());
+}
+
+// ----- the shell's interface
+
+int ClientListViewController::selectedRow() const { return m_outlineView->selectedRow(); }
+
+void ClientListViewController::insertNewClient(int) {}
+void ClientListViewController::insertNewJob(const std::shared_ptr<BaseObject>&, int, bool) {}
+void ClientListViewController::insertNewJobFolder(const std::shared_ptr<BaseObject>&, int) {}
+void ClientListViewController::duplicateSelectedClientAction(QObject*) {}
+void ClientListViewController::duplicateSelectedClientWithoutTimingDataAction(QObject*) {}
+void ClientListViewController::deleteSelectedThingAction(QObject*) {}
+void ClientListViewController::showCreateInvoiceSheet(int) {}
+bool ClientListViewController::validateMenuItem(MenuCommand, QAction*) { return false; }
+
+// ----- groups and rows
+
+bool ClientListViewController::isShowingArchive() const
+{
+    return isValid(m_profile) && m_profile->isShowingArchive();
+}
+
+kSelectedJobGroup ClientListViewController::shownGroup() const
+{
+    return isShowingArchive() ? kSelectedJobGroup::archived : kSelectedJobGroup::active;
+}
+
+kSelectedJobGroup ClientListViewController::selectionGroup(const Client& client) const
+{
+    return showsOnlyArchivedJobs(client) ? kSelectedJobGroup::archived : kSelectedJobGroup::active;
+}
+
+void ClientListViewController::rebuildArchiveClients()
+{
+    m_archiveClients.clear();
+    if (!isShowingArchive())
+        return;
+    for (const auto& client : m_profile->archivedClients())
+        m_archiveClients.push_back(client);
+    for (const auto& client : m_profile->clients())
+        if (isValid(client) && !client->archivedJobs().isEmpty())
+            m_archiveClients.push_back(client);
+}
+
+std::vector<std::shared_ptr<Client>> ClientListViewController::shownClients() const
+{
+    if (isShowingArchive())
+        return m_archiveClients;
+    if (!isValid(m_clientsOwner))
+        return {};
+    return m_clientsOwner->clients().toVector();
+}
+
+std::optional<int> ClientListViewController::topLevelIndex(const Client& client) const
+{
+    const auto shown = shownClients();
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (shown[i].get() == &client)
+            return static_cast<int>(i);
+    return std::nullopt;
+}
+
+std::shared_ptr<Client> ClientListViewController::firstShownClient() const
+{
+    const auto shown = shownClients();
+    return shown.empty() ? nullptr : shown.front();
+}
+
+bool ClientListViewController::showsOnlyArchivedJobs(const Client& client) const
+{
+    return isShowingArchive() && !client.isArchived();
+}
+
+std::shared_ptr<Client> ClientListViewController::clientForItem(const QString& item) const
+{
+    if (auto client = Client::objectWithID(item))
+        return client;
+    if (auto job = Job::objectWithID(item))
+        return job->client();
+    return nullptr;
+}
+
+std::optional<QString> ClientListViewController::itemAtRow(int row) const
+{
+    const QModelIndex index = m_outlineView->indexForRow(row);
+    if (!index.isValid())
+        return std::nullopt;
+    return index.data(ClientListModel::IDRole).toString();
+}
+
+int ClientListViewController::rowOfItem(const QString& item) const
+{
+    return m_outlineView->rowForIndex(m_model->firstIndexOf(item));
+}
+
+std::shared_ptr<BaseObject> ClientListViewController::containerOfJobRow(int row) const
+{
+    const auto item = itemAtRow(row);
+    auto job = item ? Job::objectWithID(*item) : nullptr;
+    if (!job)
+        return nullptr;
+    if (auto folder = job->parentJobFolder())
+        return folder;
+    return job->client();
+}
+
+std::shared_ptr<BaseObject> ClientListViewController::newJobContainer(int row) const
+{
+    const auto item = itemAtRow(row);
+    if (!item)
+        return nullptr;
+    if (auto client = Client::objectWithID(*item))
+        return client;
+    auto job = Job::objectWithID(*item);
+    if (!job)
+        return nullptr;
+    if (job->isJobFolder())
+        return job;
+    if (auto folder = job->parentJobFolder())
+        return folder;
+    return job->client();
+}
+
+std::optional<QString> ClientListViewController::clientIDOfJobIndex(const QModelIndex& index) const
+{
+    auto job = Job::objectWithID(index.data(ClientListModel::IDRole).toString());
+    auto client = job ? job->client() : nullptr;
+    if (!client)
+        return std::nullopt;
+    return client->id();
+}
+
+std::optional<QString> ClientListViewController::clientIDOfJobRow(int row) const
+{
+    return clientIDOfJobIndex(m_outlineView->indexForRow(row));
+}
+
+bool ClientListViewController::isInside(const QString& id, const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return false;
+    for (QModelIndex step = index.parent(); step.isValid(); step = step.parent())
+        if (step.data(ClientListModel::IDRole).toString() == id)
+            return true;
+    return false;
+}
+
+bool ClientListViewController::rowIsInside(const QString& id, int row) const
+{
+    return isInside(id, m_outlineView->indexForRow(row));
+}
+
+bool ClientListViewController::shouldSelectItem(const QString& item) const
+{
+    const auto kind = ClientListModel::kindOf(item);
+    return kind == ClientListModel::Kind::Client || kind == ClientListModel::Kind::Job;
+}
+
+std::shared_ptr<Job> ClientListViewController::activeTimingJob() const
+{
+    return isValid(m_activeTimingJob) ? m_activeTimingJob : nullptr;
+}
+
+// ----- loading and observation
+
+void ClientListViewController::profileChanged(const Notification& notification)
+{
+    auto posted = profileOf(notification);
+    if (!isValid(posted))
+        return;
+    if (isValid(m_profile) && m_profile->id() == posted->id())
+        return;
+    m_profile = posted;
+    invalidateTokens();
+    load(posted);
+}
+
+void ClientListViewController::selectedDetailObjectChanged(const Notification& notification)
+{
+    if (std::dynamic_pointer_cast<Profile>(postedObject(notification)))
+        m_outlineView->selectionModel()->clearSelection();
+}
+
+void ClientListViewController::load(const std::shared_ptr<Profile>& profile)
+{
+    // Tokens go at once: a change set already queued for the old lists must not reach the rows.
+    invalidateTokens();
+    QPointer<ClientListViewController> self(this);
+    MainQueue::async(
+        [self, profile] {
+            if (self)
+                self->observe(profile);
+        },
+        this);
+}
+
+void ClientListViewController::observe(const std::shared_ptr<Profile>& profile)
+{
+    invalidateTokens();
+    if (!isValid(profile)) {
+        m_clientsOwner.reset();
+        m_archiveClients.clear();
+        m_model->reset({});
+        return;
+    }
+    m_profileToken = profile->observe([this](const db::ObjectChange& change) { profileObjectChanged(change); });
+    m_clientsOwner = profile;
+    m_clientsTokenResyncs = false;
+    m_clientsToken = profile->clients().observe([this](const db::CollectionChange& change) { applyClientsChange(change); });
+    m_archivedClientsToken =
+        profile->archivedClients().observe([this](const db::CollectionChange& change) { applyArchivedClientsChange(change); });
+}
+
+void ClientListViewController::profileObjectChanged(const db::ObjectChange& change)
+{
+    if (change.kind != db::ObjectChange::Kind::Deleted)
+        return;
+    m_profile.reset();
+    invalidateTokens();
+    load(nullptr);
+}
+
+void ClientListViewController::applyClientsChange(const db::CollectionChange& change)
+{
+    switch (change.kind) {
+    case db::CollectionChange::Kind::Error:
+        TESSARY_FATAL(change.error);
+    case db::CollectionChange::Kind::Initial:
+        if (m_clientsTokenResyncs) {
+            m_clientsTokenResyncs = false;
+            if (!isShowingArchive())
+                m_model->sync(m_model->root(), change.initial);
+            return;
+        }
+        reloadTopLevel(change.initial);
+        return;
+    case db::CollectionChange::Kind::Update:
+        if (isShowingArchive()) {
+            reloadList();
+            return;
+        }
+        if (!m_model->apply(m_model->root(), change)) {
+            m_model->sync(m_model->root(), isValid(m_clientsOwner) ? idsOf(m_clientsOwner->clients()) : QStringList());
+            resyncClientsToken();
+        }
+        if (!change.deletions.empty())
+            selectFirstClientIfNeeded();
+        return;
+    }
+}
+
+void ClientListViewController::applyArchivedClientsChange(const db::CollectionChange& change)
+{
+    if (change.kind == db::CollectionChange::Kind::Update && isShowingArchive())
+        reloadList();
+}
+
+void ClientListViewController::resyncClientsToken()
+{
+    m_clientsToken.invalidate();
+    if (!isValid(m_clientsOwner))
+        return;
+    auto owner = m_clientsOwner;
+    QPointer<ClientListViewController> self(this);
+    auto registerToken = [self, owner] {
+        if (!self || self->m_clientsOwner != owner || !isValid(owner))
+            return;
+        self->m_clientsTokenResyncs = true;
+        self->m_clientsToken =
+            owner->clients().observe([raw = self.data()](const db::CollectionChange& change) { raw->applyClientsChange(change); });
+    };
+    if (db::Database::defaultDatabase().isInWriteTransaction())
+        MainQueue::async(registerToken, this);
+    else
+        registerToken();
+}
+
+void ClientListViewController::invalidateTokens()
+{
+    m_profileToken.invalidate();
+    m_clientsToken.invalidate();
+    m_archivedClientsToken.invalidate();
+    for (auto& token : m_jobListTokens)
+        token->invalidate();
+    m_jobListTokens.clear();
+}
+
+void ClientListViewController::stopToken(const QString& key)
+{
+    auto found = m_jobListTokens.find(key);
+    if (found == m_jobListTokens.end())
+        return;
+    found.value()->invalidate();
+    m_jobListTokens.erase(found);
+}
+
+const db::NotificationToken* ClientListViewController::jobListNotificationToken(const QString& key) const
+{
+    auto found = m_jobListTokens.find(key);
+    return found == m_jobListTokens.end() ? nullptr : found.value().get();
+}
+
+bool ClientListViewController::hasJobListNotificationToken(const QString& key) const
+{
+    const auto* token = jobListNotificationToken(key);
+    return token && token->isValid();
+}
+
+void ClientListViewController::containersRemoved(const QStringList& ids)
+{
+    // A container that left the tree keeps no observation that could patch a hidden subtree.
+    for (const QString& id : ids) {
+        stopToken(id);
+        stopToken(id + ClientListKeys::kArchivedListTokenKeySuffix);
+    }
+}
+
+void ClientListViewController::observeJobLists(const Client& client)
+{
+    if (client.isInvalidated())
+        return;
+    auto held = std::static_pointer_cast<Client>(const_cast<Client&>(client).self());
+    if (isShowingArchive() && client.isArchived()) {
+        scheduleObservation(held, JobListKind::jobs, client.id());
+        scheduleObservation(held, JobListKind::archivedJobs, client.id() + ClientListKeys::kArchivedListTokenKeySuffix);
+        return;
+    }
+    scheduleObserveSubJobs(held);
+}
+
+void ClientListViewController::scheduleObservation(const std::shared_ptr<Client>& client, JobListKind kind,
+                                                   const QString& key)
+{
+    QPointer<ClientListViewController> self(this);
+    MainQueue::async(
+        [self, client, kind, key] {
+            if (self)
+                self->observeJobList(client, kind, key);
+        },
+        this);
+}
+
+void ClientListViewController::observeJobList(const std::shared_ptr<Client>& client, JobListKind kind, const QString& key)
+{
+    if (!isValid(client))
+        return;
+    if (db::Database::defaultDatabase().isInWriteTransaction()) {
+        scheduleObservation(client, kind, key);
+        return;
+    }
+    stopToken(key);
+    const QString clientID = client->id();
+    auto list = kind == JobListKind::archivedJobs ? client->archivedJobs() : client->jobs();
+    m_jobListTokens.insert(key, std::make_shared<db::NotificationToken>(list.observe(
+                                    [this, clientID](const db::CollectionChange& change) { reloadClient(change, clientID); })));
+}
+
+void ClientListViewController::reloadClient(const db::CollectionChange& change, const QString& clientID)
+{
+    if (change.kind != db::CollectionChange::Kind::Update)
+        return;
+    // Either list of the client may have changed; the rows are read again from both.
+    for (auto* node : m_model->nodesWithID(clientID))
+        if (node->loaded)
+            m_model->sync(node, liveChildIDs(clientID));
+}
+
+void ClientListViewController::scheduleObserveSubJobs(const std::shared_ptr<BaseObject>& container)
+{
+    QPointer<ClientListViewController> self(this);
+    MainQueue::async(
+        [self, container] {
+            if (self)
+                self->observeSubJobs(container);
+        },
+        this);
+}
+
+void ClientListViewController::observeSubJobs(const std::shared_ptr<BaseObject>& container)
+{
+    if (!isValid(container))
+        return;
+    auto client = std::dynamic_pointer_cast<Client>(container);
+    auto folder = std::dynamic_pointer_cast<Job>(container);
+    if (!client && !folder)
+        return;
+    if (db::Database::defaultDatabase().isInWriteTransaction()) {
+        scheduleObserveSubJobs(container);
+        return;
+    }
+    const QString id = container->id();
+    db::List<Job> list = client ? client->currentJobList() : folder->subJobs();
+    stopToken(id);
+    m_jobListTokens.insert(id, std::make_shared<db::NotificationToken>(list.observe(
+                                   [this, id](const db::CollectionChange& change) { applyJobListChange(change, id); })));
+    for (const auto& job : list.toVector()) {
+        if (!isValid(job) || !job->isJobFolder())
+            continue;
+        const QModelIndex index = m_model->firstIndexOf(job->id());
+        if (index.isValid() && m_outlineView->isExpanded(index))
+            scheduleObserveSubJobs(job);
+    }
+}
+
+void ClientListViewController::applyJobListChange(const db::CollectionChange& change, const QString& parentID)
+{
+    if (change.kind == db::CollectionChange::Kind::Error)
+        TESSARY_FATAL(change.error);
+    const auto nodes = m_model->nodesWithID(parentID);
+    if (nodes.empty()) {
+        stopToken(parentID);
+        return;
+    }
+    if (change.kind == db::CollectionChange::Kind::Initial) {
+        // Commits between the opening and this registration reach the rows here.
+        for (auto* node : nodes)
+            if (node->loaded)
+                m_model->sync(node, change.initial);
+        return;
+    }
+    bool refused = false;
+    for (auto* node : nodes)
+        if (node->loaded && !m_model->apply(node, change))
+            refused = true;
+    if (refused)
+        loadContainer(parentID);
+    if (!change.deletions.empty())
+        selectFirstClientIfNeeded();
+}
+
+void ClientListViewController::stopObservingJobLists(const Client& client)
+{
+    if (client.isInvalidated())
+        return;
+    stopToken(client.id() + ClientListKeys::kArchivedListTokenKeySuffix);
+    stopToken(client.id());
+    std::unordered_set<const Job*> path;
+    for (const auto& [list, archived] : client.sidebarJobLists())
+        for (const auto& job : list.toVector())
+            if (isValid(job) && job->isJobFolder())
+                stopObservingSubJobs(job, path);
+}
+
+void ClientListViewController::stopObservingSubJobs(const std::shared_ptr<BaseObject>& container)
+{
+    std::unordered_set<const Job*> path;
+    stopObservingSubJobs(container, path);
+}
+
+void ClientListViewController::stopObservingSubJobs(const std::shared_ptr<BaseObject>& container,
+                                                    std::unordered_set<const Job*>& path)
+{
+    if (!isValid(container))
+        return;
+    if (auto client = std::dynamic_pointer_cast<Client>(container)) {
+        stopObservingJobLists(*client);
+        return;
+    }
+    auto folder = std::dynamic_pointer_cast<Job>(container);
+    // Damaged data can hold a folder inside itself.
+    if (!folder || !path.insert(folder.get()).second)
+        return;
+    stopToken(folder->id());
+    for (const auto& job : folder->subJobs().toVector())
+        if (isValid(job) && job->isJobFolder())
+            stopObservingSubJobs(job, path);
+}
+
+QStringList ClientListViewController::liveChildIDs(const QString& id) const
+{
+    if (auto client = Client::objectWithID(id)) {
+        QStringList ids;
+        for (const auto& list : client->sidebarLists())
+            ids << idsOf(list);
+        return ids;
+    }
+    if (auto folder = Job::objectWithID(id))
+        return idsOf(folder->subJobs());
+    return {};
+}
+
+void ClientListViewController::loadContainer(const QString& id)
+{
+    stopToken(id);
+    stopToken(id + ClientListKeys::kArchivedListTokenKeySuffix);
+    const QStringList ids = liveChildIDs(id);
+    for (auto* node : m_model->nodesWithID(id))
+        if (node->expandable)
+            m_model->sync(node, ids);
+    auto client = Client::objectWithID(id);
+    if (client)
+        observeJobLists(*client);
+    else if (auto folder = Job::objectWithID(id))
+        scheduleObserveSubJobs(folder);
+}
+
+bool ClientListViewController::insertRow(const QString& containerID, int index, const QString& id)
+{
+    if (containerID.isEmpty())
+        return m_model->insertID(m_model->root(), index, id);
+    bool inserted = false;
+    for (auto* node : m_model->nodesWithID(containerID))
+        inserted = m_model->insertID(node, index, id) || inserted;
+    return inserted;
+}
+
+bool ClientListViewController::removeRow(const QString& containerID, int index)
+{
+    if (containerID.isEmpty())
+        return m_model->removeID(m_model->root(), index);
+    bool removed = false;
+    for (auto* node : m_model->nodesWithID(containerID))
+        removed = m_model->removeID(node, index) || removed;
+    return removed;
+}
+
+// ----- reload, expansion and stored state
+
+void ClientListViewController::reloadList() { reloadTopLevel(std::nullopt); }
+
+void ClientListViewController::reloadTopLevel(const std::optional<QStringList>& initial)
+{
+    rebuildArchiveClients();
+    // Every row closes with the reset; the job lists are observed again as rows reopen.
+    for (auto& token : m_jobListTokens)
+        token->invalidate();
+    m_jobListTokens.clear();
+    if (isShowingArchive()) {
+        m_model->reset(idsOf(m_archiveClients));
+    } else if (initial) {
+        m_model->reset(*initial);
+    } else {
+        m_model->reset(isValid(m_clientsOwner) ? idsOf(m_clientsOwner->clients()) : QStringList());
+        // Change sets already queued for the clients list are in these rows already.
+        resyncClientsToken();
+    }
+    QPointer<ClientListViewController> self(this);
+    MainQueue::async(
+        [self] {
+            if (self)
+                self->restoreListState();
+        },
+        this);
+}
+
+void ClientListViewController::restoreListState()
+{
+    if (isValid(m_profile)) {
+        restoreExpandedState(*m_profile);
+        restoreSelection(*m_profile);
+    }
+    updateAddJobButton();
+}
+
+void ClientListViewController::restoreExpandedState(const Profile& profile)
+{
+    const QStringList expanded = InterfaceState::expandedIDs(profile);
+    for (const auto& client : shownClients()) {
+        if (!isValid(client))
+            continue;
+        if (expanded.contains(client->id()))
+            setItemExpanded(true, rowOfItem(client->id()));
+        for (const auto& [list, archived] : client->sidebarJobLists())
+            expandFolders(list.toVector(),
+                          InterfaceState::expandedIDs(*client, archived ? kSelectedJobGroup::archived : kSelectedJobGroup::active));
+    }
+}
+
+void ClientListViewController::expandFolders(const std::vector<std::shared_ptr<Job>>& jobs, const QStringList& expandedIDs)
+{
+    std::vector<std::pair<std::shared_ptr<Job>, std::unordered_set<const Job*>>> pending;
+    for (auto it = jobs.rbegin(); it != jobs.rend(); ++it)
+        pending.push_back({*it, {}});
+    // Depth first in shown order; a folder met again on its own path is damaged data and skipped.
+    while (!pending.empty()) {
+        auto [job, path] = std::move(pending.back());
+        pending.pop_back();
+        if (!isValid(job) || !job->isJobFolder() || path.count(job.get()))
+            continue;
+        if (expandedIDs.contains(job->id()))
+            setItemExpanded(true, rowOfItem(job->id()));
+        path.insert(job.get());
+        const auto children = job->subJobs().toVector();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending.push_back({*it, path});
+    }
+}
+
+void ClientListViewController::restoreSelection(const Profile& profile)
+{
+    AppDelegate* delegate = AppDelegate::shared();
+    if (delegate && delegate->detailSwitchFilter() == AppDelegate::DetailViewType::profile) {
+        delegate->setDetailSwitchFilter(std::nullopt);
+        return;
+    }
+    if (const auto clientID = InterfaceState::selectedClientListID(profile)) {
+        auto client = Client::objectWithID(*clientID);
+        if (client) {
+            const auto jobID = InterfaceState::selectedJobID(*client, selectionGroup(*client));
+            const int jobRow = jobID ? rowOfItem(*jobID) : -1;
+            const int clientRow = rowOfItem(client->id());
+            if (jobRow >= 0)
+                m_outlineView->selectRow(jobRow);
+            else if (clientRow >= 0)
+                m_outlineView->selectRow(clientRow);
+        }
+    }
+    selectFirstClientIfNeeded();
+}
+
+QStringList ClientListViewController::expandedClientIDs() const
+{
+    QStringList ids;
+    const auto* root = m_model->root();
+    const int count = m_model->listCount(root);
+    for (int i = 0; i < count; ++i) {
+        const auto* node = root->children[static_cast<size_t>(i)].get();
+        if (m_outlineView->isExpanded(m_model->indexOf(node)))
+            ids << node->id;
+    }
+    return ids;
+}
+
+void ClientListViewController::saveExpandedState(const QString& id, bool expanded)
+{
+    if (auto job = Job::objectWithID(id)) {
+        auto client = job->client();
+        if (!client || !job->isJobFolder())
+            return;
+        const auto group = client->containsJob(*job, true) ? kSelectedJobGroup::archived : kSelectedJobGroup::active;
+        if (expanded) {
+            InterfaceState::addExpandedID(*client, id, group);
+            expandFolders(job->subJobs().toVector(), InterfaceState::expandedIDs(*client, group));
+        } else {
+            InterfaceState::removeExpandedID(*client, id, group);
+        }
+        return;
+    }
+    auto client = Client::objectWithID(id);
+    auto owner = client ? client->profile() : nullptr;
+    if (!isValid(owner))
+        return;
+    InterfaceState::setExpandedIDs(*owner, expandedClientIDs());
+    if (!expanded)
+        return;
+    for (const auto& [list, archived] : client->sidebarJobLists())
+        expandFolders(list.toVector(),
+                      InterfaceState::expandedIDs(*client, archived ? kSelectedJobGroup::archived : kSelectedJobGroup::active));
+}
+
+void ClientListViewController::restoreExpansion(const BaseObject& object)
+{
+    const int row = rowOfItem(object.id());
+    if (row < 0)
+        return;
+    QStringList remembered;
+    if (auto job = Job::objectWithID(object.id())) {
+        auto client = job->client();
+        if (!job->isJobFolder() || !client)
+            return;
+        remembered = InterfaceState::expandedIDs(
+            *client, client->containsJob(*job, true) ? kSelectedJobGroup::archived : kSelectedJobGroup::active);
+    } else if (auto client = Client::objectWithID(object.id())) {
+        auto owner = client->profile();
+        if (!isValid(owner))
+            return;
+        remembered = InterfaceState::expandedIDs(*owner, shownGroup());
+    } else {
+        return;
+    }
+    if (remembered.contains(object.id()))
+        setItemExpanded(true, row);
+}
+
+void ClientListViewController::setItemExpanded(bool expanded, int row)
+{
+    const QModelIndex index = m_outlineView->indexForRow(row);
+    if (!index.isValid() || !m_model->node(index)->expandable || m_outlineView->isExpanded(index) == expanded)
+        return;
+    const QString id = index.data(ClientListModel::IDRole).toString();
+    const QPersistentModelIndex held(index);
+    ++m_expandingInCode;
+    if (expanded) {
+        itemWillExpand(id);
+        if (held.isValid())
+            m_outlineView->expand(held);
+        if (held.isValid())
+            saveExpandedState(id, true);
+    } else {
+        itemWillCollapse(held);
+        if (held.isValid()) {
+            m_outlineView->collapse(held);
+            collapseDescendants(held);
+            itemDidCollapse(held);
+        }
+    }
+    --m_expandingInCode;
+}
+
+void ClientListViewController::toggleExpandedState(QWidget* sender)
+{
+    auto* button = qobject_cast<QAbstractButton*>(sender);
+    if (!button)
+        return;
+    const QPoint where = button->mapTo(m_outlineView->viewport(), QPoint(0, 0));
+    const QModelIndex index = m_outlineView->indexAt(where);
+    if (!index.isValid())
+        return;
+    setItemExpanded(!m_outlineView->isExpanded(index), m_outlineView->rowForIndex(index));
+}
+
+void ClientListViewController::rowExpanded(const QModelIndex& index)
+{
+    if (m_expandingInCode)
+        return;
+    const QString id = index.data(ClientListModel::IDRole).toString();
+    const QPersistentModelIndex held(index);
+    ++m_expandingInCode;
+    itemWillExpand(id);
+    if (held.isValid())
+        saveExpandedState(id, true);
+    --m_expandingInCode;
+}
+
+void ClientListViewController::rowCollapsed(const QModelIndex& index)
+{
+    if (m_expandingInCode)
+        return;
+    const QPersistentModelIndex held(index);
+    ++m_expandingInCode;
+    itemWillCollapse(held);
+    if (held.isValid()) {
+        collapseDescendants(held);
+        itemDidCollapse(held);
+    }
+    --m_expandingInCode;
+}
+
+void ClientListViewController::itemWillExpand(const QString& id)
+{
+    const auto kind = ClientListModel::kindOf(id);
+    if (kind != ClientListModel::Kind::Client && kind != ClientListModel::Kind::Folder)
+        return;
+    // The children are read now; the observation that keeps them current starts a turn later.
+    loadContainer(id);
+}
+
+void ClientListViewController::itemWillCollapse(const QModelIndex& index)
+{
+    const QString id = index.data(ClientListModel::IDRole).toString();
+    if (auto client = Client::objectWithID(id))
+        stopObservingJobLists(*client);
+    else if (auto folder = Job::objectWithID(id); folder && folder->isJobFolder())
+        stopObservingSubJobs(folder);
+    // A job inside the closing row hands the selection to its client, never to a folder.
+    const QModelIndex selected = m_outlineView->selectedIndex();
+    if (!isInside(id, selected))
+        return;
+    const auto clientID = clientIDOfJobIndex(selected);
+    if (!clientID)
+        return;
+    QModelIndex clientIndex = selected;
+    while (clientIndex.parent().isValid())
+        clientIndex = clientIndex.parent();
+    if (clientIndex.data(ClientListModel::IDRole).toString() != *clientID)
+        clientIndex = m_model->firstIndexOf(*clientID);
+    selectIndex(clientIndex);
+}
+
+void ClientListViewController::collapseDescendants(const QModelIndex& index)
+{
+    // Deepest first: the view would show a remembered open descendant again without a signal.
+    const int count = m_model->rowCount(index);
+    for (int i = 0; i < count; ++i) {
+        const QModelIndex child = m_model->index(i, 0, index);
+        if (!m_outlineView->isExpanded(child))
+            continue;
+        collapseDescendants(child);
+        m_outlineView->collapse(child);
+    }
+}
+
+void ClientListViewController::itemDidCollapse(const QModelIndex& index)
+{
+    const QModelIndex parent = index.parent();
+    if (!parent.isValid() || m_outlineView->isExpanded(parent))
+        saveExpandedState(index.data(ClientListModel::IDRole).toString(), false);
+}
+
+void ClientListViewController::expandContainers(const Job& job, const Client& client)
+{
+    expandDownToJob(job, client);
+}
+
+void ClientListViewController::expandDownToJob(const Job& job, const Client& client)
+{
+    setItemExpanded(true, rowOfItem(client.id()));
+    for (const auto& folder : job.enclosingFolders()) {
+        const int row = rowOfItem(folder->id());
+        if (row >= 0)
+            setItemExpanded(true, row);
+    }
+}
+
+// ----- selection and detail
+
+void ClientListViewController::selectIndex(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    m_outlineView->selectionModel()->setCurrentIndex(index,
+                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void ClientListViewController::forward(const std::shared_ptr<BaseObject>& object)
+{
+    if (AppDelegate* delegate = AppDelegate::shared())
+        delegate->postSelectedDetailObjectChanged(object);
+}
+
+void ClientListViewController::refreshVisibleJobRows()
+{
+    const QRect visible = m_outlineView->viewport()->rect();
+    for (QModelIndex index = m_outlineView->indexAt(visible.topLeft()); index.isValid();
+         index = m_outlineView->indexBelow(index)) {
+        if (!m_outlineView->visualRect(index).intersects(visible))
+            break;
+        if (index.data(ClientListModel::KindRole).toInt() == static_cast<int>(ClientListModel::Kind::Job))
+            emit m_model->dataChanged(index, index);
+    }
+}
+
+void ClientListViewController::outlineViewSelectionDidChange()
+{
+    const QModelIndex selected = m_outlineView->selectedIndex();
+    m_selectedInvoiceToken.invalidate();
+    updateAddJobButton();
+    refreshVisibleJobRows();
+    if (AppDelegate* delegate = AppDelegate::shared())
+        delegate->invalidateMenuItems();
+    if (!selected.isValid())
+        return;
+    const QString item = selected.data(ClientListModel::IDRole).toString();
+    if (auto job = Job::objectWithID(item)) {
+        auto client = job->client();
+        auto owner = client ? client->profile() : nullptr;
+        if (isValid(owner)) {
+            InterfaceState::setSelectedClientListID(*owner, client->id());
+            InterfaceState::setSelectedJobID(*client, job->id(), selectionGroup(*client));
+            const auto choice = UserDefaults::standard().stringForKey(selectedInvoiceJobKey());
+            if (choice && *choice == job->id()) {
+                auto invoice = job->invoice();
+                if (isValid(invoice) && invoice->finalized())
+                    forward(job);
+                else if (invoice)
+                    forward(invoice);
+            } else {
+                forward(usualDetail(job));
+            }
+            if (auto invoice = job->invoice(); isValid(invoice))
+                m_selectedInvoiceToken =
+                    invoice->observe([this](const db::ObjectChange& change) { selectedInvoiceChanged(change); });
+        }
+    } else if (auto client = Client::objectWithID(item)) {
+        auto owner = client->profile();
+        if (isValid(owner)) {
+            InterfaceState::setSelectedClientListID(*owner, client->id());
+            InterfaceState::removeSelectedJobID(*client, selectionGroup(*client));
+            forward(client);
+        }
+    }
+    updateGenerateInvoiceButton(item);
+}
+
+void ClientListViewController::updateGenerateInvoiceButton(const QString& item)
+{
+    if (!m_generateInvoiceButton)
+        return;
+    if (auto client = Client::objectWithID(item); client && !client->isArchived()) {
+        m_generateInvoiceButton->setEnabled(true);
+        return;
+    }
+    auto job = Job::objectWithID(item);
+    auto invoice = job ? job->invoice() : nullptr;
+    if (!job || !invoice || invoice->finalized()) {
+        m_generateInvoiceButton->setEnabled(false);
+        return;
+    }
+    auto client = job->client();
+    m_generateInvoiceButton->setEnabled(!(client && client->containsJob(*job, true)));
+}
+
+void ClientListViewController::selectedInvoiceChanged(const db::ObjectChange& change)
+{
+    if (change.kind == db::ObjectChange::Kind::Error)
+        return;
+    if (change.kind == db::ObjectChange::Kind::Deleted) {
+        m_selectedInvoiceToken.invalidate();
+        return;
+    }
+    const QModelIndex selected = m_outlineView->selectedIndex();
+    auto selectedJob = Job::objectWithID(selected.data(ClientListModel::IDRole).toString());
+    for (const auto& property : change.properties) {
+        if (property.name != QLatin1String("finalized") || property.newValue.typeId() != QMetaType::Bool)
+            continue;
+        auto invoice = selectedJob ? selectedJob->invoice() : nullptr;
+        auto job = invoice ? invoice->job() : nullptr;
+        bool enabled = false;
+        if (isValid(job) && !invoice->finalized()) {
+            auto client = job->client();
+            enabled = !(client && client->containsJob(*job, true));
+        }
+        if (m_generateInvoiceButton)
+            m_generateInvoiceButton->setEnabled(enabled);
+    }
+}
+
+void ClientListViewController::rowClicked(int row)
+{
+    const auto item = itemAtRow(row);
+    auto job = item ? Job::objectWithID(*item) : nullptr;
+    if (!job || job->isJobFolder())
+        return;
+    UserDefaults& defaults = UserDefaults::standard();
+    if (!defaults.objectForKey(selectedInvoiceJobKey()))
+        return;
+    defaults.removeObjectForKey(selectedInvoiceJobKey());
+    m_model->refreshRows(job->id());
+    forward(usualDetail(job));
+}
+
+void ClientListViewController::jobItemsButtonClicked(int row)
+{
+    if (row > 0 && row != selectedRow())
+        m_outlineView->selectRow(row);
+}
+
+void ClientListViewController::invoiceButtonClicked(int row)
+{
+    if (row <= 0)
+        return;
+    if (row != selectedRow())
+        m_outlineView->selectRow(row);
+    const auto item = itemAtRow(row);
+    auto job = item ? Job::objectWithID(*item) : nullptr;
+    if (!job)
+        return;
+    forward(otherDetail(job));
+    InterfaceState::storeAsSelectedInvoiceJob(*job);
+    m_model->refreshRows(job->id());
+}
+
+void ClientListViewController::setSelectedItemID(std::optional<QString> id)
+{
+    m_selectedItemID = std::move(id);
+    if (!m_selectedItemID)
+        return;
+    revealJob(*m_selectedItemID);
+    const int row = rowOfItem(*m_selectedItemID);
+    if (row >= 0) {
+        m_outlineView->selectRow(row);
+        scrollRowToVisible(row);
+    }
+}
+
+void ClientListViewController::revealJob(const QString& id)
+{
+    if (id.isEmpty())
+        return;
+    auto job = Job::objectWithID(id);
+    if (!job)
+        return;
+    auto client = job->client();
+    auto owner = client ? client->profile() : nullptr;
+    if (!isValid(owner))
+        return;
+    const bool archived = client->isArchived() || client->containsJob(*job, true);
+    const auto target = archived ? kSelectedJobGroup::archived : kSelectedJobGroup::active;
+    if (target == shownGroup()) {
+        expandDownToJob(*job, *client);
+        return;
+    }
+    if (AppDelegate* delegate = AppDelegate::shared())
+        delegate->setClientListGroup(target, owner);
+    QPointer<ClientListViewController> self(this);
+    MainQueue::after(
+        m_revealExpansionDelay,
+        [self, job, client] {
+            if (self && isValid(job) && isValid(client))
+                self->expandDownToJob(*job, *client);
+        },
+        this);
+}
+
+void ClientListViewController::reveal(const std::shared_ptr<BaseObject>& object)
+{
+    auto job = std::dynamic_pointer_cast<Job>(object);
+    std::shared_ptr<Client> client = job ? job->client() : std::dynamic_pointer_cast<Client>(object);
+    if (!isValid(client))
+        return;
+    auto owner = client->profile();
+    AppDelegate* delegate = AppDelegate::shared();
+    if (!isValid(owner) || !delegate)
+        return;
+    const bool archived = client->isArchived() || (job && client->containsJob(*job, true));
+    const auto target = archived ? kSelectedJobGroup::archived : kSelectedJobGroup::active;
+    const bool selectable = shouldSelectItem(object->id());
+
+    if (m_profile == owner && target == shownGroup()) {
+        if (job)
+            expandDownToJob(*job, *client);
+        const int row = rowOfItem(object->id());
+        if (row == -1)
+            return;
+        if (selectable && row != selectedRow())
+            m_outlineView->selectRow(row);
+        scrollRowToVisible(row);
+        return;
+    }
+    if (m_profile == owner) {
+        delegate->setClientListGroup(target, owner);
+    } else {
+        InterfaceState::setClientListGroup(*owner, target);
+        delegate->setProfile(owner);
+    }
+    if (selectable) {
+        const auto group = archived && !client->isArchived() ? kSelectedJobGroup::archived : kSelectedJobGroup::active;
+        InterfaceState::setSelectedClientListID(*owner, client->id());
+        if (!job) {
+            InterfaceState::removeSelectedJobID(*client, group);
+            return;
+        }
+        InterfaceState::setSelectedJobID(*client, job->id(), group);
+    }
+    if (!job)
+        return;
+    if (!InterfaceState::expandedIDs(*owner).contains(client->id()))
+        InterfaceState::addExpandedID(*owner, client->id());
+    for (const auto& folder : job->enclosingFolders()) {
+        auto folderClient = folder->client();
+        const auto group = folderClient && folderClient->containsJob(*folder, true) ? kSelectedJobGroup::archived
+                                                                                     : kSelectedJobGroup::active;
+        InterfaceState::addExpandedID(*client, folder->id(), group);
+    }
+}
+
+void ClientListViewController::scrollRowToVisible(int row)
+{
+    const QModelIndex index = m_outlineView->indexForRow(row);
+    if (!index.isValid())
+        return;
+    QRect wanted = m_outlineView->visualRect(index);
+    wanted.setHeight(wanted.height() + kScrollExtraHeight);
+    QScrollBar* bar = m_outlineView->verticalScrollBar();
+    const int viewportHeight = m_outlineView->viewport()->height();
+    if (wanted.bottom() >= viewportHeight)
+        bar->setValue(bar->value() + wanted.bottom() + 1 - viewportHeight);
+    else if (wanted.top() < 0)
+        bar->setValue(bar->value() + wanted.top());
+}
+
+void ClientListViewController::activeTimingItemChanged(const Notification& notification)
+{
+    const QString* id = notification.objectAs<QString>();
+    auto timing = id ? JobTimingItem::objectWithID(*id) : nullptr;
+    auto item = timing ? timing->jobItem() : nullptr;
+    auto section = item ? item->section() : nullptr;
+    auto job = section ? section->job() : nullptr;
+    if (!isValid(job)) {
+        m_activeTimingJob.reset();
+        return;
+    }
+    m_activeTimingJob = job;
+    if (m_outlineView->selectedIndex().isValid())
+        return;
+    if (auto client = job->client()) {
+        const int row = rowOfItem(client->id());
+        if (row >= 0)
+            setItemExpanded(true, row);
+    }
+    if (auto folder = job->parentJobFolder(); folder && folder->isJobFolder()) {
+        const int row = rowOfItem(folder->id());
+        if (row >= 0)
+            setItemExpanded(true, row);
+    }
+    const int row = rowOfItem(job->id());
+    if (row >= 0) {
+        m_outlineView->selectRow(row);
+        scrollRowToVisible(row);
+    }
+}
+
+void ClientListViewController::selectFirstClientIfNeeded()
+{
+    if (!m_outlineView->selectedIndex().isValid()) {
+        auto first = firstShownClient();
+        const int row = isValid(first) ? rowOfItem(first->id()) : -1;
+        if (row >= 0)
+            m_outlineView->selectRow(row);
+    }
+    if (!m_outlineView->selectedIndex().isValid())
+        forward(isValid(m_profile) ? m_profile : nullptr);
+}
+
+} // namespace tessary

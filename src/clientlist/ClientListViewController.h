@@ -1,0 +1,208 @@
+#pragma once
+#include "app/ClientListController.h"
+#include "model/InterfaceState.h"
+#include "platform/Notification.h"
+#include "platform/NotificationCenter.h"
+#include "platform/db/List.h"
+#include <QHash>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+class QAbstractButton;
+class QMenu;
+
+namespace tessary {
+
+class Client;
+class ClientListModel;
+class ClientOutlineView;
+class Job;
+class Profile;
+
+// The sidebar: the current profile's clients with their folders and jobs in the active or the
+// archived group. It follows every write through its observations, remembers per profile, group
+// and client which rows are open and which is selected, restores that after every reload, and
+// hands the selected client, job or invoice to the detail area.
+class ClientListViewController : public QWidget, public ClientListController {
+    Q_OBJECT
+public:
+    explicit ClientListViewController(QWidget* parent = nullptr);
+    ~ClientListViewController() override;
+
+    // ----- what the shell calls
+    QWidget* view() const override { return const_cast<ClientListViewController*>(this); }
+    int selectedRow() const override;
+    // Drops the observations at once and observes and reloads the profile on the next turn.
+    void load(const std::shared_ptr<Profile>& profile) override;
+    std::shared_ptr<BaseObject> newJobContainer(int row) const override;
+    // The commands themselves come with the sidebar's command set; until then they do nothing.
+    void insertNewClient(int index) override;
+    void insertNewJob(const std::shared_ptr<BaseObject>& container, int index, bool atEnd) override;
+    void insertNewJobFolder(const std::shared_ptr<BaseObject>& container, int index) override;
+    void duplicateSelectedClientAction(QObject* sender) override;
+    void duplicateSelectedClientWithoutTimingDataAction(QObject* sender) override;
+    void deleteSelectedThingAction(QObject* sender) override;
+    void showCreateInvoiceSheet(int row) override;
+    bool validateMenuItem(MenuCommand command, QAction* item) override;
+
+    ClientOutlineView* outlineView() const { return m_outlineView; }
+    ClientListModel* listModel() const { return m_model; }
+    QAbstractButton* addJobButton() const { return m_addJobButton; }
+    QAbstractButton* generateInvoiceButton() const { return m_generateInvoiceButton; }
+    QMenu* addMenu() const { return m_addMenu; }
+    std::shared_ptr<Profile> profile() const { return m_profile; }
+
+    // ----- groups and rows
+    bool isShowingArchive() const;
+    bool isNotShowingArchive() const { return !isShowingArchive(); }
+    void rebuildArchiveClients();
+    const std::vector<std::shared_ptr<Client>>& archiveClients() const { return m_archiveClients; }
+    // The clients the top level shows, in order.
+    std::vector<std::shared_ptr<Client>> shownClients() const;
+    std::optional<int> topLevelIndex(const Client& client) const;
+    std::shared_ptr<Client> firstShownClient() const;
+    // Listed in the archived group for its archived jobs only.
+    bool showsOnlyArchivedJobs(const Client& client) const;
+    std::shared_ptr<Client> clientForItem(const QString& item) const;
+    std::shared_ptr<BaseObject> containerOfJobRow(int row) const;
+    std::optional<QString> clientIDOfJobRow(int row) const;
+    // An ancestor of the row's item is the id (the row's own item does not count).
+    bool rowIsInside(const QString& id, int row) const;
+    bool shouldSelectItem(const QString& item) const;
+    // The item of a visible row, none past the rows; the row of an item, -1 when it has none.
+    std::optional<QString> itemAtRow(int row) const;
+    int rowOfItem(const QString& item) const;
+
+    // ----- observation
+    void invalidateTokens();
+    void observeJobLists(const Client& client);
+    // Stops the observations of every list the client shows and of the folders inside them.
+    void stopObservingJobLists(const Client& client);
+    void scheduleObserveSubJobs(const std::shared_ptr<BaseObject>& container);
+    void stopObservingSubJobs(const std::shared_ptr<BaseObject>& container);
+    // The tokens the sidebar's own writes skip.
+    const db::NotificationToken* clientsNotificationToken() const { return &m_clientsToken; }
+    const db::NotificationToken* archivedClientsNotificationToken() const { return &m_archivedClientsToken; }
+    const db::NotificationToken* jobListNotificationToken(const QString& key) const;
+    bool hasJobListNotificationToken(const QString& key) const;
+
+    // Patches after a write that skipped the container's token, or inside the write before its
+    // list changes: an empty container id is the top level. False when the index lies outside
+    // the rows the sidebar holds for the container, or the container has none loaded.
+    bool insertRow(const QString& containerID, int index, const QString& id);
+    bool removeRow(const QString& containerID, int index);
+
+    // ----- reload and stored state
+    void reloadList();
+    void restoreListState();
+    void restoreExpandedState(const Profile& profile);
+    void restoreSelection(const Profile& profile);
+    void expandFolders(const std::vector<std::shared_ptr<Job>>& jobs, const QStringList& expandedIDs);
+    void saveExpandedState(const QString& id, bool expanded);
+    QStringList expandedClientIDs() const;
+    void restoreExpansion(const BaseObject& object);
+    // The one way code opens or closes a row; runs the same handling as a click.
+    void setItemExpanded(bool expanded, int row);
+    // The disclosure button inside a row.
+    void toggleExpandedState(QWidget* sender);
+    void expandContainers(const Job& job, const Client& client);
+
+    // ----- selection and detail
+    void rowClicked(int row);
+    void jobItemsButtonClicked(int row);
+    void invoiceButtonClicked(int row);
+    std::optional<QString> selectedItemID() const { return m_selectedItemID; }
+    void setSelectedItemID(std::optional<QString> id);
+    void revealJob(const QString& id);
+    void reveal(const std::shared_ptr<BaseObject>& object);
+    void scrollRowToVisible(int row);
+    void selectFirstClientIfNeeded();
+    std::shared_ptr<Job> activeTimingJob() const;
+    // Tests: the pause before a group switch's reveal opens the rows (0.3 seconds).
+    void setRevealExpansionDelay(int milliseconds) { m_revealExpansionDelay = milliseconds; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    enum class JobListKind { jobs, archivedJobs, subJobs };
+
+    void setUpButtons();
+    void layOutButtons();
+    void observe(const std::shared_ptr<Profile>& profile);
+    void profileChanged(const Notification& notification);
+    void selectedDetailObjectChanged(const Notification& notification);
+    void activeTimingItemChanged(const Notification& notification);
+    void profileObjectChanged(const db::ObjectChange& change);
+    void applyClientsChange(const db::CollectionChange& change);
+    void applyArchivedClientsChange(const db::CollectionChange& change);
+    void reloadClient(const db::CollectionChange& change, const QString& clientID);
+    void applyJobListChange(const db::CollectionChange& change, const QString& parentID);
+    void selectedInvoiceChanged(const db::ObjectChange& change);
+    void scheduleObservation(const std::shared_ptr<Client>& client, JobListKind kind, const QString& key);
+    void observeJobList(const std::shared_ptr<Client>& client, JobListKind kind, const QString& key);
+    void observeSubJobs(const std::shared_ptr<BaseObject>& container);
+    void stopObservingSubJobs(const std::shared_ptr<BaseObject>& container, std::unordered_set<const Job*>& path);
+    void stopToken(const QString& key);
+    void containersRemoved(const QStringList& ids);
+    void reloadTopLevel(const std::optional<QStringList>& initial);
+    void resyncClientsToken();
+
+    // The container's children read from the live lists, replacing what the sidebar held;
+    // its observation starts afresh, so no change set already queued is applied on top.
+    void loadContainer(const QString& id);
+    QStringList liveChildIDs(const QString& id) const;
+
+    void rowExpanded(const QModelIndex& index);
+    void rowCollapsed(const QModelIndex& index);
+    void itemWillExpand(const QString& id);
+    void itemWillCollapse(const QModelIndex& index);
+    void itemDidCollapse(const QModelIndex& index);
+    void collapseDescendants(const QModelIndex& index);
+    bool isInside(const QString& id, const QModelIndex& index) const;
+    std::optional<QString> clientIDOfJobIndex(const QModelIndex& index) const;
+    void selectIndex(const QModelIndex& index);
+
+    void outlineViewSelectionDidChange();
+    void refreshVisibleJobRows();
+    void updateGenerateInvoiceButton(const QString& item);
+    void updateAddJobButton();
+    kSelectedJobGroup shownGroup() const;
+    kSelectedJobGroup selectionGroup(const Client& client) const;
+    void forward(const std::shared_ptr<BaseObject>& object);
+    void expandDownToJob(const Job& job, const Client& client);
+
+    ClientOutlineView* m_outlineView = nullptr;
+    ClientListModel* m_model = nullptr;
+    QMenu* m_addMenu = nullptr;
+    QMenu* m_contextMenu = nullptr;
+    QWidget* m_addGroup = nullptr;
+    QWidget* m_invoiceGroup = nullptr;
+    QAbstractButton* m_addJobButton = nullptr;
+    QAbstractButton* m_generateInvoiceButton = nullptr;
+
+    db::NotificationToken m_profileToken;
+    db::NotificationToken m_clientsToken;
+    db::NotificationToken m_archivedClientsToken;
+    QHash<QString, std::shared_ptr<db::NotificationToken>> m_jobListTokens;
+    db::NotificationToken m_selectedInvoiceToken;
+    // The clients token was registered again after a read of the live list: its first event
+    // reconciles the rows instead of reloading the list.
+    bool m_clientsTokenResyncs = false;
+
+    std::shared_ptr<Profile> m_clientsOwner; // whose clients list is shown; none for the empty list
+    std::vector<std::shared_ptr<Client>> m_archiveClients;
+    std::shared_ptr<Profile> m_profile;
+    std::optional<QString> m_selectedItemID;
+    std::shared_ptr<Job> m_activeTimingJob;
+    int m_revealExpansionDelay = 300;
+    int m_expandingInCode = 0;
+
+    std::vector<NotificationCenter::Observation> m_observers;
+};
+
+} // namespace tessary
