@@ -95,6 +95,51 @@ QString generateScratchDatabase()
     return path;
 }
 
+QString generateInvoiceJob(const InvoiceJobShape& shape)
+{
+    db::Database& database = db::Database::defaultDatabase();
+    QString jobID;
+    database.write([&] {
+        auto accounts = database.objects<Account>();
+        auto account = accounts.isEmpty() ? Account::create(database) : accounts.first();
+        auto profile = account->profiles().at(0);
+        auto client = Client::create(profile, database, 0, false);
+        client->setName(QStringLiteral("Invoice Client"));
+        client->setFormatRegionIdentifier(QStringLiteral("en_US"));
+        client->setTax1Used(true);
+        client->setTax1Name(QStringLiteral("GST"));
+        client->setTax1Rate(*Decimal::parse(std::string_view("5")));
+        client->setTax2Used(true);
+        client->setTax2Name(QStringLiteral("PST"));
+        client->setTax2Rate(*Decimal::parse(std::string_view("9.975")));
+        client->setTax2isCumulative(true);
+        auto job = Job::create(*client, false, database, 0);
+        job->setTitle(QStringLiteral("Invoice Job"));
+        job->setHourlyRate(*Decimal::parse(std::string_view("85.5")));
+        while (job->sections().count() > 0)
+            job->sections().at(0)->deleteFromDatabase(database);
+        double clock = 1'700'000'000;
+        for (int s = 0; s < shape.sections; ++s) {
+            auto section = JobItemSection::create(*job, database, s);
+            section->setTitle(QStringLiteral("Phase %1").arg(s + 1));
+            for (int i = 0; i < shape.itemsPerSection; ++i) {
+                auto item = JobItem::create(*section, database, i);
+                item->setTitle(QStringLiteral("Design review and changes, round %1").arg(i + 1));
+                item->setTaxable(true);
+                if (i % 2 == 0)
+                    item->setNote(QStringLiteral("Went through the comments of the last round and settled them"));
+                auto timing = JobTimingItem::create(*item, 0, database);
+                timing->setStartDate(Date(clock));
+                timing->setDuration(1800 + 60 * (i % 7));
+                item->updateFromTimingItems();
+                clock += 3600;
+            }
+        }
+        jobID = job->id();
+    });
+    return jobID;
+}
+
 double residentMegabytes()
 {
     QFile status(QStringLiteral("/proc/self/status"));

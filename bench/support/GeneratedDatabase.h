@@ -33,6 +33,17 @@ QString generateScratchDatabase();
 // Opens a database of the model at path.
 std::unique_ptr<db::Database> openModelDatabase(const QString& path);
 
+// One large invoice job: sections of included timed items with a note on every other item, for
+// a client that charges two taxes, the second on top of the first.
+struct InvoiceJobShape {
+    int sections = 10;
+    int itemsPerSection = 250;
+};
+
+// Adds such a client with its job to the first profile of the default database's first account
+// (made when missing), in one write, and returns the job's id.
+QString generateInvoiceJob(const InvoiceJobShape& shape);
+
 // Resident memory of this process in megabytes.
 double residentMegabytes();
 
