@@ -1,10 +1,13 @@
 #include "app/AppDelegate.h"
 #include "app/AppKeys.h"
+#include "app/MainSplitViewController.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
 #include "app/SceneRegistry.h"
+#include "app/SidebarViewController.h"
 #include "app/StandInPanes.h"
 #include "app/SingleInstance.h"
+#include "clientlist/ClientListViewController.h"
 #include "platform/DataFolder.h"
 #include <QApplication>
 #include <cstdio>
@@ -43,6 +46,9 @@ int main(int argc, char** argv)
     delegate.setMainWindow(&window);
     auto* windowController = new MainWindowController(&window);
     windowController->install([&window](QWidget* content) { window.setContentWidget(content); });
+    // The sidebar's client list registers itself with the delegate and hears the first profile.
+    windowController->contentView()->splitViewController()->sidebarViewController()->setClientListView(
+        new ClientListViewController);
     QObject::connect(instance.get(), &SingleInstance::activationRequested, &delegate, &AppDelegate::activateMainWindow);
     delegate.applicationWillFinishLaunching();
     delegate.applicationDidFinishLaunching();
