@@ -34,8 +34,11 @@ std::optional<qint64> leadingInteger(const QString& text)
     quint64 magnitude = 0;
     const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1
                                    : quint64(std::numeric_limits<qint64>::max());
-    for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i)
-        magnitude = std::min(limit, magnitude * 10 + quint64(text.at(i).unicode() - u'0'));
+    for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
+        const quint64 digit = quint64(text.at(i).unicode() - u'0');
+        // Saturates before multiplying: past the limit, the product would wrap.
+        magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
+    }
     if (i == firstDigit)
         return std::nullopt;
     return negative ? qint64(0 - magnitude) : qint64(magnitude);
