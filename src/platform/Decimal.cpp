@@ -150,11 +150,15 @@ Decimal Decimal::fromDouble(double value)
     if (!std::isfinite(value))
         return notANumber();
     char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return parse(std::string_view(buffer, written.ptr)).value_or(notANumber());
+    // Scientific form: plain notation prints every binary digit of a large double, not the shortest.
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    // A double too small for the exponent range is zero.
+    return parseText(std::string_view(buffer, written.ptr), true).value_or(notANumber());
 }
 
-std::optional<Decimal> Decimal::parse(std::string_view text)
+std::optional<Decimal> Decimal::parse(std::string_view text) { return parseText(text, false); }
+
+std::optional<Decimal> Decimal::parseText(std::string_view text, bool underflowToZero)
 {
     size_t i = 0;
     const size_t size = text.size();
@@ -213,7 +217,7 @@ std::optional<Decimal> Decimal::parse(std::string_view text)
         return std::nullopt;
 
     const Decimal result = fromParts(negative, digits, exponent, inexact, RoundingMode::Bankers);
-    if (result.isNaN())
+    if (result.isNaN() || (!underflowToZero && result.isZero() && !digits.isZero()))
         return std::nullopt;
     return result;
 }

@@ -71,6 +71,7 @@ public:
     std::partial_ordering operator<=>(const Decimal& other) const;
 
 private:
+    static std::optional<Decimal> parseText(std::string_view text, bool underflowToZero);
     static constexpr int maxDigits = 38;
     static constexpr int minExponent = -128;
     static constexpr int maxExponent = 127;

@@ -178,7 +178,7 @@ TEST(DecimalTest, ParsesAndFormatsPlainText)
     }
     EXPECT_EQ(text(*Decimal::parse(QStringLiteral("12.5"))), "12.5");
     EXPECT_EQ(Decimal::parse(QStringLiteral("-3.25"))->toString(), QStringLiteral("-3.25"));
-    EXPECT_TRUE(dec("1e-300").isZero());
+    EXPECT_FALSE(Decimal::parse(std::string_view("1e-300"))); // beyond the exponent range, as 1e165 is
 }
 
 TEST(DecimalTest, RejectsInvalidText)
@@ -188,6 +188,11 @@ TEST(DecimalTest, RejectsInvalidText)
         EXPECT_FALSE(Decimal::parse(std::string_view(input)).has_value()) << input;
     }
     EXPECT_TRUE(Decimal::parse(std::string_view("1e164")).has_value());
+    // below the exponent range as well as above it
+    for (const char* input : {"1e-400", "-1e-200", "4e-129"})
+        EXPECT_FALSE(Decimal::parse(std::string_view(input)).has_value()) << input;
+    EXPECT_EQ(text(*Decimal::parse(std::string_view("6e-129"))), "0." + std::string(127, '0') + "1");
+    EXPECT_TRUE(Decimal::parse(std::string_view("0e-400"))->isZero());
     EXPECT_FALSE(Decimal::parse(QStringLiteral("\u0661")).has_value()); // an Arabic-Indic one
     EXPECT_FALSE(Decimal::parse(std::string_view("1\0", 2)).has_value());
 }
@@ -198,6 +203,10 @@ TEST(DecimalTest, ConvertsDoublesThroughTheirShortestText)
     EXPECT_EQ(text(Decimal::fromDouble(0.1)), "0.1");
     EXPECT_EQ(text(Decimal::fromDouble(0.1 + 0.2)), "0.30000000000000004");
     EXPECT_EQ(text(Decimal::fromDouble(1e22)), "10000000000000000000000");
+    // between 2^53 and 10^22 too, where plain notation would print every binary digit
+    EXPECT_EQ(text(Decimal::fromDouble(2.087256552355693e17)), "208725655235569300");
+    EXPECT_EQ(text(Decimal::fromDouble(-9.5e20)), "-950000000000000000000");
+    EXPECT_EQ(text(Decimal::fromDouble(9007199254740993.0)), "9007199254740992");
     EXPECT_EQ(text(Decimal::fromDouble(-1e-7)), "-0.0000001");
     EXPECT_EQ(text(Decimal::fromDouble(-0.0)), "0");
     EXPECT_TRUE(Decimal::fromDouble(5e-324).isZero());
