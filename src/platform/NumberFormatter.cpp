@@ -1,7 +1,10 @@
 #include "NumberFormatter.h"
 #include "Decimal.h"
 #include "Locale.h"
+#include <QStringList>
+#include <algorithm>
 #include <string>
+#include <unicode/ucurr.h>
 
 namespace tessary {
 
@@ -17,6 +20,88 @@ UNumberFormatStyle icuStyle(NumberFormatter::Style style)
     case NumberFormatter::Style::CurrencyISOCode: return UNUM_CURRENCY_ISO;
     }
     return UNUM_DECIMAL;
+}
+
+// Reads the whole text with one ICU formatter.
+std::optional<Decimal> parseWith(const UNumberFormat* format, const QString& text)
+{
+    std::string digits(64, '\0');
+    for (;;) {
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t position = 0;
+        const int32_t length = unum_parseDecimal(format, reinterpret_cast<const UChar*>(text.utf16()),
+                                                 static_cast<int32_t>(text.size()), &position, digits.data(),
+                                                 static_cast<int32_t>(digits.size()), &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR && length > static_cast<int32_t>(digits.size())) {
+            digits.resize(static_cast<size_t>(length));
+            continue;
+        }
+        if (U_FAILURE(status) || position != text.size() || length < 0)
+            return std::nullopt;
+        digits.resize(static_cast<size_t>(length));
+        return Decimal::parse(std::string_view(digits));
+    }
+}
+
+UNumberFormat* openLenient(UNumberFormatStyle style, const QString& localeIdentifier)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UNumberFormat* format = unum_open(style, nullptr, 0, localeIdentifier.toUtf8().constData(), nullptr, &status);
+    if (U_FAILURE(status)) {
+        unum_close(format);
+        return nullptr;
+    }
+    unum_setAttribute(format, UNUM_LENIENT_PARSE, 1);
+    return format;
+}
+
+QString fromUChars(const UChar* text, int32_t length)
+{
+    return text && length > 0 ? QString(reinterpret_cast<const QChar*>(text), length) : QString();
+}
+
+// What the locale calls the formatter's currency: symbol, code, long name and plural names.
+QStringList currencyNames(const UNumberFormat* format, const QString& localeIdentifier)
+{
+    UChar code[8] = {};
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t codeLength = unum_getTextAttribute(format, UNUM_CURRENCY_CODE, code, 7, &status);
+    if (U_FAILURE(status) || codeLength != 3)
+        return {};
+    const QByteArray locale = localeIdentifier.toUtf8();
+    QStringList names{fromUChars(code, codeLength)};
+    for (UCurrNameStyle style : {UCURR_SYMBOL_NAME, UCURR_LONG_NAME, UCURR_NARROW_SYMBOL_NAME}) {
+        UErrorCode nameStatus = U_ZERO_ERROR;
+        UBool isChoice = false;
+        int32_t length = 0;
+        const UChar* name = ucurr_getName(code, locale.constData(), style, &isChoice, &length, &nameStatus);
+        if (U_SUCCESS(nameStatus))
+            names.append(fromUChars(name, length));
+    }
+    for (const char* count : {"zero", "one", "two", "few", "many", "other"}) {
+        UErrorCode nameStatus = U_ZERO_ERROR;
+        UBool isChoice = false;
+        int32_t length = 0;
+        const UChar* name = ucurr_getPluralName(code, locale.constData(), &isChoice, count, &length, &nameStatus);
+        if (U_SUCCESS(nameStatus))
+            names.append(fromUChars(name, length));
+    }
+    names.removeAll(QString());
+    // Longest first, so "US dollars" goes before "US dollar".
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    return names;
+}
+
+// The text without a currency name at its start or end; empty when it has none.
+QString withoutCurrencyName(const QString& text, const QStringList& names)
+{
+    for (const QString& name : names) {
+        if (text.size() > name.size() && text.endsWith(name, Qt::CaseInsensitive))
+            return text.chopped(name.size()).trimmed();
+        if (text.size() > name.size() && text.startsWith(name, Qt::CaseInsensitive))
+            return text.mid(name.size()).trimmed();
+    }
+    return {};
 }
 
 } // namespace
@@ -40,6 +125,8 @@ void NumberFormatter::rebuild() const
                              m_settings.localeIdentifier.toUtf8().constData(), nullptr, &status));
     if (U_FAILURE(status))
         m_format.reset();
+    else
+        unum_setAttribute(m_format.get(), UNUM_LENIENT_PARSE, 1); // parsing only; formatting is unchanged
 }
 
 QString NumberFormatter::format(const Decimal& number) const
@@ -66,6 +153,33 @@ QString NumberFormatter::format(const Decimal& number) const
         text.truncate(length);
         return text;
     }
+}
+
+std::optional<Decimal> NumberFormatter::parse(const QString& text) const
+{
+    if (!m_built || m_builtSettings != m_settings)
+        rebuild();
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    if (m_format) {
+        if (std::optional<Decimal> value = parseWith(m_format.get(), trimmed))
+            return value;
+    }
+    if (m_settings.style == Style::Decimal)
+        return std::nullopt;
+    // Typed amounts often leave out the currency, or name it in another way.
+    const std::unique_ptr<UNumberFormat, Closer> plain(openLenient(UNUM_DECIMAL, m_settings.localeIdentifier));
+    if (!plain)
+        return std::nullopt;
+    if (std::optional<Decimal> value = parseWith(plain.get(), trimmed))
+        return value;
+    if (!m_format)
+        return std::nullopt;
+    const QString number = withoutCurrencyName(trimmed, currencyNames(m_format.get(), m_settings.localeIdentifier));
+    if (number.isEmpty())
+        return std::nullopt;
+    return parseWith(plain.get(), number);
 }
 
 } // namespace tessary

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <memory>
+#include <optional>
 #include <unicode/unum.h>
 
 namespace tessary {
@@ -28,6 +29,10 @@ public:
 
     // Empty when ICU cannot format the number with these settings.
     QString format(const Decimal& number) const;
+    // Reads the whole text, leniently, as these settings write numbers, or as a plain number of
+    // the locale when it has no currency; ICU's exact digits, never a double. None when the text
+    // is no number or its value cannot be held.
+    std::optional<Decimal> parse(const QString& text) const;
 
 private:
     struct Settings {
