@@ -27,6 +27,15 @@ QString tooLargeMessage(qint64 maxNodes)
 {
     return QStringLiteral("The property list holds more than %1 values.").arg(maxNodes);
 }
+QString tooManyBytesMessage(quint64 maxBytes)
+{
+    return QStringLiteral("The property list expands to more than %1 bytes.").arg(maxBytes);
+}
+
+// Shared objects are read as a copy in each place: what they expand to may be this many times
+// the file, and never more than the ceiling.
+constexpr quint64 expandedBytesPerFileByte = 16;
+constexpr quint64 expandedBytesCeiling = 256ull * 1024 * 1024;
 
 quint64 readBigEndian(const uchar* bytes, int size)
 {
@@ -84,6 +93,7 @@ public:
             || top >= m_objectCount || m_tableOffset <= quint64(binaryHeaderSize) || m_tableOffset > tableEnd
             || (tableEnd - m_tableOffset) / quint64(m_offsetSize) < m_objectCount)
             return damagedMessage();
+        m_maxBytes = std::min(expandedBytesCeiling, quint64(m_length) * expandedBytesPerFileByte);
         m_objects.assign(m_objectCount, Object{});
         visit(top, 0);
         return m_error;
@@ -96,6 +106,7 @@ private:
         bool isKey = false; // a string without NUL: libplist asserts on keys holding one
         int height = 0;     // containers nested in it, itself included
         qint64 size = 0;    // nodes once shared objects are copied
+        quint64 bytes = 0;  // payload bytes once shared objects are copied
     };
 
     bool fail(const QString& message)
@@ -200,6 +211,7 @@ private:
         if (refsPerEntry == 0) {
             object.state = Object::State::done;
             object.size = 1;
+            object.bytes = length;
             return true;
         }
 
@@ -207,6 +219,7 @@ private:
             return fail(tooDeepMessage(m_limits.maxDepth));
         object.state = Object::State::onPath;
         qint64 size = 1;
+        quint64 bytes = length;
         int height = 0;
         const quint64 refCount = count * refsPerEntry;
         for (quint64 i = 0; i < refCount; ++i) {
@@ -217,13 +230,17 @@ private:
             if (refsPerEntry == 2 && i < count && !reached.isKey)
                 return fail(damagedMessage());
             size += reached.size;
+            bytes += reached.bytes;
             height = std::max(height, reached.height);
             if (size > m_limits.maxNodes)
                 return fail(tooLargeMessage(m_limits.maxNodes));
+            if (bytes > m_maxBytes)
+                return fail(tooManyBytesMessage(m_maxBytes));
         }
         object.state = Object::State::done;
         object.height = height + 1;
         object.size = size;
+        object.bytes = bytes;
         return true;
     }
 
@@ -234,6 +251,7 @@ private:
     int m_refSize = 0;
     quint64 m_objectCount = 0;
     quint64 m_tableOffset = 0;
+    quint64 m_maxBytes = 0;
     std::vector<Object> m_objects;
     QString m_error;
 };

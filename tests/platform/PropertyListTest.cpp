@@ -231,6 +231,31 @@ TEST(PropertyListTest, SharedObjectsCountOnceForEveryPlaceTheyAppear)
     EXPECT_EQ(*shared, PropertyList(Array{"x", "x", "x"}));
 }
 
+// An array referring `uses` times to one data object of `size` bytes.
+QByteArray sharedDataList(int size, int uses)
+{
+    QByteArray data;
+    data += char(0x4F);
+    data += char(0x12);
+    appendBigEndian(data, quint64(size), 4);
+    data += QByteArray(size, 'x');
+    return binaryList({containerObject(0xA, std::vector<quint16>(size_t(uses), 1)), data});
+}
+
+TEST(PropertyListTest, SharedBytesCountForEveryPlaceTheyAppear)
+{
+    // 257 KB that would expand to 256 MB.
+    const QByteArray claimsMuch = sharedDataList(256 * 1024, 1000);
+    ASSERT_LT(claimsMuch.size(), 300 * 1024);
+    QString error;
+    EXPECT_FALSE(PropertyList::read(claimsMuch, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("bytes"))) << error.toStdString();
+    // Modest sharing still reads.
+    const std::optional<PropertyList> modest = PropertyList::read(sharedDataList(1024, 8));
+    ASSERT_TRUE(modest);
+    EXPECT_EQ(modest->array()->size(), 8u);
+}
+
 TEST(PropertyListTest, NodeLimitCountsKeysAndValues)
 {
     const PropertyList::Limits limits{8, 5};
