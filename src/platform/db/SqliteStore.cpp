@@ -138,7 +138,10 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const QString& path, QString* err
     // The check reads only; a damaged file is reported and left exactly as it is.
     sqlite3_stmt* check = nullptr;
     if (sqlite3_prepare_v2(store->m_db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
-        *error = QStringLiteral("The file %1 is not a Tessary database (%2); it was left untouched.")
+        // A file SQLite recognises whose pages are broken is damaged; anything else is foreign.
+        const bool damaged = (sqlite3_extended_errcode(store->m_db) & 0xFF) == SQLITE_CORRUPT;
+        *error = (damaged ? QStringLiteral("The database file %1 is damaged (%2); it was left untouched.")
+                          : QStringLiteral("The file %1 is not a Tessary database (%2); it was left untouched."))
                      .arg(path, sqliteMessage(store->m_db));
         return nullptr;
     }

@@ -122,6 +122,16 @@ TEST(DatabaseFileTest, NewerDamagedOrForeignFilesAreRefusedUntouched)
              return path;
          },
          "left untouched"},
+        {"damaged where the tables are listed",
+         [] {
+             const QString path = createDatabase(1, 400);
+             QFile file(path);
+             file.open(QIODevice::ReadWrite);
+             file.seek(100); // the first page's table list, after the file header
+             file.write(QByteArray(4096 - 100, '\xA5'));
+             return path;
+         },
+         "is damaged"},
         {"another program's",
          [] {
              const QString path = test::freshFolder() + QStringLiteral("/default.sqlite");
