@@ -8,8 +8,9 @@ namespace tessary::ClientListKeys {
 inline constexpr QLatin1StringView kArchivedListTokenKeySuffix{".archivedJobs"};
 
 inline constexpr QLatin1StringView newJobTitle{"New Job"};
-inline constexpr QLatin1StringView moreTitle{"More"};
 inline constexpr QLatin1StringView createInvoiceTitle{"Create Invoice"};
+inline constexpr QLatin1StringView createInvoiceSymbol{"document.badge.plus"};
+inline constexpr QLatin1StringView createInvoiceFallbackSymbol{"doc.badge.plus"};
 
 // Object names of the sidebar's parts, for the window's tests and style sheets.
 inline constexpr QLatin1StringView outlineViewName{"ClientOutlineView"};

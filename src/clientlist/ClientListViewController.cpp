@@ -4,6 +4,8 @@
 #include "clientlist/ClientListKeys.h"
 #include "clientlist/ClientListModel.h"
 #include "clientlist/ClientOutlineView.h"
+#include "controls/CapsuleButtonGroup.h"
+#include "controls/Symbols.h"
 #include "model/Client.h"
 #include "model/Invoice.h"
 #include "model/Job.h"
@@ -15,12 +17,14 @@
 #include "platform/Fatal.h"
 #include "platform/MainQueue.h"
 #include "platform/UserDefaults.h"
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
-#include <QToolButton>
+#include <QAbstractButton>
 #include <QVBoxLayout>
+
+// The sidebar's own symbols join the shared ones.
+static void loadClientListResources() { Q_INIT_RESOURCE(clientlist); }
 
 namespace tessary {
 
@@ -29,6 +33,8 @@ namespace {
 constexpr int kButtonMargin = 12;
 constexpr int kButtonGroupSpacing = 8;
 constexpr int kScrollExtraHeight = 60;
+constexpr int kCapsuleSymbolSize = 13;
+constexpr int kInvoiceButtonWidth = 36;
 
 bool isValid(const db::Object* object) { return object && !object->isInvalidated(); }
 template <class T> bool isValid(const std::shared_ptr<T>& object) { return isValid(object.get()); }
@@ -88,6 +94,7 @@ QString selectedInvoiceJobKey() { return QString(UserDefaultsKeys::selectedInvoi
 
 ClientListViewController::ClientListViewController(QWidget* parent) : QWidget(parent)
 {
+    loadClientListResources();
     m_model = new ClientListModel(this);
     m_outlineView = new ClientOutlineView(this);
     m_outlineView->setObjectName(QString(ClientListKeys::outlineViewName));
@@ -139,44 +146,32 @@ ClientListViewController::~ClientListViewController()
 
 void ClientListViewController::setUpButtons()
 {
-    auto makeGroup = [this](std::initializer_list<QAbstractButton*> buttons) {
-        auto* group = new QWidget(this);
-        auto* row = new QHBoxLayout(group);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
-        for (QAbstractButton* button : buttons)
-            row->addWidget(button);
-        group->adjustSize();
-        return group;
-    };
-    auto* addButton = new QToolButton;
-    addButton->setObjectName(QString(ClientListKeys::addJobButtonName));
-    addButton->setText(QStringLiteral("+"));
-    addButton->setToolTip(QString(ClientListKeys::newJobTitle));
-    addButton->setAccessibleName(QString(ClientListKeys::newJobTitle));
-    addButton->setFixedSize(28, 28);
-    auto* moreButton = new QToolButton;
-    moreButton->setArrowType(Qt::DownArrow);
-    moreButton->setAccessibleName(QString(ClientListKeys::moreTitle));
-    moreButton->setFixedSize(28, 28);
-    moreButton->setMenu(m_addMenu);
-    moreButton->setPopupMode(QToolButton::InstantPopup);
-    connect(addButton, &QToolButton::clicked, this, [this] {
-        if (AppDelegate* delegate = AppDelegate::shared())
-            delegate->sendMenuCommand(MenuCommand::newJobAction, m_addJobButton);
-    });
-    m_addJobButton = addButton;
-    m_addGroup = makeGroup({addButton, moreButton});
+    m_addGroup = makeAddButtonGroup(
+        QString(ClientListKeys::newJobTitle),
+        [this] {
+            if (AppDelegate* delegate = AppDelegate::shared())
+                delegate->sendMenuCommand(MenuCommand::newJobAction, m_addJobButton);
+        },
+        m_addMenu, this);
+    m_addJobButton = static_cast<CapsuleButtonGroup*>(m_addGroup)->buttons().front();
+    m_addJobButton->setObjectName(QString(ClientListKeys::addJobButtonName));
 
-    auto* invoiceButton = new QToolButton;
+    QString symbol = QString(ClientListKeys::createInvoiceSymbol);
+    if (!Symbols::exists(symbol))
+        symbol = QString(ClientListKeys::createInvoiceFallbackSymbol);
+    QAbstractButton* invoiceButton =
+        makeCapsuleButton(Symbols::pixmap(symbol, kCapsuleSymbolSize, Qt::black, 2.0), kInvoiceButtonWidth);
     invoiceButton->setObjectName(QString(ClientListKeys::generateInvoiceButtonName));
-    invoiceButton->setIcon(QIcon::fromTheme(QStringLiteral("document-new")));
     invoiceButton->setToolTip(QString(ClientListKeys::createInvoiceTitle));
     invoiceButton->setAccessibleName(QString(ClientListKeys::createInvoiceTitle));
-    invoiceButton->setFixedSize(36, 28);
-    connect(invoiceButton, &QToolButton::clicked, this, [this] { showCreateInvoiceSheet(selectedRow()); });
+    connect(invoiceButton, &QAbstractButton::clicked, this, [this] {
+        if (AppDelegate* delegate = AppDelegate::shared())
+            delegate->sendMenuCommand(MenuCommand::generateInvoiceAction, m_generateInvoiceButton);
+    });
     m_generateInvoiceButton = invoiceButton;
-    m_invoiceGroup = makeGroup({invoiceButton});
+    m_invoiceGroup = new CapsuleButtonGroup({invoiceButton}, this);
+    m_addGroup->adjustSize();
+    m_invoiceGroup->adjustSize();
     layOutButtons();
 }
 
