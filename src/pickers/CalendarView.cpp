@@ -112,6 +112,14 @@ std::optional<Date> CalendarView::dateAtViewPoint(QPointF point) const
     return m_cal->adding(PickerCalendar::Unit::day, static_cast<int64_t>(index), *first);
 }
 
+QList<int> CalendarView::rowTops(int height, int sideLength)
+{
+    QList<int> tops;
+    for (int top = daynamesHeight; sideLength > 0 && top < height; top += sideLength)
+        tops.append(top);
+    return tops;
+}
+
 bool CalendarView::isDark() const { return Appearance::isDark(palette()); }
 
 void CalendarView::draw(QPainter& painter) const
@@ -165,8 +173,7 @@ void CalendarView::draw(QPainter& painter) const
     const bool countDays = firstParts->year >= firstPlainGregorianYear;
     DayKey cell = dayKey(*firstParts);
     Date cellDate = *first;
-    const int bottom = height();
-    for (double top = daynamesHeight; top < bottom; top += side) {
+    for (const int top : rowTops(height(), m_sideLength)) {
         for (int column = 0; column < 7; ++column) {
             const QRectF square(column * side, top, side, side);
             const bool isSelected = cell == selected;
@@ -238,7 +245,7 @@ void CalendarView::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_tracking)
         return;
-    m_mouseDate = dateAt(event->scenePosition());
+    m_mouseDate = dateAtViewPoint(event->position());
     update();
 }
 
@@ -249,7 +256,7 @@ void CalendarView::mouseReleaseEvent(QMouseEvent* event)
     m_tracking = false;
     m_mouseDate.reset();
     update();
-    const auto picked = dateAt(event->scenePosition());
+    const auto picked = dateAtViewPoint(event->position());
     if (picked) {
         if (CalendarViewDelegate* target = m_delegate.get())
             target->calendarView(this, *picked);

@@ -3,6 +3,7 @@
 #include "PickerCalendar.h"
 #include "platform/Clock.h"
 #include "platform/Date.h"
+#include <QList>
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -48,6 +49,9 @@ public:
     std::optional<Date> firstCellDate() const;
     // The date of the cell under a point in the window's coordinates, or none.
     std::optional<Date> dateAt(QPointF windowPoint) const;
+    // The tops of the rows drawn in a view of that height: from below the header while a row's
+    // top lies above the bottom edge (the last may be cut off).
+    static QList<int> rowTops(int height, int sideLength);
     // The whole calendar, as the view paints it.
     void draw(QPainter& painter) const;
 
