@@ -1,0 +1,348 @@
+#include "jobitems/JobItemCell.h"
+#include "app/AppKeys.h"
+#include "jobitems/JobItemsKeys.h"
+#include "jobitems/OutlineStyle.h"
+#include "model/Client.h"
+#include "model/DurationText.h"
+#include "model/Job.h"
+#include "model/JobItem.h"
+#include "model/JobItemSection.h"
+#include "model/JobTimingItem.h"
+#include "model/TimerInfo.h"
+#include "platform/MainQueue.h"
+#include <QApplication>
+#include <QPalette>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QDebug>
+#include <unicode/unum.h>
+#include <cmath>
+
+namespace tessary {
+
+namespace {
+const QStringList& jobPropertiesThatRefresh()
+{
+    static const QStringList names{"hasEstimate", "locked", "hourlyRate_data", "usesCustomHourlyRate",
+                                   "mileageRate_data", "usesCustomMileageRate", "mileageUnit_data",
+                                   "roundMethod_data", "roundMinutes", "shouldRoundHours", "usesCustomRounding"};
+    return names;
+}
+
+std::optional<double> parseWith(UNumberFormatStyle style, const QString& text, const QString& locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const QByteArray localeName = locale.toUtf8();
+    UNumberFormat* format = unum_open(style, nullptr, 0, localeName.constData(), nullptr, &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    unum_setAttribute(format, UNUM_LENIENT_PARSE, 1);
+    const std::u16string chars = text.toStdU16String();
+    int32_t position = 0;
+    const double value = unum_parseDouble(format, reinterpret_cast<const UChar*>(chars.data()),
+                                          static_cast<int32_t>(chars.size()), &position, &status);
+    unum_close(format);
+    if (U_FAILURE(status) || position != static_cast<int32_t>(chars.size()) || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+} // namespace
+
+JobItemCell::JobItemCell(JobOutlineModel* model) : DisclosureButtonCell(model) {}
+
+JobItemCell::~JobItemCell() { stopObserving(); }
+
+std::shared_ptr<JobItem> JobItemCell::jobItem() const { return aliveOrNone(m_jobItem.lock()); }
+
+void JobItemCell::setObjectValue(const std::shared_ptr<BaseObject>& object)
+{
+    stopObserving();
+    auto item = std::dynamic_pointer_cast<JobItem>(object);
+    m_jobItem = item;
+    if (BaseObject::isAlive(item)) {
+        m_title = item->title();
+        observe(item);
+    }
+    updateValues();
+    updateTaskTypeColor();
+    updateTimingIndicator();
+}
+
+void JobItemCell::observe(const std::shared_ptr<JobItem>& item)
+{
+    std::weak_ptr<JobItem> weakItem = item;
+    MainQueue::async(
+        [this, weakItem] {
+            stopObserving();
+            auto observed = aliveOrNone(weakItem.lock());
+            if (!observed || observed != jobItem())
+                return;
+            m_jobItemToken = observed->observe([this](const db::ObjectChange& change) { jobItemChanged(change); });
+            if (auto job = aliveOrNone(observed->job()))
+                m_jobToken = job->observe([this](const db::ObjectChange& change) { jobChanged(change); });
+            m_tickObservation = NotificationCenter::defaultCenter().observe(
+                AppKeys::timerSecondTickNotification, nullptr, this, [this](const Notification&) { updateValues(); });
+        },
+        this);
+}
+
+void JobItemCell::stopObserving()
+{
+    m_jobItemToken.invalidate();
+    m_jobToken.invalidate();
+    m_tickObservation.invalidate();
+}
+
+void JobItemCell::jobItemChanged(const db::ObjectChange& change)
+{
+    switch (change.kind) {
+    case db::ObjectChange::Kind::Error: qWarning().noquote() << JobItemsKeys::observationErrorPrefix + change.error; return;
+    case db::ObjectChange::Kind::Deleted: stopObserving(); return;
+    case db::ObjectChange::Kind::Change: break;
+    }
+    bool refresh = false;
+    for (const auto& property : change.properties) {
+        if (property.name == QLatin1String("title")) {
+            if (property.newValue.typeId() == QMetaType::QString && m_title != property.newValue.toString()) {
+                m_title = property.newValue.toString();
+                changed();
+            }
+        } else if (property.name == QLatin1String("taskType_data")) {
+            updateTaskTypeColor();
+            refresh = true;
+        } else {
+            refresh = true;
+        }
+    }
+    if (refresh)
+        updateValues();
+}
+
+void JobItemCell::jobChanged(const db::ObjectChange& change)
+{
+    switch (change.kind) {
+    case db::ObjectChange::Kind::Error: qWarning().noquote() << JobItemsKeys::observationErrorPrefix + change.error; return;
+    case db::ObjectChange::Kind::Deleted: stopObserving(); return;
+    case db::ObjectChange::Kind::Change: break;
+    }
+    for (const auto& property : change.properties)
+        if (jobPropertiesThatRefresh().contains(property.name)) {
+            updateValues();
+            return;
+        }
+}
+
+QString JobItemCell::localeIdentifier() const
+{
+    auto item = jobItem();
+    auto job = item ? aliveOrNone(item->job()) : nullptr;
+    auto client = job ? aliveOrNone(job->client()) : nullptr;
+    return client ? client->formatRegionIdentifier() : QString();
+}
+
+void JobItemCell::updateValues()
+{
+    auto item = jobItem();
+    if (!item)
+        return;
+    const double running = TimerInfo::shared().runningSeconds(item);
+    // The running seconds are added after rounding; the amount rounds the sum.
+    const QString duration = durationString(item->roundedDuration(item->duration()) + running, true, true);
+    const QString start = OutlineStyle::shortDate(item->startDate());
+    const QString end = OutlineStyle::shortDate(item->endDate().addingSeconds(running));
+    const Decimal cost = item->cost(running, std::nullopt);
+    auto job = aliveOrNone(item->job());
+    auto client = job ? aliveOrNone(job->client()) : nullptr;
+    QString amount;
+    if (client) {
+        amount = client->currencyString(cost);
+    } else {
+        static NumberFormatter fallback = [] {
+            NumberFormatter made;
+            made.setStyle(NumberFormatter::Style::Currency);
+            return made;
+        }();
+        amount = fallback.format(cost);
+    }
+    const bool included = item->included();
+    if (duration == m_durationText && start == m_startText && end == m_endText && amount == m_amountText
+        && included == m_included)
+        return;
+    m_durationText = duration;
+    m_startText = start;
+    m_endText = end;
+    m_amountText = amount;
+    m_included = included;
+    changed();
+}
+
+void JobItemCell::updateTaskTypeColor()
+{
+    auto item = jobItem();
+    if (!item)
+        return;
+    const int index = static_cast<int>(item->taskType().value_or(JobItemTaskType::timed));
+    const int shown = item->taskType() ? index : 5;
+    if (shown != m_taskTypeIndex) {
+        m_taskTypeIndex = shown;
+        changed();
+    }
+}
+
+bool JobItemCell::updateTimingIndicator()
+{
+    bool timing = false;
+    auto item = jobItem();
+    const auto& runningID = TimerInfo::shared().currentTimingItemID();
+    if (item && runningID) {
+        auto running = JobTimingItem::objectWithID(*runningID);
+        timing = running && item->timingItems().contains(running);
+    }
+    if (timing == m_timing)
+        return false;
+    m_timing = timing;
+    changed();
+    return true;
+}
+
+void JobItemCell::textFieldAction(const QString& text)
+{
+    std::weak_ptr<JobItem> weakItem = m_jobItem;
+    MainQueue::async(
+        [weakItem, text] {
+            auto item = aliveOrNone(weakItem.lock());
+            if (!item || text.isEmpty())
+                return;
+            db::Database::defaultDatabase().write([&] { item->setTitle(text); });
+        },
+        this);
+}
+
+std::optional<double> JobItemCell::parseAmount(const QString& text, const QString& localeIdentifier)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 0.0;
+    for (UNumberFormatStyle style : {UNUM_CURRENCY, UNUM_CURRENCY_ACCOUNTING, UNUM_CURRENCY_ISO, UNUM_DECIMAL})
+        if (auto value = parseWith(style, trimmed, localeIdentifier))
+            return value;
+    return std::nullopt;
+}
+
+void JobItemCell::applyTypedAmount(JobItem& item, double amount)
+{
+    item.setFixedCost(Decimal::fromDouble(std::fabs(amount)));
+    if (!item.fixedCost().isZero())
+        item.setTaskType(amount < 0 ? JobItemTaskType::fixedDeduction : JobItemTaskType::fixedCost);
+}
+
+bool JobItemCell::costTextFieldAction(const QString& text)
+{
+    const std::optional<double> amount = parseAmount(text, localeIdentifier());
+    if (!amount) {
+        qInfo().noquote() << "Beep: the amount" << text << "cannot be read";
+        QApplication::beep();
+        changed();
+        return false;
+    }
+    std::weak_ptr<JobItem> weakItem = m_jobItem;
+    const double value = *amount;
+    MainQueue::async(
+        [weakItem, value] {
+            auto item = aliveOrNone(weakItem.lock());
+            if (!item)
+                return;
+            db::Database::defaultDatabase().write([&] { applyTypedAmount(*item, value); });
+        },
+        this);
+    return true;
+}
+
+void JobItemCell::includedCheckboxAction()
+{
+    auto item = jobItem();
+    if (!item)
+        return;
+    const bool on = !m_included;
+    db::Database::defaultDatabase().write([&] { item->setIncluded(on); }, {&m_jobItemToken});
+    // The cell skipped its own change, so it shows the new state itself.
+    m_included = on;
+    changed();
+}
+
+JobItemCell::Layout JobItemCell::layout(const QRect& rect) const
+{
+    Layout l;
+    const int middle = rect.center().y();
+    l.disclosure = buttonRect(rect);
+    const int lead = rect.left() + (m_timing ? 44 : 20);
+    l.indicator = QRect(rect.left() + 24, middle - 7, 15, 15);
+    l.checkbox = QRect(lead + 4, middle - 7, 16, 16);
+    l.taskBar = QRect(lead + 26, middle - 11, 2, 22);
+    int right = rect.right() - 8;
+    auto field = [&](int width) {
+        QRect r(right - width + 1, rect.top(), width, rect.height());
+        right -= width + 6;
+        return r;
+    };
+    l.duration = field(70);
+    l.amount = field(96);
+    l.endDate = field(78);
+    l.arrow = field(12);
+    l.startDate = field(78);
+    l.title = QRect(lead + 36, rect.top(), std::max(40, right - (lead + 36)), rect.height());
+    return l;
+}
+
+void JobItemCell::paint(QPainter* painter, const QRect& rect, const CellPaintState& state) const
+{
+    const Layout l = layout(rect);
+    const QPalette palette = QApplication::palette();
+    const bool onAccent = state.selected && state.emphasized;
+    const QColor text = onAccent ? QColor(Qt::white) : palette.color(QPalette::Text);
+    const QColor secondary = onAccent ? QColor(255, 255, 255, 200) : palette.color(QPalette::PlaceholderText);
+    paintButton(painter, l.disclosure, JobItemsKeys::jobItemDisclosureExpanded, JobItemsKeys::jobItemDisclosureCollapsed,
+                state);
+    if (m_timing)
+        OutlineStyle::drawSymbol(painter, JobItemsKeys::timingSymbol, l.indicator,
+                                 onAccent ? QColor(Qt::white) : OutlineStyle::namedColor(JobItemsKeys::rowSelectionColor, state.dark));
+
+    QStyleOptionButton box;
+    box.rect = l.checkbox;
+    box.state = QStyle::State_Enabled | (m_included ? QStyle::State_On : QStyle::State_Off);
+    box.palette = palette;
+    QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter);
+
+    // The bar is wider and framed on a selected row.
+    QRect bar = l.taskBar;
+    if (state.selected)
+        bar = bar.adjusted(-1, -1, 1, 1);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPainterPath barPath;
+    barPath.addRoundedRect(QRectF(bar), state.selected ? 2.0 : 1.0, state.selected ? 2.0 : 1.0);
+    painter->fillPath(barPath, OutlineStyle::taskTypeColor(m_taskTypeIndex));
+    if (state.selected) {
+        painter->setPen(QPen(Qt::white, 1.0));
+        painter->drawPath(barPath);
+    }
+    painter->restore();
+
+    painter->setPen(text);
+    const QFontMetrics metrics(painter->font());
+    painter->drawText(l.title, Qt::AlignVCenter | Qt::AlignLeft, metrics.elidedText(m_title, Qt::ElideRight, l.title.width()));
+    painter->setPen(secondary);
+    painter->drawText(l.startDate, Qt::AlignVCenter | Qt::AlignRight, m_startText);
+    painter->drawText(l.arrow, Qt::AlignCenter, QStringLiteral("\u2192"));
+    painter->drawText(l.endDate, Qt::AlignVCenter | Qt::AlignLeft, m_endText);
+    painter->setPen(text);
+    painter->drawText(l.amount, Qt::AlignVCenter | Qt::AlignRight, m_amountText);
+    painter->save();
+    painter->setFont(OutlineStyle::durationFont(painter->font()));
+    painter->drawText(l.duration, Qt::AlignVCenter | Qt::AlignRight, m_durationText);
+    painter->restore();
+}
+
+} // namespace tessary

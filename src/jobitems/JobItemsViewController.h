@@ -1,0 +1,130 @@
+#pragma once
+#include "platform/NotificationCenter.h"
+#include "platform/db/Notifications.h"
+#include <QModelIndex>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tessary {
+
+class Job;
+class JobItem;
+class JobItemSection;
+class JobTimingItem;
+class JobItemDetailPane;
+class JobOutlineModel;
+class JobOutlineView;
+
+// The job-items pane: shows one job as an outline of its sections, their job items and each job
+// item's timing items, follows every change of what is expanded through observations, and keeps
+// per job and section which rows were collapsed, expanded and selected.
+class JobItemsViewController : public QWidget {
+    Q_OBJECT
+public:
+    struct LastLiveRow {
+        int index;     // among its parent's children, -1 for a section
+        int bottom;    // the row's bottom edge in viewport coordinates
+        int stripeHeight;
+    };
+    struct ItemToReveal {
+        QString jobID;
+        QString itemID;
+    };
+
+    explicit JobItemsViewController(QWidget* parent = nullptr);
+    ~JobItemsViewController() override;
+
+    JobOutlineView* outlineView() const { return m_outlineView; }
+    JobOutlineModel* model() const { return m_model; }
+
+    std::shared_ptr<Job> job() const;
+    // Every assignment reloads, also of the same job.
+    void setJob(const std::shared_ptr<Job>& job);
+    void setJobItemDetailViewController(JobItemDetailPane* pane);
+    JobItemDetailPane* jobItemDetailViewController() const { return m_detailPane; }
+    // The shown job's sections; empty without a job.
+    std::vector<std::shared_ptr<JobItemSection>> sections() const;
+    std::shared_ptr<JobTimingItem> currentTimingItem() const;
+
+    void loadJobOutline();
+    // From the given ids, or the live sections list without them.
+    void reloadOutline(const std::optional<QStringList>& sectionIDs = std::nullopt);
+    void observeJob(const std::shared_ptr<Job>& job);
+    void observeJobItems(const std::shared_ptr<JobItemSection>& section);
+    void observeTimingItems(const std::shared_ptr<JobItem>& jobItem);
+    void stopObservingJobItems(const JobItemSection& section);
+    void stopObservingTimingItems(const QString& jobItemID);
+    void invalidateTokens();
+    void restoreSectionExpansion(const QModelIndex& sectionRow);
+    void restoreJobItemExpansion(const QModelIndex& sectionRow);
+    void saveSectionCollapsed(const JobItemSection& section, bool collapsed);
+    QStringList expandedJobItemIDs(const QModelIndex& sectionRow) const;
+    void restoreSelection();
+    void selectFirstJobItemIfNoneSelected();
+
+    // Rows and selection.
+    std::shared_ptr<JobItem> selectedJobItem() const;
+    QModelIndex selectedRow() const;
+    static std::shared_ptr<JobItem> jobItemForOutlineItem(const QString& id);
+    static std::shared_ptr<JobItemSection> sectionForOutlineItem(const QString& id);
+    std::shared_ptr<JobItemSection> sectionForRow(const QModelIndex& row) const;
+    std::optional<LastLiveRow> lastLiveRow() const;
+    void outlineViewSelectionDidChange();
+    // The one path of every expansion and collapse: the will-steps, the view, the did-steps.
+    // False when nothing changed.
+    bool setItemExpanded(const QModelIndex& row, bool expand);
+    bool shouldCollapse(const QModelIndex& row) const;
+
+    void revealRow(const QModelIndex& row);
+    // Also stores a job item's section's expanded job items.
+    void setExpanded(bool expand, const QModelIndex& row);
+    void toggleExpandedStateAction(const QModelIndex& row);
+
+    bool isMovingJobItems() const { return m_isMovingJobItems; }
+    void setMovingJobItems(bool moving) { m_isMovingJobItems = moving; }
+    void setItemToRevealOnLoad(std::optional<ItemToReveal> item) { m_itemToRevealOnLoad = std::move(item); }
+    const std::optional<ItemToReveal>& itemToRevealOnLoad() const { return m_itemToRevealOnLoad; }
+    // A button held or our own drag running: the outline fills itself before the sections' first event.
+    void setDragRunning(bool running) { m_dragRunning = running; }
+    bool isTracking() const;
+
+    // Tests: the tokens held.
+    int observedSectionCount() const { return static_cast<int>(m_jobItemsTokens.size()); }
+    int observedJobItemCount() const { return static_cast<int>(m_timingItemsTokens.size()); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void reloadRows(const std::optional<QStringList>& sectionIDs);
+    void jobChanged(const db::ObjectChange& change);
+    void sectionsChanged(const db::CollectionChange& change);
+    void jobItemsChanged(const db::CollectionChange& change, const QString& sectionID);
+    void timingItemsChanged(const db::CollectionChange& change, const QString& jobItemID);
+    void firstSectionChanged(const QModelIndex& current, const QModelIndex& former);
+    bool isJobGone() const;
+    bool hasRow(const QModelIndex& index) const;
+    void selectRowAlone(const QModelIndex& row);
+    void showJobSettingsInDetailPane();
+    void collapseRow(const QModelIndex& row);
+
+    JobOutlineModel* m_model = nullptr;
+    JobOutlineView* m_outlineView = nullptr;
+    JobItemDetailPane* m_detailPane = nullptr;
+    std::weak_ptr<Job> m_job;
+    db::NotificationToken m_jobToken;
+    db::NotificationToken m_sectionsToken;
+    std::map<QString, db::NotificationToken> m_jobItemsTokens;
+    std::map<QString, db::NotificationToken> m_timingItemsTokens;
+    bool m_rowsLoadedBeforeInitialNotification = false;
+    bool m_isMovingJobItems = false;
+    bool m_dragRunning = false;
+    std::optional<ItemToReveal> m_itemToRevealOnLoad;
+};
+
+} // namespace tessary

@@ -1,0 +1,331 @@
+#include "jobitems/JobOutlineView.h"
+#include "controls/Appearance.h"
+#include "jobitems/JobItemCell.h"
+#include "jobitems/JobItemsKeys.h"
+#include "jobitems/JobItemsViewController.h"
+#include "jobitems/JobOutlineModel.h"
+#include "jobitems/OutlineStyle.h"
+#include "jobitems/TimingItemCell.h"
+#include "platform/MainQueue.h"
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tessary {
+
+namespace {
+constexpr int kCellMargin = 8; // rows kept bound above and below the screen
+}
+
+JobOutlineView::JobOutlineView(QWidget* parent) : QTreeView(parent)
+{
+    setRootIsDecorated(false);
+    setIndentation(0);
+    setExpandsOnDoubleClick(false);
+    setAutoExpandDelay(-1);
+    // Expanding and collapsing go through the controller's one path, keys included.
+    setItemsExpandable(false);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setHeaderHidden(true);
+    setUniformRowHeights(false);
+    setAllColumnsShowFocus(true);
+    setEditTriggers(QAbstractItemView::SelectedClicked);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(false);
+}
+
+JobOutlineView::~JobOutlineView() = default;
+
+void JobOutlineView::setModel(QAbstractItemModel* model)
+{
+    m_model = qobject_cast<JobOutlineModel*>(model);
+    QTreeView::setModel(model);
+    if (m_model) {
+        m_delegate = new JobOutlineDelegate(m_model, this);
+        setItemDelegate(m_delegate);
+    }
+}
+
+void JobOutlineView::setController(JobItemsViewController* controller) { m_controller = controller; }
+
+JobItemsViewController* JobOutlineView::controller() const { return m_controller; }
+
+bool JobOutlineView::isDark() const { return Appearance::isDark(palette()); }
+
+void JobOutlineView::remeasure() { scheduleDelayedItemsLayout(); }
+
+QColor JobOutlineView::rowBackground(const QModelIndex& index) const
+{
+    switch (m_model->kindAt(index)) {
+    case JobOutlineModel::Kind::TimingItem:
+    case JobOutlineModel::Kind::TimingAdjustment: return palette().color(QPalette::Window);
+    case JobOutlineModel::Kind::JobItem: return OutlineStyle::jobItemRowColor(index.row(), isDark());
+    case JobOutlineModel::Kind::Section: return OutlineStyle::sectionRowColor();
+    case JobOutlineModel::Kind::Blank: return {};
+    }
+    return {};
+}
+
+QColor JobOutlineView::ringColor() const
+{
+    if (!m_ringedRow.isValid())
+        return {};
+    const auto kind = m_model->kindAt(m_ringedRow);
+    if (kind == JobOutlineModel::Kind::TimingItem || kind == JobOutlineModel::Kind::TimingAdjustment)
+        return OutlineStyle::namedColor(JobItemsKeys::rowSelectionColor, isDark());
+    if (selectionModel()->isSelected(m_ringedRow) && hasFocus())
+        return palette().color(QPalette::HighlightedText);
+    return palette().color(QPalette::Highlight);
+}
+
+void JobOutlineView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QRect rect(0, option.rect.top(), viewport()->width(), option.rect.height());
+    if (const QColor background = rowBackground(index); background.isValid())
+        painter->fillRect(rect, background);
+    const bool selected = selectionModel()->isSelected(index);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (selected) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect.adjusted(3, 1, -3, -1)), 6, 6);
+        painter->fillPath(path, OutlineStyle::selectionColor(hasFocus(), isDark()));
+    }
+    if (index == m_ringedRow) {
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(rect.left() + 4, rect.top() + 2, rect.width() - 8, rect.height() - 4), 5, 5);
+        painter->setPen(QPen(ringColor(), 2.0));
+        painter->drawPath(ring);
+    }
+    painter->restore();
+    // The first section's row is one point high and shows nothing.
+    if (m_model->isFirstSection(index))
+        return;
+    QStyleOptionViewItem cellOption = option;
+    cellOption.rect = rect;
+    if (selected)
+        cellOption.state |= QStyle::State_Selected;
+    else
+        cellOption.state &= ~QStyle::State_Selected;
+    itemDelegate()->paint(painter, cellOption, index);
+}
+
+void JobOutlineView::drawStripes(QPainter* painter, const QRect& clip) const
+{
+    if (!m_controller)
+        return;
+    const auto last = m_controller->lastLiveRow();
+    if (!last || last->stripeHeight <= 0)
+        return;
+    int stripe = last->index + 1;
+    for (int y = last->bottom; y < clip.bottom() + 1; y += last->stripeHeight, ++stripe) {
+        const QRect band = QRect(clip.left(), y, clip.width(), last->stripeHeight).intersected(clip);
+        if (!band.isEmpty())
+            painter->fillRect(band, OutlineStyle::jobItemRowColor(stripe, isDark()));
+    }
+}
+
+void JobOutlineView::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(viewport());
+        drawStripes(&painter, event->rect());
+    }
+    QTreeView::paintEvent(event);
+    releaseOffscreenCells();
+}
+
+void JobOutlineView::releaseOffscreenCells()
+{
+    if (!m_delegate)
+        return;
+    QSet<const void*> keep;
+    QModelIndex row = indexAt(QPoint(0, 0));
+    for (int i = 0; i < kCellMargin && row.isValid() && indexAbove(row).isValid(); ++i)
+        row = indexAbove(row);
+    int below = 0;
+    const int bottom = viewport()->height();
+    for (; row.isValid() && below <= kCellMargin; row = indexBelow(row)) {
+        keep.insert(row.internalPointer());
+        if (visualRect(row).top() > bottom)
+            ++below;
+    }
+    m_delegate->cells().retainOnly(keep);
+}
+
+bool JobOutlineView::handleCellClick(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid() || !m_controller)
+        return false;
+    OutlineCell* cell = m_delegate->cells().cellFor(index);
+    if (!cell)
+        return false;
+    const QRect rect(0, visualRect(index).top(), viewport()->width(), visualRect(index).height());
+    const QPoint point = event->position().toPoint();
+    if (cell->disclosureRect(rect).contains(point) && !m_model->isFirstSection(index)) {
+        m_controller->toggleExpandedStateAction(index);
+        return true;
+    }
+    if (auto* item = qobject_cast<JobItemCell*>(cell); item && item->layout(rect).checkbox.contains(point)) {
+        item->includedCheckboxAction();
+        return true;
+    }
+    return false;
+}
+
+void JobOutlineView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        rightMouseDown(event);
+        return;
+    }
+    if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier && handleCellClick(event))
+        return;
+    QTreeView::mousePressEvent(event);
+}
+
+void JobOutlineView::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_lastReleasePosition = event->position().toPoint();
+    QTreeView::mouseReleaseEvent(event);
+}
+
+void JobOutlineView::rightMouseDown(QMouseEvent* event)
+{
+    event->accept();
+    if (!m_contextMenu)
+        return;
+    const QPoint point = event->position().toPoint();
+    const QModelIndex row = indexAt(point);
+    m_rightClickedRow = row;
+    const bool isLastRow = row.isValid() && !indexBelow(row).isValid();
+    if (row.isValid() && !isLastRow && m_model->kindAt(row) != JobOutlineModel::Kind::Blank) {
+        m_ringedRow = row;
+        viewport()->update(visualRect(row).adjusted(-viewport()->width(), 0, viewport()->width(), 0));
+    }
+    emit contextMenuAboutToOpen();
+    connect(m_contextMenu, &QMenu::aboutToHide, this, &JobOutlineView::menuDidClose, Qt::UniqueConnection);
+    m_contextMenu->popup(viewport()->mapToGlobal(point));
+}
+
+void JobOutlineView::menuDidClose()
+{
+    m_ringedRow = QPersistentModelIndex();
+    viewport()->update();
+}
+
+void JobOutlineView::keyPressEvent(QKeyEvent* event)
+{
+    const QModelIndex current = currentIndex();
+    switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Plus:
+        if (m_controller && current.isValid())
+            m_controller->setExpanded(true, current);
+        event->accept();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Minus:
+        if (m_controller && current.isValid())
+            m_controller->setExpanded(false, current);
+        event->accept();
+        return;
+    case Qt::Key_Asterisk: event->accept(); return;
+    default: QTreeView::keyPressEvent(event);
+    }
+}
+
+QModelIndex JobOutlineView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const bool upwards = cursorAction == MoveUp || cursorAction == MovePageUp || cursorAction == MoveEnd
+        || cursorAction == MovePrevious;
+    switch (cursorAction) {
+    case MoveLeft:
+    case MoveRight: return currentIndex();
+    default: break;
+    }
+    QModelIndex index = QTreeView::moveCursor(cursorAction, modifiers);
+    // Only job items take the selection, so the cursor skips every other row.
+    while (index.isValid() && !(m_model->flags(index) & Qt::ItemIsSelectable))
+        index = upwards ? indexAbove(index) : indexBelow(index);
+    if (!index.isValid() && (cursorAction == MoveHome || cursorAction == MoveEnd)) {
+        index = QTreeView::moveCursor(cursorAction, modifiers);
+        while (index.isValid() && !(m_model->flags(index) & Qt::ItemIsSelectable))
+            index = upwards ? indexBelow(index) : indexAbove(index);
+    }
+    return index.isValid() ? index : currentIndex();
+}
+
+bool JobOutlineView::beginEditing(const QModelIndex& index, JobOutlineDelegate::Field field)
+{
+    if (!index.isValid() || field == JobOutlineDelegate::Field::None)
+        return false;
+    m_pendingField = field;
+    return edit(index, AllEditTriggers, nullptr);
+}
+
+bool JobOutlineView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    // No editing while the context menu rings a row.
+    if (m_ringedRow.isValid() || !m_delegate)
+        return false;
+    if (trigger == SelectedClicked) {
+        if (m_model->kindAt(index) != JobOutlineModel::Kind::JobItem)
+            return false;
+        const QRect rect(0, visualRect(index).top(), viewport()->width(), visualRect(index).height());
+        const auto field = m_delegate->fieldAt(index, rect, m_lastReleasePosition);
+        if (field == JobOutlineDelegate::Field::None)
+            return false;
+        m_pendingField = field;
+        return QTreeView::edit(index, trigger, event);
+    }
+    // The delayed second click and beginEditing() arrive here.
+    if (trigger == AllEditTriggers && m_pendingField != JobOutlineDelegate::Field::None) {
+        m_delegate->setEditingField(m_pendingField);
+        m_pendingField = JobOutlineDelegate::Field::None;
+        return QTreeView::edit(index, trigger, event);
+    }
+    return false;
+}
+
+void JobOutlineView::scheduleRowBackgroundUpdate()
+{
+    if (m_rowBackgroundUpdateScheduled)
+        return;
+    m_rowBackgroundUpdateScheduled = true;
+    MainQueue::async(
+        [this] {
+            m_rowBackgroundUpdateScheduled = false;
+            viewport()->update();
+        },
+        this);
+}
+
+void JobOutlineView::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    QTreeView::rowsInserted(parent, start, end);
+    scheduleRowBackgroundUpdate();
+}
+
+void JobOutlineView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    QTreeView::rowsAboutToBeRemoved(parent, start, end);
+    scheduleRowBackgroundUpdate();
+}
+
+void JobOutlineView::focusInEvent(QFocusEvent* event)
+{
+    QTreeView::focusInEvent(event);
+    viewport()->update();
+}
+
+void JobOutlineView::focusOutEvent(QFocusEvent* event)
+{
+    QTreeView::focusOutEvent(event);
+    viewport()->update();
+}
+
+} // namespace tessary
