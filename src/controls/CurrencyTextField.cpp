@@ -1,0 +1,93 @@
+#include "CurrencyTextField.h"
+#include "model/Client.h"
+#include "platform/MainQueue.h"
+#include <QApplication>
+#include <QDebug>
+
+namespace tessary {
+
+CurrencyTextField::CurrencyTextField(QWidget* parent)
+    : QLineEdit(parent)
+{
+    m_formatter.setStyle(NumberFormatter::Style::Currency);
+    connect(this, &QLineEdit::editingFinished, this, &CurrencyTextField::commitEdit);
+}
+
+CurrencyTextField::~CurrencyTextField() = default;
+
+void CurrencyTextField::setClient(const std::shared_ptr<Client>& client)
+{
+    m_client = client;
+    updateFormatter();
+    MainQueue::async(
+        [this] {
+            m_token.invalidate();
+            m_observed.reset();
+            const std::shared_ptr<Client> current = aliveOrNone(m_client.lock());
+            if (!current || !current->isManaged())
+                return;
+            m_observed = current;
+            m_token = current->observe([this](const db::ObjectChange& change) {
+                switch (change.kind) {
+                case db::ObjectChange::Kind::Error:
+                    qWarning().noquote() << "An error occurred: " + change.error;
+                    break;
+                case db::ObjectChange::Kind::Deleted:
+                    setClient(nullptr);
+                    break;
+                case db::ObjectChange::Kind::Change:
+                    if (change.hasProperty(QStringLiteral("formatRegionIdentifier"))
+                        || change.hasProperty(QStringLiteral("currencyFormatStyle_data")))
+                        updateFormatter();
+                    break;
+                }
+            });
+        },
+        this);
+}
+
+void CurrencyTextField::updateFormatter()
+{
+    const std::shared_ptr<Client> client = aliveOrNone(m_client.lock());
+    if (!client)
+        return;
+    m_formatter.setLocaleIdentifier(client->formatRegionIdentifier());
+    m_formatter.setStyle(client->currencyFormatStyle());
+    redisplay();
+}
+
+void CurrencyTextField::setValue(std::optional<Decimal> value)
+{
+    m_value = value;
+    redisplay();
+}
+
+void CurrencyTextField::redisplay()
+{
+    // Text being typed stays as it is; it is formatted when the edit ends.
+    if (hasFocus() && isModified())
+        return;
+    setText(m_value ? m_formatter.format(*m_value) : QString());
+    setModified(false);
+}
+
+void CurrencyTextField::commitEdit()
+{
+    if (!isModified())
+        return;
+    std::optional<Decimal> value;
+    if (!text().trimmed().isEmpty()) {
+        value = m_formatter.parse(text());
+        if (!value) {
+            qInfo().noquote() << "Beep: the amount" << text() << "cannot be read";
+            QApplication::beep();
+            return;
+        }
+    }
+    m_value = value;
+    setModified(false);
+    redisplay();
+    emit valueEdited(m_value);
+}
+
+} // namespace tessary
