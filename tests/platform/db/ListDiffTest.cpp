@@ -36,6 +36,16 @@ void expectReproduces(const std::vector<int>& before, const std::vector<int>& af
     EXPECT_EQ(diff.kept.size() + diff.insertions.size(), after.size());
 }
 
+// The length of a longest common subsequence, by the textbook table.
+size_t commonLength(const std::vector<int>& a, const std::vector<int>& b)
+{
+    std::vector<std::vector<size_t>> table(a.size() + 1, std::vector<size_t>(b.size() + 1, 0));
+    for (size_t i = a.size(); i-- > 0;)
+        for (size_t j = b.size(); j-- > 0;)
+            table[i][j] = a[i] == b[j] ? table[i + 1][j + 1] + 1 : std::max(table[i + 1][j], table[i][j + 1]);
+    return table[0][0];
+}
+
 TEST(ListDiffTest, ApplyingTheChangesReproducesTheNewListForRandomEdits)
 {
     std::mt19937 random(7);
@@ -61,17 +71,23 @@ TEST(ListDiffTest, ApplyingTheChangesReproducesTheNewListForRandomEdits)
         }
         SCOPED_TRACE(round);
         expectReproduces(before, after);
+        EXPECT_EQ(diffLists(identities(before), identities(after)).kept.size(), commonLength(before, after));
     }
 }
 
 TEST(ListDiffTest, LongListsChangedAtBothEndsStillReproduce)
 {
-    // Too many cells for the search: the middle is replaced wholesale.
     std::vector<int> before(3000);
     for (int i = 0; i < 3000; ++i)
         before[static_cast<size_t>(i)] = i;
     std::vector<int> after = before;
     std::rotate(after.begin(), after.begin() + 1, after.end());
+    expectReproduces(before, after);
+    // A move in a long list stays a move, so a view keeps its selection.
+    const ListDiff moved = diffLists(identities(before), identities(after));
+    EXPECT_EQ(moved.deletions, std::vector<int>{0});
+    EXPECT_EQ(moved.insertions, std::vector<int>{2999});
+    std::reverse(after.begin(), after.end());
     expectReproduces(before, after);
     after = before;
     after.insert(after.begin() + 1500, -5);
