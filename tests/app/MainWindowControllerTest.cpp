@@ -1,0 +1,125 @@
+#include "MainWindowFixture.h"
+#include "app/AccountMenuPanel.h"
+#include "app/MainSplitViewController.h"
+#include "app/MainWindowController.h"
+#include "app/SplitViewAutosave.h"
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+
+namespace tessary::test {
+namespace {
+
+class MainWindowControllerTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        m_toggles = NotificationCenter::defaultCenter().observe(QString(AppKeys::toggleTimerNotification), nullptr,
+                                                               nullptr, [this](const Notification&) { ++toggles; });
+        m_window = makeWindow();
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        MainWindowFixture::TearDown();
+    }
+
+    std::unique_ptr<QMainWindow> makeWindow()
+    {
+        auto window = std::make_unique<QMainWindow>();
+        m_controller = new MainWindowController(window.get());
+        m_controller->install([&](QWidget* content) { window->setCentralWidget(content); });
+        return window;
+    }
+    void showActive()
+    {
+        m_window->show();
+        m_window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    static void finishFade(Panel* panel)
+    {
+        ASSERT_TRUE(panel->fadeAnimation());
+        panel->fadeAnimation()->setCurrentTime(panel->fadeAnimation()->duration());
+    }
+
+    std::unique_ptr<QMainWindow> m_window;
+    MainWindowController* m_controller = nullptr;
+    NotificationCenter::Observation m_toggles;
+    int toggles = 0;
+};
+
+TEST_F(MainWindowControllerTest, SpaceStaysInATextFieldAndTogglesTheTimerElsewhere)
+{
+    auto* field = new QLineEdit(m_controller->contentView());
+    auto* button = new QPushButton(QStringLiteral("Go"), m_controller->contentView());
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    showActive();
+
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Space);
+    EXPECT_EQ(field->text(), QStringLiteral(" "));
+    EXPECT_EQ(toggles, 0);
+
+    // A focused button lets Space through to the timer.
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(toggles, 1);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(MainWindowControllerTest, ReturnAndEnterGoNoFurther)
+{
+    showActive();
+    for (auto [key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}}) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(m_window.get(), &press);
+        EXPECT_TRUE(press.isAccepted());
+    }
+    EXPECT_EQ(toggles, 0);
+}
+
+TEST_F(MainWindowControllerTest, EscapeFadesTheAccountMenuAndLeavesOtherPanels)
+{
+    showActive();
+    auto* other = new Panel(m_window.get());
+    other->present();
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(other->isFading());
+    EXPECT_TRUE(other->isVisible());
+
+    auto* menu = new AccountMenuPanel(m_window.get());
+    menu->present();
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    ASSERT_TRUE(menu->isFading());
+    EXPECT_EQ(menu->fadeAnimation()->duration(), 200);
+    EXPECT_FALSE(other->isFading());
+    finishFade(menu);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(menu->windowOpacity(), 1.0);
+}
+
+TEST_F(MainWindowControllerTest, FrameAndSplitterComeBack)
+{
+    m_window->show();
+    m_window->setGeometry(120, 90, 900, 640);
+    auto* split = m_controller->contentView()->splitViewController()->splitView();
+    split->setSizes({300, 600});
+    m_controller->saveFrame();
+    SplitViewAutosave::save(split, QString(AppKeys::mainSplitView));
+    const QByteArray state = split->saveState();
+    const QRect frame = m_window->geometry();
+    m_window.reset();
+
+    m_window = makeWindow();
+    EXPECT_EQ(m_window->geometry().size(), frame.size());
+    EXPECT_EQ(m_controller->contentView()->splitViewController()->splitView()->saveState(), state);
+}
+
+} // namespace
+} // namespace tessary::test

@@ -1,0 +1,129 @@
+#include "MainWindowFixture.h"
+#include "app/MainWindowToolbarView.h"
+#include "controls/Alert.h"
+#include "model/Client.h"
+#include "model/JobItem.h"
+#include "model/JobItemSection.h"
+#include "model/JobTimingItem.h"
+#include <QLabel>
+#include <QPushButton>
+
+namespace tessary::test {
+namespace {
+
+class MainWindowToolbarViewTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        database().write([&] {
+            m_client->setName(QStringLiteral("Acme"));
+            m_job->setTitle(QStringLiteral("Website"));
+        });
+        MainQueue::drain();
+        m_strip = std::make_unique<MainWindowToolbarView>();
+    }
+    void TearDown() override
+    {
+        m_strip.reset();
+        Alert::setResponderForTesting(nullptr);
+        MainWindowFixture::TearDown();
+    }
+
+    // The two lines, or "logo" while the logo shows instead.
+    QString shown() const
+    {
+        if (!m_strip->logoImageView()->isHidden())
+            return QStringLiteral("logo");
+        EXPECT_FALSE(m_strip->line1Label()->isHidden());
+        return m_strip->line1Label()->text() + QStringLiteral(" | ") + m_strip->line2Label()->text();
+    }
+    void rename(const QString& title)
+    {
+        database().write([&] { m_job->setTitle(title); });
+    }
+
+    std::unique_ptr<MainWindowToolbarView> m_strip;
+};
+
+TEST_F(MainWindowToolbarViewTest, LinesFollowTheSelection)
+{
+    EXPECT_EQ(shown(), "logo");
+    select(m_client);
+    EXPECT_EQ(shown(), "Acme | 2 Jobs");
+    select(m_job);
+    EXPECT_TRUE(shown().startsWith("Acme - Website | Total Time: 0:00:00  Cost: "));
+    EXPECT_TRUE(shown().endsWith(" for 1 items"));
+    for (auto other : std::vector<std::shared_ptr<BaseObject>>{m_profile, m_invoice, nullptr}) {
+        select(other);
+        EXPECT_EQ(shown(), "logo");
+    }
+}
+
+TEST_F(MainWindowToolbarViewTest, ChangesAfterTheSelectionsTurnAreReported)
+{
+    select(m_job);
+    // Observation starts one turn later: a change in the selection's own turn is not heard.
+    rename(QStringLiteral("Logo"));
+    MainQueue::drain();
+    EXPECT_TRUE(shown().startsWith("Acme - Website |"));
+    rename(QStringLiteral("Shop"));
+    MainQueue::drain();
+    EXPECT_TRUE(shown().startsWith("Acme - Shop |"));
+    // Items added to the job's sections count at once.
+    database().write([&] {
+        auto section = m_job->sections().at(0);
+        JobItem::create(*section, database(), section->jobItems().count());
+    });
+    MainQueue::drain();
+    EXPECT_TRUE(shown().endsWith(" for 2 items"));
+}
+
+TEST_F(MainWindowToolbarViewTest, AClientRenameAndADeletionAreFollowed)
+{
+    select(m_client);
+    MainQueue::drain();
+    database().write([&] { m_client->setName(QStringLiteral("Acme Ltd")); });
+    MainQueue::drain();
+    EXPECT_EQ(shown(), "Acme Ltd | 2 Jobs");
+    select(m_otherJob);
+    MainQueue::drain();
+    database().write([&] { m_otherJob->deleteFromDatabase(database()); });
+    MainQueue::drain();
+    EXPECT_EQ(shown(), "logo");
+    EXPECT_EQ(m_strip->job(), nullptr);
+}
+
+TEST_F(MainWindowToolbarViewTest, TheTickAddsTheRunningSecondsOfTheShownJob)
+{
+    std::shared_ptr<JobTimingItem> timing;
+    database().write([&] {
+        auto item = m_job->sections().at(0)->jobItems().at(0);
+        timing = JobTimingItem::create(*item, 0, database());
+    });
+    select(m_job);
+    MainQueue::drain();
+    TimerInfo::shared().setCurrentTimingItemID(timing->id());
+    TimerInfo::shared().setCurrentTimeSecondsOffset(65);
+    NotificationCenter::defaultCenter().post(QString(AppKeys::timerSecondTickNotification), 65);
+    EXPECT_TRUE(shown().contains("Total Time: 0:01:05  Cost: "));
+}
+
+TEST_F(MainWindowToolbarViewTest, ReportsStoresTheClickHidesTheBadgeAndAnnounces)
+{
+    UserDefaults::standard().removeObjectForKey(QString(AppKeys::newReportsButtonClicked));
+    EXPECT_TRUE(m_strip->newReportsFeatureBadge()->isHidden());
+    QStringList alerts;
+    Alert::setResponderForTesting([&](Alert& alert) {
+        alerts << alert.messageText() + " / " + alert.informativeText();
+        return alert.buttons().front();
+    });
+    m_strip->reportsButton()->click();
+    m_strip->reportsButton()->click();
+    EXPECT_EQ(alerts, (QStringList{"Reports / Reports are coming soon!", "Reports / Reports are coming soon!"}));
+    EXPECT_TRUE(UserDefaults::standard().boolForKey(QString(AppKeys::newReportsButtonClicked)));
+    EXPECT_TRUE(m_strip->newReportsFeatureBadge()->isHidden());
+}
+
+} // namespace
+} // namespace tessary::test
