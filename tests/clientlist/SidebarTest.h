@@ -134,8 +134,17 @@ protected:
         return shown;
     }
     int rowOf(const std::shared_ptr<BaseObject>& object) { return m_controller->rowOfItem(object->id()); }
-    void expand(const std::shared_ptr<BaseObject>& object) { m_controller->setItemExpanded(true, rowOf(object)); }
-    void collapse(const std::shared_ptr<BaseObject>& object) { m_controller->setItemExpanded(false, rowOf(object)); }
+    // Opens or closes the row and lets the observations it starts register.
+    void expand(const std::shared_ptr<BaseObject>& object)
+    {
+        m_controller->setItemExpanded(true, rowOf(object));
+        MainQueue::drain();
+    }
+    void collapse(const std::shared_ptr<BaseObject>& object)
+    {
+        m_controller->setItemExpanded(false, rowOf(object));
+        MainQueue::drain();
+    }
     void select(const std::shared_ptr<BaseObject>& object) { outline().selectRow(rowOf(object)); }
     QString selectedName() { return outline().selectedIndex().data().toString(); }
     std::shared_ptr<BaseObject> lastForwarded() { return m_forwarded.empty() ? nullptr : m_forwarded.back(); }
