@@ -34,6 +34,17 @@ namespace {
 
 AppDelegate* g_shared = nullptr;
 
+constexpr QLatin1StringView cannotOpenDatabase{"Tessary cannot open its database."};
+
+// The store's reasons usually name the file and say it was kept; say so where they do not.
+QString openFailureDetail(const QString& path, const QString& reason)
+{
+    QString detail = reason.contains(path) ? reason : QStringLiteral("%1: %2").arg(path, reason);
+    if (!reason.contains(QLatin1String("untouched"), Qt::CaseInsensitive))
+        detail += QStringLiteral(" The file was left untouched.");
+    return detail;
+}
+
 bool belongsToWindow(const QWidget* view) { return view && view->window() != view; }
 
 bool focusIsIn(const QWidget* view)
@@ -64,8 +75,8 @@ void explainAndExit(const QString& path, const QString& reason)
     if (qApp && QGuiApplication::primaryScreen() && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
         Alert alert;
         alert.setStyle(Alert::Style::Critical);
-        alert.setMessageText(QStringLiteral("Tessary cannot open its database."));
-        alert.setInformativeText(message);
+        alert.setMessageText(QString(cannotOpenDatabase));
+        alert.setInformativeText(openFailureDetail(path, reason) + QStringLiteral("\n\nTessary will quit now."));
         alert.addButton(QStringLiteral("Quit"));
         alert.runModal();
     }
@@ -127,8 +138,7 @@ QString AppDelegate::databasePath() const
 
 QString AppDelegate::openFailureMessage(const QString& path, const QString& reason)
 {
-    return QStringLiteral("Tessary cannot open its database %1: %2\nThe file was left untouched. Tessary will quit now.")
-        .arg(path, reason);
+    return QString(cannotOpenDatabase) + u' ' + openFailureDetail(path, reason);
 }
 
 void AppDelegate::configureDatabase()

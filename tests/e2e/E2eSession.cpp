@@ -1,0 +1,196 @@
+#include "E2eSession.h"
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace tessary::e2e {
+
+bool waitUntil(const std::function<bool()>& condition, int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        // Lets the started processes' ends and output be noticed while waiting.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(30);
+    }
+    return true;
+}
+
+E2eSession::E2eSession()
+{
+    // A short root: the runtime folder holds the instance socket, whose path is limited to
+    // about a hundred bytes.
+    m_rootHolder = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/tsy-XXXXXX"));
+    m_root = m_rootHolder->path();
+    m_dataFolder = m_root + QStringLiteral("/data");
+    m_configFolder = m_root + QStringLiteral("/config");
+    m_runtimeFolder = m_root + QStringLiteral("/runtime");
+    for (const QString& folder : {m_dataFolder, m_configFolder, m_runtimeFolder}) {
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // -displayfd 1: the server picks a free display and writes its number to its output, so
+    // parallel runs never share one.
+    m_xvfb = std::make_unique<QProcess>();
+    m_xvfb->setProcessChannelMode(QProcess::SeparateChannels);
+    m_xvfb->start(QStringLiteral(TESSARY_XVFB_PROGRAM),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QByteArray output;
+    const bool started = waitUntil(
+        [&] {
+            m_xvfb->waitForReadyRead(50);
+            output += m_xvfb->readAllStandardOutput();
+            return output.contains('\n') || m_xvfb->state() == QProcess::NotRunning;
+        },
+        15000);
+    const QByteArray number = output.trimmed();
+    if (!started || number.isEmpty()) {
+        m_error = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_xvfb->readAllStandardError());
+        return;
+    }
+    m_display = u':' + QString::fromLatin1(number);
+}
+
+E2eSession::~E2eSession()
+{
+    for (auto& app : m_apps)
+        if (app->state() != QProcess::NotRunning) {
+            app->kill();
+            app->waitForFinished(5000);
+        }
+    if (m_xvfb && m_xvfb->state() != QProcess::NotRunning) {
+        m_xvfb->terminate();
+        if (!m_xvfb->waitForFinished(5000)) {
+            m_xvfb->kill();
+            m_xvfb->waitForFinished(5000);
+        }
+    }
+}
+
+QProcess& E2eSession::launch()
+{
+    auto app = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    environment.insert(QStringLiteral("TESSARY_DATA_DIR"), m_dataFolder);
+    environment.insert(QStringLiteral("TESSARY_CONFIG_DIR"), m_configFolder);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_configFolder);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeFolder);
+    // No desktop session: nothing may start a bus on our display.
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    app->setProcessEnvironment(environment);
+    app->start(QStringLiteral(TESSARY_EXECUTABLE), {});
+    app->waitForStarted(10000);
+    m_apps.push_back(std::move(app));
+    return *m_apps.back();
+}
+
+QString E2eSession::xdotool(const QStringList& arguments, bool* ok) const
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TESSARY_XDOTOOL_PROGRAM), arguments);
+    const bool finished = process.waitForFinished(10000);
+    if (!finished)
+        process.kill();
+    if (ok)
+        *ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+QString E2eSession::visibleWindow(const QString& title) const
+{
+    const QString found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                   u'^' + QRegularExpression::escape(title) + u'$'});
+    const QStringList ids = found.split(u'\n', Qt::SkipEmptyParts);
+    return ids.isEmpty() ? QString() : ids.last().trimmed();
+}
+
+bool E2eSession::waitForWindow(int milliseconds, const QString& title) const
+{
+    return waitUntil([&] { return !visibleWindow(title).isEmpty(); }, milliseconds);
+}
+
+bool E2eSession::waitForNoWindow(int milliseconds) const
+{
+    return waitUntil([&] { return visibleWindow().isEmpty(); }, milliseconds);
+}
+
+bool E2eSession::pressKeys(const QString& windowId, const QString& keys) const
+{
+    bool moved = false, focused = false, typed = false;
+    // Without a window manager the pointer decides where keys go; the focus call makes Qt
+    // treat the window as active, which its shortcuts need.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), windowId, QStringLiteral("20"), QStringLiteral("40")}, &moved);
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId}, &focused);
+    xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}, &typed);
+    return moved && focused && typed;
+}
+
+QImage E2eSession::grabScreen() const
+{
+    const QString out = m_root + QStringLiteral("/screen.png");
+    QFile::remove(out);
+    QProcess grab;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    grab.setProcessEnvironment(environment);
+    grab.start(QStringLiteral(TESSARY_GRAB), {out});
+    if (!grab.waitForFinished(15000))
+        grab.kill();
+    return QImage(out);
+}
+
+bool E2eSession::windowShowsContent(const QString& windowId) const
+{
+    const QString geometry = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId});
+    auto value = [&](const char* key) {
+        const QRegularExpression pattern(QString::fromLatin1(key) + QStringLiteral("=(-?\\d+)"));
+        return pattern.match(geometry).captured(1).toInt();
+    };
+    const QRect area(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+    const QImage screen = grabScreen();
+    const QRect visible = area.intersected(screen.rect());
+    if (visible.width() < 50 || visible.height() < 50)
+        return false;
+    QSet<QRgb> colours;
+    for (int y = visible.top(); y <= visible.bottom(); y += 4)
+        for (int x = visible.left(); x <= visible.right(); x += 4)
+            colours.insert(screen.pixel(x, y));
+    return colours.size() > 2;
+}
+
+bool E2eSession::waitForExit(QProcess& process, int milliseconds)
+{
+    if (process.waitForFinished(milliseconds) || process.state() == QProcess::NotRunning)
+        return true;
+    process.kill();
+    process.waitForFinished(5000);
+    return false;
+}
+
+bool E2eSession::quitWithKey()
+{
+    const QString window = visibleWindow();
+    if (window.isEmpty() || !pressKeys(window, QStringLiteral("ctrl+q")))
+        return false;
+    QProcess& app = current();
+    return waitForExit(app) && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
+}
+
+} // namespace tessary::e2e

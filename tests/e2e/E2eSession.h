@@ -1,0 +1,65 @@
+#pragma once
+#include <QImage>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+namespace tessary::e2e {
+
+// Polls until the condition holds or the deadline passes; true when it held.
+bool waitUntil(const std::function<bool()>& condition, int milliseconds);
+
+// One virtual X server with fresh data, config and runtime folders, and the Tessary processes
+// started on it. Everything it starts is killed by pid when the session ends.
+class E2eSession {
+public:
+    E2eSession();
+    ~E2eSession();
+    E2eSession(const E2eSession&) = delete;
+    E2eSession& operator=(const E2eSession&) = delete;
+
+    bool isReady() const { return !m_display.isEmpty(); }
+    QString error() const { return m_error; }
+    const QString& dataFolder() const { return m_dataFolder; }
+    QString databasePath() const { return m_dataFolder + QStringLiteral("/Tessary.sqlite"); }
+
+    // Starts the application; it is also the session's current one.
+    QProcess& launch();
+    QProcess& current() { return *m_apps.back(); }
+
+    // The id of a visible top-level window titled exactly so, or empty.
+    QString visibleWindow(const QString& title = QStringLiteral("Tessary")) const;
+    bool waitForWindow(int milliseconds = 15000, const QString& title = QStringLiteral("Tessary")) const;
+    bool waitForNoWindow(int milliseconds = 10000) const;
+    // Moves the pointer onto the window and gives it the keyboard, then types the keys
+    // (xdotool names, e.g. "ctrl+q").
+    bool pressKeys(const QString& windowId, const QString& keys) const;
+    // Runs xdotool; its output.
+    QString xdotool(const QStringList& arguments, bool* ok = nullptr) const;
+
+    // The whole screen through the grab program.
+    QImage grabScreen() const;
+    // True when the window's area of the screen shows more than one colour.
+    bool windowShowsContent(const QString& windowId) const;
+
+    // Waits for the process to end; false (and the process killed) when it does not in time.
+    static bool waitForExit(QProcess& process, int milliseconds = 15000);
+    // Quits the current application with its key and requires it to exit normally in time.
+    bool quitWithKey();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_rootHolder;
+    QString m_root;
+    QString m_dataFolder;
+    QString m_configFolder;
+    QString m_runtimeFolder;
+    QString m_display;
+    QString m_error;
+    std::unique_ptr<QProcess> m_xvfb;
+    std::vector<std::unique_ptr<QProcess>> m_apps;
+};
+
+} // namespace tessary::e2e
