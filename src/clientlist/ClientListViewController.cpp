@@ -35,6 +35,7 @@ constexpr int kButtonGroupSpacing = 8;
 constexpr int kScrollExtraHeight = 60;
 constexpr int kCapsuleSymbolSize = 13;
 constexpr int kInvoiceButtonWidth = 36;
+constexpr int kRevealExpansionDelay = 300;
 
 bool isValid(const db::Object* object) { return object && !object->isInvalidated(); }
 template <class T> bool isValid(const std::shared_ptr<T>& object) { return isValid(object.get()); }
@@ -95,6 +96,9 @@ QString selectedInvoiceJobKey() { return QString(UserDefaultsKeys::selectedInvoi
 ClientListViewController::ClientListViewController(QWidget* parent) : QWidget(parent)
 {
     loadClientListResources();
+    m_revealExpansionScheduler = [this](std::function<void()> work) {
+        MainQueue::after(kRevealExpansionDelay, std::move(work), this);
+    };
     m_model = new ClientListModel(this);
     m_outlineView = new ClientOutlineView(this);
     m_outlineView->setObjectName(QString(ClientListKeys::outlineViewName));
@@ -1181,13 +1185,10 @@ void ClientListViewController::revealJob(const QString& id)
     if (AppDelegate* delegate = AppDelegate::shared())
         delegate->setClientListGroup(target, owner);
     QPointer<ClientListViewController> self(this);
-    MainQueue::after(
-        m_revealExpansionDelay,
-        [self, job, client] {
-            if (self && isValid(job) && isValid(client))
-                self->expandDownToJob(*job, *client);
-        },
-        this);
+    m_revealExpansionScheduler([self, job, client] {
+        if (self && isValid(job) && isValid(client))
+            self->expandDownToJob(*job, *client);
+    });
 }
 
 void ClientListViewController::reveal(const std::shared_ptr<BaseObject>& object)

@@ -122,8 +122,10 @@ public:
     void scrollRowToVisible(int row);
     void selectFirstClientIfNeeded();
     std::shared_ptr<Job> activeTimingJob() const;
-    // Tests: the pause before a group switch's reveal opens the rows (0.3 seconds).
-    void setRevealExpansionDelay(int milliseconds) { m_revealExpansionDelay = milliseconds; }
+    // Runs the opening of a revealed job's rows after a group switch; by default 0.3 seconds
+    // later on the main queue. Tests run it when they choose.
+    using DelayedWork = std::function<void(std::function<void()>)>;
+    void setRevealExpansionScheduler(DelayedWork scheduler) { m_revealExpansionScheduler = std::move(scheduler); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -199,7 +201,7 @@ private:
     std::shared_ptr<Profile> m_profile;
     std::optional<QString> m_selectedItemID;
     std::shared_ptr<Job> m_activeTimingJob;
-    int m_revealExpansionDelay = 300;
+    DelayedWork m_revealExpansionScheduler;
     int m_expandingInCode = 0;
 
     std::vector<NotificationCenter::Observation> m_observers;

@@ -43,6 +43,7 @@ protected:
     {
         m_forwardObserver.invalidate();
         m_forwarded.clear();
+        m_delayed.clear();
         m_tester.reset();
         m_controller.reset();
         m_delegate.reset();
@@ -52,7 +53,7 @@ protected:
     void makeController()
     {
         m_controller = std::make_unique<ClientListViewController>();
-        m_controller->setRevealExpansionDelay(0);
+        m_controller->setRevealExpansionScheduler([this](std::function<void()> work) { m_delayed.push_back(std::move(work)); });
         m_tester = std::make_unique<QAbstractItemModelTester>(m_controller->listModel(),
                                                               QAbstractItemModelTester::FailureReportingMode::Fatal);
         m_controller->resize(320, 900);
@@ -162,6 +163,8 @@ protected:
     std::unique_ptr<ClientListViewController> m_controller;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
     std::vector<std::shared_ptr<BaseObject>> m_forwarded;
+    // Work the sidebar put off for a fixed time; a test runs it when that time has come.
+    std::vector<std::function<void()>> m_delayed;
     NotificationCenter::Observation m_forwardObserver;
 };
 
