@@ -87,17 +87,28 @@ QSizeF imagePointSize(const QImage& image)
 
 QImage readImage(const QString& path)
 {
+    // Frames are compared by the sizes their headers give; only the chosen one is decoded, so a
+    // file of many frames costs no more than one.
+    int widestFrame = 0;
+    {
+        QImageReader sizes(path);
+        int widestWidth = -1;
+        const int frames = std::max(1, sizes.imageCount());
+        for (int frame = 0; frame < frames; ++frame) {
+            if (frame > 0 && !sizes.jumpToImage(frame))
+                break;
+            const QSize size = sizes.size();
+            if (size.isValid() && size.width() > widestWidth) {
+                widestWidth = size.width();
+                widestFrame = frame;
+            }
+        }
+    }
     QImageReader reader(path);
     reader.setAllocationLimit(imageAllocationLimitMegabytes);
     QImage widest;
-    const int frames = std::max(1, reader.imageCount());
-    for (int frame = 0; frame < frames; ++frame) {
-        if (frame > 0 && !reader.jumpToImage(frame))
-            break;
-        QImage image = reader.read();
-        if (!image.isNull() && image.width() > widest.width())
-            widest = std::move(image);
-    }
+    if (widestFrame == 0 || reader.jumpToImage(widestFrame))
+        widest = reader.read();
     if (widest.isNull()) {
         if (!startsLikePdf(path))
             return {};
