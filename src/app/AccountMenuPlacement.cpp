@@ -21,6 +21,9 @@ AccountMenuPlacement AccountMenuPlacement::place(QPointF buttonTopLeft, double b
             height = minimumHeight;
             top = bottom - height;
         }
+        // Never above the screen's top, where it could not be reached.
+        if (top < available->y())
+            top = available->y();
         if (x < available->x())
             x = available->x();
         else if (x + menuWidth > available->x() + available->width())

@@ -36,8 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Bottom at 900 + 12 exactly is left alone; one point further is cut back to 12 above.
         PlacementCase{"bottomWithinMargin", {700, 60}, 872, screen, QRectF(565, 40, 300, 872), false},
         PlacementCase{"bottomCut", {700, 60}, 873, screen, QRectF(565, 40, 300, 848), true},
-        // Never lower than 245 points: the bottom stays and the top rises.
-        PlacementCase{"minimumHeight", {700, 60}, 100, screen, QRectF(565, -105, 300, 245), false},
+        // Never lower than 245 points: the bottom stays and the top rises, but not past the screen's top.
+        PlacementCase{"minimumHeight", {700, 400}, 100, screen, QRectF(565, 235, 300, 245), false},
+        PlacementCase{"minimumHeightAtTheTop", {700, 60}, 100, screen, QRectF(565, 24, 300, 245), false},
+        PlacementCase{"aboveTheScreen", {700, 30}, 400, screen, QRectF(565, 24, 300, 400), false},
         PlacementCase{"cutBelowMinimum", {700, 800}, 400, screen, QRectF(565, 643, 300, 245), true},
         // Without a screen the arithmetic stands as it is.
         PlacementCase{"noScreen", {-50, 60}, 100, std::nullopt, QRectF(-185, 40, 300, 100), false}),
