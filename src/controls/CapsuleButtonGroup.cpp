@@ -51,6 +51,7 @@ protected:
             return;
         // Tinted at paint time, so it follows the palette.
         QImage tinted(m_template.size(), QImage::Format_ARGB32_Premultiplied);
+        tinted.setDevicePixelRatio(m_template.devicePixelRatio());
         tinted.fill(Qt::transparent);
         {
             QPainter tint(&tinted);
@@ -58,13 +59,30 @@ protected:
             tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
             tint.fillRect(tinted.rect(), labelColor(palette(), isEnabled() ? 1.0 : 0.35));
         }
-        tinted.setDevicePixelRatio(m_template.devicePixelRatio());
         const QSizeF size = m_template.deviceIndependentSize();
         painter.drawImage(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), tinted);
     }
 
 private:
     QPixmap m_template;
+};
+
+// A thin line in the label colour of the current palette.
+class Separator : public QFrame {
+public:
+    explicit Separator(QWidget* parent)
+        : QFrame(parent)
+    {
+        setFrameShape(QFrame::VLine);
+        setFixedSize(1, CapsuleButtonGroup::separatorHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), labelColor(palette(), 0.18));
+    }
 };
 
 } // namespace
@@ -78,11 +96,7 @@ CapsuleButtonGroup::CapsuleButtonGroup(std::vector<QAbstractButton*> buttons, QW
     stack->setSpacing(0);
     for (QAbstractButton* button : m_buttons) {
         if (stack->count() > 0) {
-            auto* separator = new QFrame(this);
-            separator->setFrameShape(QFrame::VLine);
-            separator->setFrameShadow(QFrame::Plain);
-            separator->setFixedSize(1, separatorHeight);
-            separator->setForegroundRole(QPalette::Mid);
+            auto* separator = new Separator(this);
             m_separators.push_back(separator);
             stack->addWidget(separator, 0, Qt::AlignVCenter);
         }
