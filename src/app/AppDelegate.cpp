@@ -169,13 +169,11 @@ void AppDelegate::configureDatabase()
 db::Database& AppDelegate::openDatabase()
 {
     if (!db::Database::hasDefaultDatabase()) {
-        const db::Configuration& configuration = db::Database::defaultConfiguration();
-        db::OpenResult result = db::Database::open(configuration);
-        if (!result.database) {
-            m_openFailure(configuration.path, result.error);
-            TESSARY_FATAL(QStringLiteral("The database could not be opened: %1").arg(result.error));
+        const QString error = db::Database::openDefaultDatabase();
+        if (!error.isEmpty()) {
+            m_openFailure(db::Database::defaultConfiguration().path, error);
+            TESSARY_FATAL(QStringLiteral("The database could not be opened: %1").arg(error));
         }
-        result.database.reset();
     }
     return db::Database::defaultDatabase();
 }

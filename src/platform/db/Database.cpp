@@ -36,20 +36,30 @@ void Database::setDefaultConfiguration(Configuration configuration)
 
 const Configuration& Database::defaultConfiguration() { return defaultConfigurationStorage(); }
 
-Database& Database::defaultDatabase()
+QString Database::openDefaultDatabase()
 {
     auto& database = defaultDatabaseStorage();
-    if (!database) {
-        OpenResult result = open(defaultConfigurationStorage());
-        if (!result.database)
-            TESSARY_FATAL(QStringLiteral("The database could not be opened: %1").arg(result.error));
-        database = std::move(result.database);
-        // Closed at exit before the class schemas it uses are destroyed: they were made before
-        // this point, so their destructors run after this handler.
-        static const bool closesAtExit = std::atexit([] { closeDefaultDatabase(); }) == 0;
-        (void)closesAtExit;
+    if (database)
+        return {};
+    OpenResult result = open(defaultConfigurationStorage());
+    if (!result.database)
+        return result.error.isEmpty() ? QStringLiteral("The database could not be opened.") : result.error;
+    database = std::move(result.database);
+    // Closed at exit before the class schemas it uses are destroyed: they were made before
+    // this point, so their destructors run after this handler.
+    static const bool closesAtExit = std::atexit([] { closeDefaultDatabase(); }) == 0;
+    (void)closesAtExit;
+    return {};
+}
+
+Database& Database::defaultDatabase()
+{
+    if (!defaultDatabaseStorage()) {
+        const QString error = openDefaultDatabase();
+        if (!error.isEmpty())
+            TESSARY_FATAL(QStringLiteral("The database could not be opened: %1").arg(error));
     }
-    return *database;
+    return *defaultDatabaseStorage();
 }
 
 bool Database::hasDefaultDatabase() { return defaultDatabaseStorage() != nullptr; }
