@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 // The fuzz build compiles the model alone; the replacement needs nothing beyond it.
+#include "../src/invoicerender/ElementColor.cpp"
 #include "../src/invoicerender/PlaceholderReplacement.cpp"
 
 using namespace tessary;

@@ -1,11 +1,11 @@
 #include "invoicerender/PlaceholderReplacement.h"
+#include "invoicerender/ElementColor.h"
 #include "model/Client.h"
 #include "model/Invoice.h"
 #include "model/InvoiceTemplateElement.h"
 #include "model/Job.h"
 #include "model/PlaceholderTokens.h"
 #include "model/Profile.h"
-#include "platform/ColorString.h"
 
 namespace tessary {
 
@@ -20,12 +20,6 @@ std::shared_ptr<Profile> profileOf(const Invoice& invoice)
 {
     auto client = clientOf(invoice);
     return client ? aliveOrNone(client->profile()) : nullptr;
-}
-
-QColor colorOf(const QString& text)
-{
-    const auto color = ColorString::parse(text);
-    return color ? color->toColor() : QColor(Qt::black);
 }
 } // namespace
 
@@ -95,7 +89,7 @@ const AttributedText& replacedText(InvoiceTemplateElement& element, const Invoic
     if (!element.cachedReplacementString()) {
         TextAttributes attributes;
         attributes.font = element.font();
-        attributes.foregroundColor = colorOf(element.colorData());
+        attributes.foregroundColor = elementColor(element.colorData());
         attributes.alignment = static_cast<int64_t>(element.textAlignment());
         attributes.lineSpacing = static_cast<double>(element.lineSpacing());
         element.setCachedReplacementString(

@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+
+namespace tessary {
+
+// Posted with a template's id when its thumbnail no longer shows it.
+inline const QString kInvoiceThumbnailNeedsUpdating = QStringLiteral("invoiceThumbnailNeedsUpdating");
+// The line in which an observation's error reaches the console.
+inline const QString kObservationErrorPrefix = QStringLiteral("An error occurred: ");
+
+// The pages pane's status line.
+inline const QString kStatusPreview = QStringLiteral("Preview");
+inline const QString kStatusWaitingForPayment = QStringLiteral("Waiting for Payment");
+inline const QString kStatusPaidInFull = QStringLiteral("Paid in Full");
+
+// The alert after a PDF could not be saved.
+inline const QString kPDFNotSavedMessage = QStringLiteral("The invoice PDF could not be saved.");
+inline const QString kPDFNotSavedInformative =
+    QStringLiteral("The pages show the new PDF, but the file keeps the previous one. Regenerating the PDF tries again.");
+
+} // namespace tessary

@@ -1,0 +1,386 @@
+#include "invoicerender/InvoiceView.h"
+#include "invoicerender/CurrentAccountProvider.h"
+#include "invoicerender/ElementColor.h"
+#include "invoicerender/InvoiceEditorHost.h"
+#include "invoicerender/InvoiceRenderKeys.h"
+#include "invoicerender/LineItemsDrawing.h"
+#include "model/Account.h"
+#include "model/ImageHelpers.h"
+#include "model/Invoice.h"
+#include "model/InvoiceTemplate.h"
+#include "model/InvoiceTemplateElement.h"
+#include "model/StoredImage.h"
+#include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
+#include <QDebug>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPdfDocument>
+#include <cmath>
+
+namespace tessary {
+
+namespace {
+// Stored pages printed from their picture get this many pixels per point.
+constexpr double printScale = 300.0 / 72.0;
+
+bool sameObject(const std::shared_ptr<InvoiceTemplateElement>& a, const std::shared_ptr<InvoiceTemplateElement>& b)
+{
+    return a && b && a.get() == b.get();
+}
+} // namespace
+
+InvoiceView::InvoiceView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+InvoiceView::~InvoiceView()
+{
+    stopObservingTemplate();
+    stopObservingInvoice();
+}
+
+void InvoiceView::setTemplate(const std::shared_ptr<InvoiceTemplate>& invoiceTemplate)
+{
+    m_template = invoiceTemplate;
+    templateDidChange();
+}
+
+void InvoiceView::setInvoice(const std::shared_ptr<Invoice>& invoice)
+{
+    m_invoice = invoice;
+    invoiceDidChange();
+}
+
+void InvoiceView::setPdfPage(std::shared_ptr<QPdfDocument> document, int page)
+{
+    m_pdfDocument = std::move(document);
+    m_pdfPage = page;
+    m_pdfImage = QImage();
+    update();
+}
+
+void InvoiceView::clearPdfPage()
+{
+    setPdfPage(nullptr, -1);
+}
+
+void InvoiceView::setMetrics(std::shared_ptr<InvoiceMetrics> metrics)
+{
+    m_metrics = std::move(metrics);
+    update();
+}
+
+void InvoiceView::setPageNumber(int64_t number)
+{
+    m_pageNumber = number;
+    update();
+}
+
+void InvoiceView::setTotalPages(int64_t count)
+{
+    m_totalPages = count;
+    update();
+}
+
+void InvoiceView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Qt::white);
+    drawPage(painter, QRectF(event->rect()));
+}
+
+std::shared_ptr<InvoiceTemplate> InvoiceView::drawnTemplate() const
+{
+    if (BaseObject::isAlive(m_template))
+        return m_template;
+    if (BaseObject::isAlive(m_invoice))
+        if (auto own = aliveOrNone(m_invoice->invoiceTemplate()))
+            return own;
+    auto account = CurrentAccountProvider::account();
+    if (!account)
+        return nullptr;
+    auto defaults = account->defaultInvoiceTemplates();
+    return defaults.count() > 0 ? aliveOrNone(defaults.at(0)) : nullptr;
+}
+
+void InvoiceView::drawStoredPage(QPainter& painter)
+{
+    const QRectF bounds(QPointF(0, 0), QSizeF(size()));
+    const double scale = ElementDrawing::isPrinting(painter)
+                             ? printScale
+                             : (painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
+    const QSize pixels = (bounds.size() * scale).toSize();
+    if (m_pdfImage.isNull() || m_pdfImage.size() != pixels)
+        m_pdfImage = m_pdfDocument->render(m_pdfPage, pixels);
+    painter.drawImage(bounds, m_pdfImage);
+}
+
+void InvoiceView::drawPage(QPainter& painter, const QRectF& dirty)
+{
+    if (m_pdfDocument) {
+        drawStoredPage(painter);
+        return;
+    }
+    auto invoiceTemplate = drawnTemplate();
+    if (!invoiceTemplate)
+        return;
+    drawBackground(painter, dirty);
+    auto jobItemsElement = aliveOrNone(invoiceTemplate->jobItemsElement());
+    for (const auto& element : invoiceTemplate->elements()) {
+        // One object per item serves every page, so each page replaces its own tokens.
+        element->clearCachedStrings();
+        if (!sameObject(element, jobItemsElement))
+            drawElement(painter, *element, dirty, false);
+    }
+    if (jobItemsElement)
+        drawElement(painter, *jobItemsElement, dirty, true);
+}
+
+void InvoiceView::drawElement(QPainter& painter, InvoiceTemplateElement& element, const QRectF& dirty, bool lineItems)
+{
+    if (!element.isVisible(m_pageNumber, m_totalPages))
+        return;
+    if (!ElementDrawing::drawingFrame(element).intersects(dirty))
+        return;
+    switch (element.type()) {
+    case InvoiceElementType::image:
+        ElementDrawing::drawImage(painter, element, m_invoice, m_imageCache);
+        break;
+    case InvoiceElementType::jobItems:
+        LineItemsDrawing::drawJobItems(painter, element, lineItems ? m_metrics.get() : nullptr, m_pageNumber);
+        break;
+    case InvoiceElementType::shape:
+        ElementDrawing::drawShape(painter, element);
+        break;
+    case InvoiceElementType::text:
+        ElementDrawing::drawText(painter, element, m_invoice, m_pageNumber, m_totalPages);
+        break;
+    }
+}
+
+QRectF InvoiceView::backgroundImageRect(int64_t positioning, QSizeF page, QSizeF image)
+{
+    const double W = page.width();
+    const double H = page.height();
+    const QPointF centre(W / 2, H / 2);
+    const double w = image.width();
+    const double h = image.height();
+    auto centred = [&](QSizeF drawn) {
+        const QRectF rect(centre.x() - drawn.width() / 2, centre.y() - drawn.height() / 2, drawn.width(), drawn.height());
+        return QRectF(rect.toAlignedRect());
+    };
+    switch (positioning) {
+    case 0:
+        return QRectF(std::round(centre.x()) - w / 2, std::round(centre.y()) - h / 2, w, h);
+    case 1: {
+        QSizeF drawn(W, h * W / w);
+        if (drawn.height() > H)
+            drawn = QSizeF(w * H / h, H);
+        return centred(drawn);
+    }
+    case 3:
+        return QRectF(0, 0, W, H);
+    default: {
+        QSizeF drawn(W, h * W / w);
+        if (drawn.height() < H)
+            drawn = QSizeF(w * H / h, H);
+        return centred(drawn);
+    }
+    }
+}
+
+void InvoiceView::drawBackground(QPainter& painter, const QRectF& dirty)
+{
+    std::shared_ptr<InvoiceTemplate> invoiceTemplate;
+    if (m_template) {
+        invoiceTemplate = aliveOrNone(m_template);
+    } else if (BaseObject::isAlive(m_invoice)) {
+        invoiceTemplate = aliveOrNone(m_invoice->invoiceTemplate());
+    }
+    if (!invoiceTemplate)
+        return;
+    const QRectF bounds(QPointF(0, 0), QSizeF(size()));
+    painter.fillRect(bounds.intersected(dirty), elementColor(invoiceTemplate->backgroundColorData()));
+
+    const bool printing = ElementDrawing::isPrinting(painter);
+    auto record = aliveOrNone(invoiceTemplate->backgroundImage());
+    if (!printing && record && m_cachedBackgroundRect) {
+        if (const auto cached = m_imageCache.find(record->id()); cached != m_imageCache.end()) {
+            painter.drawImage(*m_cachedBackgroundRect, cached->second);
+            return;
+        }
+    }
+    if (!record)
+        return;
+    const QString file = record->fileURL();
+    const QImage image = file.isEmpty() ? QImage() : readImage(file);
+    if (image.isNull())
+        return;
+    const int64_t positioning = invoiceTemplate->backgroundImagePositioningCode();
+    const QRectF rect = backgroundImageRect(positioning, bounds.size(), imagePointSize(image));
+    QImage drawn;
+    if (printing) {
+        drawn = image;
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(rect, drawn);
+        painter.restore();
+    } else {
+        // Fitted and covering pictures carry the screen's pixels per point; the others one.
+        const bool scaled = positioning != 0 && positioning != 3;
+        const double s = scaled && painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        if (auto copy = drawnImage(image, rect.size() * s)) {
+            copy->setDevicePixelRatio(s);
+            drawn = *copy;
+            painter.drawImage(rect, drawn);
+        }
+    }
+    m_imageCache[record->id()] = drawn;
+    m_cachedBackgroundRect = rect;
+}
+
+void InvoiceView::templateDidChange()
+{
+    if (m_editorHost)
+        m_editorHost->endTextEditing();
+    stopObservingTemplate();
+    observeTemplate(m_template);
+    m_editing = BaseObject::isAlive(m_template) && m_template->isEditable();
+    updateRegisteredDragTypes();
+    auto previous = std::move(m_selectedElement);
+    m_selectedElement.reset();
+    if (m_editorHost)
+        m_editorHost->selectionDidChange(previous);
+    update();
+}
+
+void InvoiceView::invoiceDidChange()
+{
+    stopObservingInvoice();
+    update();
+    if (!BaseObject::isAlive(m_invoice))
+        return;
+    setTemplate(m_invoice->invoiceTemplate());
+    observeInvoice(m_invoice);
+}
+
+void InvoiceView::updateRegisteredDragTypes()
+{
+    setAcceptDrops(m_editing);
+}
+
+void InvoiceView::observeTemplate(const std::shared_ptr<InvoiceTemplate>& invoiceTemplate)
+{
+    MainQueue::async(
+        [this, invoiceTemplate] {
+            stopObservingTemplate();
+            if (!BaseObject::isAlive(invoiceTemplate))
+                return;
+            m_templateToken = invoiceTemplate->observe([this](const db::ObjectChange& change) { templateChanged(change); });
+            if (auto record = aliveOrNone(invoiceTemplate->backgroundImage()))
+                m_backgroundImageToken =
+                    record->observe([this](const db::ObjectChange& change) { backgroundImageChanged(change); });
+            m_elementsDelivered = false;
+            m_elementsToken = invoiceTemplate->elements().observe(
+                [this](const db::CollectionChange& change) { elementsChanged(change); });
+        },
+        this);
+}
+
+void InvoiceView::stopObservingTemplate()
+{
+    m_templateToken = {};
+    m_backgroundImageToken = {};
+    m_elementsToken = {};
+    m_imageCache.clear();
+    m_cachedBackgroundRect.reset();
+}
+
+void InvoiceView::observeInvoice(const std::shared_ptr<Invoice>& invoice)
+{
+    MainQueue::async(
+        [this, invoice] {
+            stopObservingInvoice();
+            if (!BaseObject::isAlive(invoice))
+                return;
+            m_invoiceToken = invoice->observe([this](const db::ObjectChange& change) {
+                switch (change.kind) {
+                case db::ObjectChange::Kind::Error:
+                    qWarning().noquote() << kObservationErrorPrefix + change.error;
+                    break;
+                case db::ObjectChange::Kind::Change:
+                    update();
+                    break;
+                case db::ObjectChange::Kind::Deleted:
+                    setInvoice(nullptr);
+                    break;
+                }
+            });
+        },
+        this);
+}
+
+void InvoiceView::stopObservingInvoice()
+{
+    m_invoiceToken = {};
+}
+
+void InvoiceView::forgetBackgroundImage()
+{
+    if (auto record = BaseObject::isAlive(m_template) ? aliveOrNone(m_template->backgroundImage()) : nullptr) {
+        m_imageCache.erase(record->id());
+        NotificationCenter::defaultCenter().post(kInvoiceThumbnailNeedsUpdating, m_template->id());
+    }
+    m_cachedBackgroundRect.reset();
+}
+
+void InvoiceView::templateChanged(const db::ObjectChange& change)
+{
+    if (change.kind == db::ObjectChange::Kind::Deleted) {
+        setTemplate(nullptr);
+        return;
+    }
+    if (change.kind != db::ObjectChange::Kind::Change)
+        return;
+    if (change.hasProperty(QStringLiteral("paperSizeHeight")) || change.hasProperty(QStringLiteral("paperSizeWidth"))
+        || change.hasProperty(QStringLiteral("backgroundImagePositioning_data")))
+        forgetBackgroundImage();
+    update();
+}
+
+void InvoiceView::backgroundImageChanged(const db::ObjectChange& change)
+{
+    if (change.kind != db::ObjectChange::Kind::Change)
+        return;
+    update();
+    forgetBackgroundImage();
+}
+
+void InvoiceView::elementsChanged(const db::CollectionChange& change)
+{
+    // The first delivery is the list as it stands.
+    const bool first = !m_elementsDelivered;
+    m_elementsDelivered = true;
+    if (first || change.kind != db::CollectionChange::Kind::Update)
+        return;
+    update();
+    if (!BaseObject::isAlive(m_template))
+        return;
+    auto elements = m_template->elements();
+    for (int index : change.modifications) {
+        if (index < 0 || index >= elements.count())
+            continue;
+        m_imageCache.erase(elements.at(index)->id());
+        MainQueue::async([this] { postThumbnailNeedsUpdating(); }, this);
+    }
+}
+
+void InvoiceView::postThumbnailNeedsUpdating()
+{
+    if (BaseObject::isAlive(m_template))
+        NotificationCenter::defaultCenter().post(kInvoiceThumbnailNeedsUpdating, m_template->id());
+}
+
+} // namespace tessary

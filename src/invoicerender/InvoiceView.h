@@ -1,0 +1,98 @@
+#pragma once
+#include "invoicerender/ElementDrawing.h"
+#include "invoicerender/InvoiceMetrics.h"
+#include "platform/db/Notifications.h"
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class QPdfDocument;
+
+namespace tessary {
+
+class Invoice;
+class InvoiceEditorHost;
+class InvoiceTemplate;
+class InvoiceTemplateElement;
+
+// One page of an invoice drawn from its template: background, layout items with their tokens
+// replaced and, on top, the table of the page's lines; or a page of the stored PDF. Without an
+// invoice it shows a template as the editor and the thumbnails see it. Page points, origin at
+// the top left; the same drawing serves the screen, images and the PDF.
+class InvoiceView : public QWidget {
+    Q_OBJECT
+public:
+    explicit InvoiceView(QWidget* parent = nullptr);
+    ~InvoiceView() override;
+
+    std::shared_ptr<InvoiceTemplate> invoiceTemplate() const { return m_template; }
+    void setTemplate(const std::shared_ptr<InvoiceTemplate>& invoiceTemplate);
+    std::shared_ptr<Invoice> invoice() const { return m_invoice; }
+    void setInvoice(const std::shared_ptr<Invoice>& invoice);
+    std::shared_ptr<InvoiceTemplateElement> selectedElement() const { return m_selectedElement; }
+    void setSelectedElement(const std::shared_ptr<InvoiceTemplateElement>& element) { m_selectedElement = element; }
+    bool editing() const { return m_editing; }
+    void setEditorHost(InvoiceEditorHost* host) { m_editorHost = host; }
+
+    // A page of a stored document to draw instead of the template.
+    void setPdfPage(std::shared_ptr<QPdfDocument> document, int page);
+    void clearPdfPage();
+    bool hasPdfPage() const { return m_pdfDocument != nullptr; }
+    int pdfPageIndex() const { return m_pdfPage; }
+    std::shared_ptr<InvoiceMetrics> metrics() const { return m_metrics; }
+    void setMetrics(std::shared_ptr<InvoiceMetrics> metrics);
+    int64_t pageNumber() const { return m_pageNumber; }
+    void setPageNumber(int64_t number);
+    int64_t totalPages() const { return m_totalPages; }
+    void setTotalPages(int64_t count);
+
+    // Paints the page's area inside dirty: on screen, into an image or into a PDF.
+    void drawPage(QPainter& painter, const QRectF& dirty);
+    const ImageCache& imageCache() const { return m_imageCache; }
+
+    // Where a background image of that size lands on a page, by its positioning code.
+    static QRectF backgroundImageRect(int64_t positioning, QSizeF page, QSizeF image);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::shared_ptr<InvoiceTemplate> drawnTemplate() const;
+    void drawBackground(QPainter& painter, const QRectF& dirty);
+    void drawElement(QPainter& painter, InvoiceTemplateElement& element, const QRectF& dirty, bool lineItems);
+    void drawStoredPage(QPainter& painter);
+
+    void templateDidChange();
+    void invoiceDidChange();
+    void updateRegisteredDragTypes();
+    void observeTemplate(const std::shared_ptr<InvoiceTemplate>& invoiceTemplate);
+    void stopObservingTemplate();
+    void observeInvoice(const std::shared_ptr<Invoice>& invoice);
+    void stopObservingInvoice();
+    void templateChanged(const db::ObjectChange& change);
+    void backgroundImageChanged(const db::ObjectChange& change);
+    void elementsChanged(const db::CollectionChange& change);
+    void postThumbnailNeedsUpdating();
+    void forgetBackgroundImage();
+
+    InvoiceEditorHost* m_editorHost = nullptr;
+    bool m_editing = false;
+    std::shared_ptr<InvoiceTemplate> m_template;
+    std::shared_ptr<InvoiceTemplateElement> m_selectedElement;
+    std::shared_ptr<Invoice> m_invoice;
+    db::NotificationToken m_templateToken;
+    db::NotificationToken m_backgroundImageToken;
+    db::NotificationToken m_elementsToken;
+    db::NotificationToken m_invoiceToken;
+    bool m_elementsDelivered = false;
+    std::shared_ptr<QPdfDocument> m_pdfDocument;
+    int m_pdfPage = -1;
+    QImage m_pdfImage;
+    std::shared_ptr<InvoiceMetrics> m_metrics;
+    int64_t m_pageNumber = 1;
+    int64_t m_totalPages = 1;
+    std::optional<QRectF> m_cachedBackgroundRect;
+    ImageCache m_imageCache;
+};
+
+} // namespace tessary
