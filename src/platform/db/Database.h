@@ -97,11 +97,14 @@ public:
     // Tests: make the next commits fail in SQLite, to exercise the failure path.
     void setFailCommitsForTesting(bool fail);
 
-    DatabaseImpl& impl() { return *m_impl; }
-
 private:
+    friend class Object;
+    friend class ListAccess;
+    friend class ResultsBase;
     explicit Database(std::unique_ptr<DatabaseImpl> impl);
-    std::unique_ptr<DatabaseImpl> m_impl;
+    DatabaseImpl& impl() { return *m_impl; }
+    // Shared with the results made from it, which see when it has closed.
+    std::shared_ptr<DatabaseImpl> m_impl;
 };
 
 } // namespace tessary::db

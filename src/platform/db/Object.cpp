@@ -379,15 +379,20 @@ NotificationToken ListAccess::observe(Object* owner, int field, CollectionChange
 // ----- results
 
 ResultsBase::ResultsBase(Database* database, const ClassSchema* schema, Predicate predicate)
-    : m_database(database), m_schema(schema), m_predicate(std::move(predicate))
+    : m_database(database), m_impl(database->m_impl), m_schema(schema), m_predicate(std::move(predicate))
 {
 }
 
 const std::vector<ObjectPtr>& ResultsBase::snapshot() const
 {
-    if (m_cacheVersion != m_database->impl().version) {
-        m_cache = m_database->impl().query(*m_schema, m_predicate);
-        m_cacheVersion = m_database->impl().version;
+    const std::shared_ptr<DatabaseImpl> impl = m_impl.lock();
+    if (!impl) {
+        m_cache.clear();
+        return m_cache;
+    }
+    if (m_cacheVersion != impl->version) {
+        m_cache = impl->query(*m_schema, m_predicate);
+        m_cacheVersion = impl->version;
     }
     return m_cache;
 }
@@ -399,11 +404,14 @@ ObjectPtr ResultsBase::objectAt(int index) const { return snapshot().at(static_c
 NotificationToken ResultsBase::observe(CollectionChangeHandler handler) const
 {
     auto state = std::make_shared<TokenState>();
+    const std::shared_ptr<DatabaseImpl> impl = m_impl.lock();
+    if (!impl)
+        return {};
     state->kind = TokenState::Kind::Results;
     state->schema = m_schema;
     state->predicate = m_predicate;
     state->onCollection = std::move(handler);
-    return m_database->impl().registerToken(std::move(state));
+    return impl->registerToken(std::move(state));
 }
 
 } // namespace tessary::db

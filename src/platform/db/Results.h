@@ -6,8 +6,10 @@
 namespace tessary::db {
 
 class Database;
+class DatabaseImpl;
 
-// Live untyped query: all objects of a class in insertion order that pass a predicate.
+// Live untyped query: all objects of a class in insertion order that pass a predicate. Once its
+// database has closed it is empty, and observing it gives an invalid token.
 class ResultsBase {
 public:
     using Predicate = std::function<bool(const Object&)>;
@@ -20,6 +22,7 @@ public:
 
 protected:
     Database* m_database;
+    std::weak_ptr<DatabaseImpl> m_impl;
     const ClassSchema* m_schema;
     Predicate m_predicate;
     mutable std::vector<ObjectPtr> m_cache;
@@ -41,11 +44,13 @@ public:
     // Narrows the results; still live.
     Results<T> filter(TypedPredicate more) const
     {
-        Results<T> narrowed(m_database);
+        Results<T> narrowed(*this);
         Predicate mine = m_predicate;
         narrowed.m_predicate = [mine, more](const Object& object) {
             return (!mine || mine(object)) && more(static_cast<const T&>(object));
         };
+        narrowed.m_cache.clear();
+        narrowed.m_cacheVersion = ~uint64_t(0);
         return narrowed;
     }
 

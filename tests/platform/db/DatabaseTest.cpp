@@ -153,6 +153,18 @@ TEST_F(DatabaseTest, SpecialNumbersSurviveReopen)
     }
 }
 
+TEST_F(DatabaseTest, ResultsKeptPastTheCloseAreEmpty)
+{
+    addPersonWithDogs({QStringLiteral("a"), QStringLiteral("b")});
+    Results<Dog> dogs = m_db->objects<Dog>();
+    ASSERT_EQ(dogs.count(), 2);
+    m_db.reset();
+    EXPECT_EQ(dogs.count(), 0);
+    EXPECT_TRUE(dogs.toVector().empty());
+    EXPECT_EQ(dogs.filter([](const Dog&) { return true; }).count(), 0);
+    EXPECT_FALSE(dogs.observe([](const CollectionChange&) {}).isValid());
+}
+
 TEST_F(DatabaseTest, DeleteLeavesEveryListAndLink)
 {
     auto first = addPersonWithDogs({QStringLiteral("a"), QStringLiteral("b")});
