@@ -17,7 +17,6 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QDebug>
-#include <unicode/unum.h>
 #include <cmath>
 
 namespace tessary {
@@ -31,23 +30,6 @@ const QStringList& jobPropertiesThatRefresh()
     return names;
 }
 
-std::optional<double> parseWith(UNumberFormatStyle style, const QString& text, const QString& locale)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const QByteArray localeName = locale.toUtf8();
-    UNumberFormat* format = unum_open(style, nullptr, 0, localeName.constData(), nullptr, &status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    unum_setAttribute(format, UNUM_LENIENT_PARSE, 1);
-    const std::u16string chars = text.toStdU16String();
-    int32_t position = 0;
-    const double value = unum_parseDouble(format, reinterpret_cast<const UChar*>(chars.data()),
-                                          static_cast<int32_t>(chars.size()), &position, &status);
-    unum_close(format);
-    if (U_FAILURE(status) || position != static_cast<int32_t>(chars.size()) || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
 } // namespace
 
 JobItemCell::JobItemCell(JobOutlineModel* model) : DisclosureButtonCell(model) {}
@@ -134,12 +116,11 @@ void JobItemCell::jobChanged(const db::ObjectChange& change)
         }
 }
 
-QString JobItemCell::localeIdentifier() const
+std::shared_ptr<Client> JobItemCell::client() const
 {
     auto item = jobItem();
     auto job = item ? aliveOrNone(item->job()) : nullptr;
-    auto client = job ? aliveOrNone(job->client()) : nullptr;
-    return client ? client->formatRegionIdentifier() : QString();
+    return job ? aliveOrNone(job->client()) : nullptr;
 }
 
 void JobItemCell::updateValues()
@@ -153,8 +134,7 @@ void JobItemCell::updateValues()
     const QString start = OutlineStyle::shortDate(item->startDate());
     const QString end = OutlineStyle::shortDate(item->endDate().addingSeconds(running));
     const Decimal cost = item->cost(running, std::nullopt);
-    auto job = aliveOrNone(item->job());
-    auto client = job ? aliveOrNone(job->client()) : nullptr;
+    auto client = this->client();
     QString amount;
     if (client) {
         amount = client->currencyString(cost);
@@ -220,35 +200,24 @@ void JobItemCell::textFieldAction(const QString& text)
         this);
 }
 
-std::optional<double> JobItemCell::parseAmount(const QString& text, const QString& localeIdentifier)
+void JobItemCell::applyTypedAmount(JobItem& item, const Decimal& amount)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return 0.0;
-    for (UNumberFormatStyle style : {UNUM_CURRENCY, UNUM_CURRENCY_ACCOUNTING, UNUM_CURRENCY_ISO, UNUM_DECIMAL})
-        if (auto value = parseWith(style, trimmed, localeIdentifier))
-            return value;
-    return std::nullopt;
-}
-
-void JobItemCell::applyTypedAmount(JobItem& item, double amount)
-{
-    item.setFixedCost(Decimal::fromDouble(std::fabs(amount)));
+    item.setFixedCost(amount.abs());
     if (!item.fixedCost().isZero())
-        item.setTaskType(amount < 0 ? JobItemTaskType::fixedDeduction : JobItemTaskType::fixedCost);
+        item.setTaskType(amount.isNegative() ? JobItemTaskType::fixedDeduction : JobItemTaskType::fixedCost);
 }
 
-bool JobItemCell::costTextFieldAction(const QString& text)
+bool JobItemCell::costTextFieldAction(const std::optional<Decimal>& amount)
 {
-    const std::optional<double> amount = parseAmount(text, localeIdentifier());
-    if (!amount) {
-        qInfo().noquote() << "Beep: the amount" << text << "cannot be read";
+    if (!amount || amount->isNaN()) {
+        // Text the currency field cannot read changes nothing; the stored amount shows again.
+        qInfo().noquote() << "Beep: the typed amount cannot be read";
         QApplication::beep();
         changed();
         return false;
     }
     std::weak_ptr<JobItem> weakItem = m_jobItem;
-    const double value = *amount;
+    const Decimal value = *amount;
     MainQueue::async(
         [weakItem, value] {
             auto item = aliveOrNone(weakItem.lock());

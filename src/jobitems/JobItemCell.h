@@ -1,5 +1,6 @@
 #pragma once
 #include "jobitems/DisclosureButtonCell.h"
+#include "platform/Decimal.h"
 #include "platform/NotificationCenter.h"
 #include "platform/db/Notifications.h"
 #include <QString>
@@ -8,6 +9,7 @@
 
 namespace tessary {
 
+class Client;
 class JobItem;
 
 // The row of a job item: disclosure button, timing indicator, included checkbox, task-type bar,
@@ -36,15 +38,16 @@ public:
     // Edits in place: the title and the amount are written on the next turn with every observer
     // notified; the checkbox at once, without this cell's own token.
     void textFieldAction(const QString& text);
-    // False (with a beep) when the text is no amount; nothing is written then.
-    bool costTextFieldAction(const QString& text);
+    // The amount as the currency field read it; none (with a beep, nothing written) for text
+    // that is no amount.
+    bool costTextFieldAction(const std::optional<Decimal>& amount);
     void includedCheckboxAction();
 
     // A typed amount: its magnitude becomes the fixed cost, its sign the fixed-cost type, unless
     // the amount is zero. Inside a write.
-    static void applyTypedAmount(JobItem& item, double amount);
-    // The amount as the client's currency field reads it; none for text that is no amount.
-    static std::optional<double> parseAmount(const QString& text, const QString& localeIdentifier);
+    static void applyTypedAmount(JobItem& item, const Decimal& amount);
+    // The client whose currency the amount is in.
+    std::shared_ptr<Client> client() const;
 
     QString title() const { return m_title; }
     QString durationText() const { return m_durationText; }
@@ -61,7 +64,6 @@ private:
     void observe(const std::shared_ptr<JobItem>& item);
     void jobItemChanged(const db::ObjectChange& change);
     void jobChanged(const db::ObjectChange& change);
-    QString localeIdentifier() const;
 
     std::weak_ptr<JobItem> m_jobItem;
     db::NotificationToken m_jobItemToken;

@@ -1,4 +1,5 @@
 #include "jobitems/JobItemsViewController.h"
+#include "app/AppDelegate.h"
 #include "app/AppKeys.h"
 #include "jobitems/JobItemDetailPane.h"
 #include "jobitems/JobItemsKeys.h"
@@ -43,6 +44,8 @@ JobItemsViewController::JobItemsViewController(QWidget* parent) : QWidget(parent
     connect(m_outlineView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { outlineViewSelectionDidChange(); });
     connect(m_model, &JobOutlineModel::firstSectionChanged, this, &JobItemsViewController::firstSectionChanged);
+    if (AppDelegate* delegate = AppDelegate::shared())
+        delegate->setJobItemsViewController(this);
 }
 
 JobItemsViewController::~JobItemsViewController()
@@ -73,6 +76,20 @@ void JobItemsViewController::setJobItemDetailViewController(JobItemDetailPane* p
     if (auto item = selectedJobItem(); BaseObject::isAlive(item))
         pane->setJobItem(item);
 }
+
+void JobItemsViewController::setJobItemDetailViewController(QWidget* detail)
+{
+    setJobItemDetailViewController(dynamic_cast<JobItemDetailPane*>(detail));
+}
+
+// Adding, duplicating and deleting come with the outline's editing commands; until then the
+// shell's commands find nothing to do and stay disabled.
+void JobItemsViewController::insertSection(int) {}
+void JobItemsViewController::newJobItemAction(QObject*) {}
+void JobItemsViewController::duplicateSelectedJobItemAction(QObject*) {}
+void JobItemsViewController::duplicateSelectedJobItemWithoutTimingDataAction(QObject*) {}
+void JobItemsViewController::deleteSelectedJobItemAction(QObject*) {}
+bool JobItemsViewController::validateMenuItem(MenuCommand, QAction*) { return false; }
 
 std::vector<std::shared_ptr<JobItemSection>> JobItemsViewController::sections() const
 {

@@ -1,4 +1,6 @@
 #pragma once
+#include "app/JobItemsController.h"
+#include "app/JobItemsPane.h"
 #include "platform/NotificationCenter.h"
 #include "platform/db/Notifications.h"
 #include <QModelIndex>
@@ -23,7 +25,7 @@ class JobOutlineView;
 // The job-items pane: shows one job as an outline of its sections, their job items and each job
 // item's timing items, follows every change of what is expanded through observations, and keeps
 // per job and section which rows were collapsed, expanded and selected.
-class JobItemsViewController : public QWidget {
+class JobItemsViewController : public QWidget, public JobItemsController, public JobItemsPane {
     Q_OBJECT
 public:
     struct LastLiveRow {
@@ -42,16 +44,27 @@ public:
     JobOutlineView* outlineView() const { return m_outlineView; }
     JobOutlineModel* model() const { return m_model; }
 
-    std::shared_ptr<Job> job() const;
+    std::shared_ptr<Job> job() const override;
     // Every assignment reloads, also of the same job.
-    void setJob(const std::shared_ptr<Job>& job);
+    void setJob(const std::shared_ptr<Job>& job) override;
     void setJobItemDetailViewController(JobItemDetailPane* pane);
+    // The detail pane when it is one.
+    void setJobItemDetailViewController(QWidget* detail) override;
     JobItemDetailPane* jobItemDetailViewController() const { return m_detailPane; }
-    // The shown job's sections; empty without a job.
-    std::vector<std::shared_ptr<JobItemSection>> sections() const;
-    std::shared_ptr<JobTimingItem> currentTimingItem() const;
 
-    void loadJobOutline();
+    // What the shell asks of the outline.
+    QWidget* view() const override { return const_cast<JobItemsViewController*>(this); }
+    // The shown job's sections; empty without a job.
+    std::vector<std::shared_ptr<JobItemSection>> sections() const override;
+    std::shared_ptr<JobTimingItem> currentTimingItem() const override;
+    void insertSection(int index) override;
+    void newJobItemAction(QObject* sender) override;
+    void duplicateSelectedJobItemAction(QObject* sender) override;
+    void duplicateSelectedJobItemWithoutTimingDataAction(QObject* sender) override;
+    void deleteSelectedJobItemAction(QObject* sender) override;
+    bool validateMenuItem(MenuCommand command, QAction* item) override;
+
+    void loadJobOutline() override;
     // From the given ids, or the live sections list without them.
     void reloadOutline(const std::optional<QStringList>& sectionIDs = std::nullopt);
     void observeJob(const std::shared_ptr<Job>& job);

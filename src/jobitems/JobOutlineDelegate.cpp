@@ -1,13 +1,19 @@
 #include "jobitems/JobOutlineDelegate.h"
+#include "controls/CurrencyTextField.h"
 #include "jobitems/JobItemCell.h"
 #include "jobitems/JobOutlineModel.h"
 #include "jobitems/JobOutlineView.h"
 #include "jobitems/SectionCell.h"
 #include "model/JobItem.h"
+#include "model/TimerInfo.h"
 #include <QLineEdit>
 #include <QPainter>
 
 namespace tessary {
+
+namespace {
+const char* const initialTextProperty = "initialText";
+}
 
 JobOutlineDelegate::JobOutlineDelegate(JobOutlineModel* model, JobOutlineView* view)
     : QStyledItemDelegate(view), m_model(model), m_view(view), m_cells(model)
@@ -61,11 +67,12 @@ QWidget* JobOutlineDelegate::createEditor(QWidget* parent, const QStyleOptionVie
 {
     if (m_field == Field::None || !m_cells.cellFor(index))
         return nullptr;
-    auto* editor = new QLineEdit(parent);
-    editor->setFrame(true);
-    if (m_field == Field::Amount)
+    if (m_field == Field::Amount) {
+        auto* editor = new CurrencyTextField(parent);
         editor->setAlignment(Qt::AlignRight);
-    return editor;
+        return editor;
+    }
+    return new QLineEdit(parent);
 }
 
 void JobOutlineDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
@@ -74,8 +81,14 @@ void JobOutlineDelegate::setEditorData(QWidget* editor, const QModelIndex& index
     OutlineCell* cell = m_cells.cellFor(index);
     if (!line || !cell)
         return;
-    if (auto* item = qobject_cast<JobItemCell*>(cell))
-        line->setText(m_field == Field::Amount ? item->amountText() : item->title());
+    auto* item = qobject_cast<JobItemCell*>(cell);
+    if (auto* amount = qobject_cast<CurrencyTextField*>(editor); amount && item) {
+        amount->setClient(item->client());
+        if (auto jobItem = item->jobItem())
+            amount->setValue(jobItem->cost(TimerInfo::shared().runningSeconds(jobItem), std::nullopt));
+        amount->setProperty(initialTextProperty, amount->text());
+    } else if (item)
+        line->setText(item->title());
     else if (auto* section = qobject_cast<SectionCell*>(cell))
         line->setText(section->title());
     line->selectAll();
@@ -88,9 +101,12 @@ void JobOutlineDelegate::setModelData(QWidget* editor, QAbstractItemModel*, cons
     if (!line || !cell)
         return;
     if (auto* item = qobject_cast<JobItemCell*>(cell)) {
-        if (m_field == Field::Amount) {
-            if (line->text() != item->amountText())
-                item->costTextFieldAction(line->text());
+        if (auto* amount = qobject_cast<CurrencyTextField*>(editor)) {
+            // An untouched amount is no edit: it would turn a timed item into a fixed cost.
+            if (amount->text() == amount->property(initialTextProperty).toString())
+                return;
+            const QString text = amount->text().trimmed();
+            item->costTextFieldAction(text.isEmpty() ? std::optional<Decimal>(Decimal()) : amount->formatter().parse(text));
         } else {
             item->textFieldAction(line->text());
         }

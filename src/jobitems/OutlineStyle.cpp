@@ -1,4 +1,6 @@
 #include "jobitems/OutlineStyle.h"
+#include "controls/AppColors.h"
+#include "controls/NamedColors.h"
 #include "jobitems/JobItemsKeys.h"
 #include "model/DurationText.h"
 #include "platform/DateFormatter.h"
@@ -12,13 +14,9 @@ namespace tessary {
 
 QColor OutlineStyle::namedColor(QLatin1StringView name, bool dark)
 {
-    if (name == JobItemsKeys::alternatingRowColorEven)
-        return dark ? QColor(0x1f, 0x1f, 0x21) : QColor(0xff, 0xff, 0xff);
-    if (name == JobItemsKeys::alternatingRowColorOdd)
-        return dark ? QColor(0x29, 0x29, 0x2c) : QColor(0xf3, 0xf4, 0xf6);
     if (name == JobItemsKeys::rowSelectionColor)
-        return dark ? QColor(0x2f, 0x5f, 0xb3) : QColor(0x3b, 0x7b, 0xe0);
-    return {};
+        return AppColors::selectionAccentColor(dark);
+    return NamedColors::color(QString(name), dark).value_or(QColor());
 }
 
 QColor OutlineStyle::taskTypeColor(int taskTypeIndex)
@@ -41,7 +39,7 @@ QColor OutlineStyle::jobItemRowColor(int childIndex, bool dark)
 QColor OutlineStyle::selectionColor(bool emphasized, bool dark)
 {
     if (emphasized)
-        return namedColor(JobItemsKeys::rowSelectionColor, dark);
+        return AppColors::selectionAccentColor(dark);
     return dark ? QColor(0x46, 0x46, 0x4b) : QColor(0xdc, 0xdc, 0xe0);
 }
 
