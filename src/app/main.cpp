@@ -8,6 +8,7 @@
 #include "app/StandInPanes.h"
 #include "app/SingleInstance.h"
 #include "clientlist/ClientListViewController.h"
+#include "jobitems/JobItemsScenes.h"
 #include "platform/DataFolder.h"
 #include <QApplication>
 #include <cstdio>
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     delegate.setBuildNumberText(QStringLiteral(TESSARY_BUILD_NUMBER));
     // Each view library registers its scenes here, before anything can ask for one.
     registerDetailScenes(SceneRegistry::shared());
+    registerJobItemsScenes(SceneRegistry::shared());
 
     delegate.configureDatabase();
     // Built before the account is set, so that its views hear the first notifications.
