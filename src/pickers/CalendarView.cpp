@@ -12,10 +12,11 @@ namespace tessary {
 
 namespace {
 
+// Sizes in device-independent pixels, the unit of the grid's geometry.
 QFont headerFont()
 {
     QFont font;
-    font.setPointSizeF(10);
+    font.setPixelSize(10);
     font.setWeight(QFont::Bold);
     return font;
 }
@@ -23,7 +24,7 @@ QFont headerFont()
 QFont dayFont()
 {
     QFont font;
-    font.setPointSizeF(12);
+    font.setPixelSize(12);
     font.setWeight(QFont::Medium);
     return font;
 }

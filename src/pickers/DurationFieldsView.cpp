@@ -33,7 +33,7 @@ DurationFieldsView::DurationFieldsView(QWidget* parent, bool withSign)
     layout->setSpacing(3);
     if (withSign) {
         m_sign = PickerFields::makeField(this, true, 0);
-        m_sign->setText(PickerTexts::negativeIndicator);
+        m_sign->setText(QString(QChar(PickerTexts::negativeIndicator)));
         m_sign->hide();
         layout->addWidget(m_sign);
     }

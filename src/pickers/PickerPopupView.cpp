@@ -1,5 +1,7 @@
 #include "PickerPopupView.h"
+#include "PickerPanel.h"
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace tessary {
 
@@ -7,6 +9,16 @@ PickerPopupView::PickerPopupView(QWidget* parent)
     : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
+}
+
+void PickerPopupView::paintEvent(QPaintEvent*)
+{
+    if (!qobject_cast<const PickerPanel*>(window()))
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void PickerPopupView::showEvent(QShowEvent* event)

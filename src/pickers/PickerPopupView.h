@@ -25,6 +25,8 @@ public:
     void setHooks(PickerViewHooks* hooks) { m_hooks = hooks; }
 
 protected:
+    // In a panel, a hairline frame sets the picker off the window behind it.
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -12,7 +12,7 @@ inline constexpr QLatin1StringView nextMonth{"Next Month"};
 inline constexpr QLatin1StringView start{"Start"};
 inline constexpr QLatin1StringView end{"End"};
 inline constexpr QLatin1StringView duration{"Duration"};
-inline constexpr QLatin1StringView negativeIndicator{"\xe2\x88\x92"}; // U+2212 MINUS SIGN
+inline constexpr char16_t negativeIndicator = u'\u2212'; // MINUS SIGN
 
 // Named colours of the month calendar.
 inline constexpr QLatin1StringView calendarTextColor{"calendarTextColor"};
