@@ -206,6 +206,17 @@ TEST_F(ClientListTreeTest, WritesFromElsewhereReachTheOpenRowsAtOnce)
     EXPECT_EQ(lastForwarded(), c);
 }
 
+TEST_F(ClientListTreeTest, CommitsLandingInOneTurnEachApplyTheirOwnInsertions)
+{
+    showProfile(m_profile);
+    expand(m_b);
+    // By the time the first change set is delivered, the live list's first job is the second one.
+    write([&] { Job::create(*m_b, false, *m_db, 0)->setTitle(QStringLiteral("first")); });
+    write([&] { Job::create(*m_b, false, *m_db, 0)->setTitle(QStringLiteral("second")); });
+    MainQueue::drain();
+    EXPECT_EQ(rows(), (QStringList{"A", "B", "  second", "  first", "  B1", "-"}));
+}
+
 TEST_F(ClientListTreeTest, TheArchivedGroupReloadsOnEveryClientListChangeAndTheActiveOneIgnoresArchivedClients)
 {
     showProfile(m_profile);
