@@ -4,6 +4,7 @@
 #include "app/AppKeys.h"
 #include "controls/ControlKeys.h"
 #include "controls/Symbols.h"
+#include "controls/ThumbnailImageView.h"
 #include "model/Profile.h"
 #include "model/StoredImage.h"
 #include <QHBoxLayout>
@@ -16,7 +17,7 @@
 namespace tessary {
 
 AccountMenuProfileCell::AccountMenuProfileCell(QWidget* parent)
-    : HighlightingAccountMenuCellView(parent), m_checkmarkImageView(new QLabel(this)), m_thumbnailView(new QLabel(this)),
+    : HighlightingAccountMenuCellView(parent), m_checkmarkImageView(new QLabel(this)), m_thumbnailView(new ThumbnailImageView(this)),
       m_accountNameTextField(new QLabel(this)), m_actionButton(new AccountMenuRowButton(this)),
       m_settingsButton(new AccountMenuProfileCellSettingsButton(this)),
       m_settingsButtonFade(new QPropertyAnimation(m_settingsButton, "opacity", this)),
@@ -36,7 +37,6 @@ AccountMenuProfileCell::AccountMenuProfileCell(QWidget* parent)
     m_checkmarkImageView->setPixmap(
         Symbols::pixmap(QString(ControlKeys::checkmarkSymbol), checkSize, palette().color(QPalette::WindowText)));
     m_thumbnailView->setFixedSize(26, 26);
-    m_thumbnailView->setScaledContents(true);
     m_accountNameTextField->setTextFormat(Qt::PlainText);
     layout->addWidget(m_checkmarkImageView);
     layout->addWidget(m_thumbnailView);
@@ -92,11 +92,7 @@ void AccountMenuProfileCell::updateContents()
                 picture = QImage(file);
         }
     }
-    if (picture.isNull())
-        m_thumbnailView->setPixmap(
-            Symbols::pixmap(QString(ControlKeys::personSymbol), 26, palette().color(QPalette::PlaceholderText)));
-    else
-        m_thumbnailView->setPixmap(QPixmap::fromImage(picture));
+    m_thumbnailView->tile().setPicture(picture);
 }
 
 void AccountMenuProfileCell::setMouseInside(bool inside)

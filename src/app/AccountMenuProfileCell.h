@@ -12,6 +12,7 @@ namespace tessary {
 class AccountMenuProfileCellSettingsButton;
 class AccountMenuRowButton;
 class Profile;
+class ThumbnailImageView;
 
 // One profile in the account menu: checkmark, picture, name, and a settings button that shows
 // while the pointer is over the row. The name follows renames while the row is shown.
@@ -27,7 +28,7 @@ public:
     ~AccountMenuProfileCell() override;
 
     QLabel* checkmarkImageView() const { return m_checkmarkImageView; }
-    QLabel* thumbnailView() const { return m_thumbnailView; }
+    ThumbnailImageView* thumbnailView() const { return m_thumbnailView; }
     QLabel* accountNameTextField() const { return m_accountNameTextField; }
     AccountMenuProfileCellSettingsButton* settingsButton() const { return m_settingsButton; }
     AccountMenuRowButton* actionButton() const { return m_actionButton; }
@@ -59,7 +60,7 @@ private:
     void profileChanged(const db::ObjectChange& change);
 
     QLabel* m_checkmarkImageView;
-    QLabel* m_thumbnailView;
+    ThumbnailImageView* m_thumbnailView;
     QLabel* m_accountNameTextField;
     AccountMenuRowButton* m_actionButton;
     AccountMenuProfileCellSettingsButton* m_settingsButton;

@@ -1,5 +1,5 @@
 #pragma once
-#include <QAbstractButton>
+#include "controls/ThumbnailButton.h"
 #include <QImage>
 #include <functional>
 
@@ -10,13 +10,13 @@ namespace tessary {
 // The current profile's picture in the strip. A press goes to the press handler instead of the
 // button's own tracking, and the moves and the release of that press follow it there; the picture
 // grows a little while the pointer is over it.
-class AccountThumbnailButton : public QAbstractButton {
+class AccountThumbnailButton : public ThumbnailButton {
     Q_OBJECT
     Q_PROPERTY(double scale READ scale WRITE setScale)
 public:
     static constexpr double hoverScale = 1.08;
     static constexpr int hoverAnimationMilliseconds = 150;
-    static constexpr int side = 30;
+    static constexpr int side = 32;
 
     using PressHandler = std::function<void(QMouseEvent* event)>;
 
@@ -27,8 +27,8 @@ public:
     void setReleaseHandler(PressHandler handler) { m_releaseHandler = std::move(handler); }
 
     // The picture; a null image shows the person placeholder.
-    QImage picture() const { return m_picture; }
-    void setPicture(const QImage& picture);
+    QImage picture() { return tile().picture(); }
+    void setPicture(const QImage& picture) { tile().setPicture(picture); }
 
     bool isHovered() const { return m_hovered; }
     void setHovered(bool hovered, bool animated);
@@ -51,7 +51,6 @@ private:
     PressHandler m_pressHandler;
     PressHandler m_moveHandler;
     PressHandler m_releaseHandler;
-    QImage m_picture;
     bool m_hovered = false;
     double m_scale = 1.0;
     QPropertyAnimation* m_hover;
