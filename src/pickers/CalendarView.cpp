@@ -35,6 +35,26 @@ QSizeF measured(const QFontMetricsF& metrics, const QString& text, QSizeF box)
     return metrics.boundingRect(QRectF(QPointF(0, 0), box), Qt::AlignLeft | Qt::AlignTop, text).size();
 }
 
+// The measured sizes of the day numbers 1 to 31, which every painting of every month draws.
+const std::array<QSizeF, 32>& dayNumberSizes(const QFont& font, double side)
+{
+    struct Cache {
+        QString fontKey;
+        double side = -1;
+        std::array<QSizeF, 32> sizes;
+    };
+    static Cache cache;
+    const QString key = font.key();
+    if (cache.fontKey != key || cache.side != side) {
+        const QFontMetricsF metrics(font);
+        for (int day = 1; day < 32; ++day)
+            cache.sizes[day] = measured(metrics, QString::number(day), QSizeF(side, side));
+        cache.fontKey = key;
+        cache.side = side;
+    }
+    return cache.sizes;
+}
+
 struct DayKey {
     int year = 0;
     int month = 0;
@@ -167,7 +187,7 @@ void CalendarView::draw(QPainter& painter) const
     const QColor accent = PickerColors::selectionAccent(dark);
 
     const QFont numberFont = dayFont();
-    const QFontMetricsF numberMetrics(numberFont);
+    const std::array<QSizeF, 32>& numberSizes = dayNumberSizes(numberFont, side);
     painter.setFont(numberFont);
     painter.setRenderHint(QPainter::Antialiasing, true);
 
@@ -192,7 +212,7 @@ void CalendarView::draw(QPainter& painter) const
                 painter.fillPath(path, isSelected ? selectionColor : hoverColor);
             }
             const QString text = QString::number(cell.day);
-            const QSizeF size = measured(numberMetrics, text, square.size());
+            const QSizeF size = cell.day > 0 && cell.day < 32 ? numberSizes[cell.day] : QSizeF();
             painter.setPen(color);
             painter.drawText(QRectF(QPointF(square.x() + (side - size.width()) * 0.5,
                                             top + (side - size.height()) * 0.5),
