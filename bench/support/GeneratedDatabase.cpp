@@ -32,9 +32,9 @@ QString scratchFolder()
     return folder.path();
 }
 
-std::unique_ptr<db::Database> openModelDatabase(const QString& path)
+std::unique_ptr<db::Database> openModelDatabase(const QString& path, uint64_t schemaVersion)
 {
-    db::OpenResult result = db::Database::open(ModelSchema::configuration(path, 1));
+    db::OpenResult result = db::Database::open(ModelSchema::configuration(path, schemaVersion));
     if (!result.database)
         throw std::runtime_error(result.error.toStdString());
     return std::move(result.database);
@@ -57,11 +57,11 @@ void fillJob(Job& job, const Shape& shape, db::Database& database, double& clock
 }
 } // namespace
 
-void generateDatabase(const QString& path, const Shape& shape)
+void generateDatabase(const QString& path, const Shape& shape, uint64_t schemaVersion)
 {
     QFile::remove(path);
     // The model looks objects up in the default database, so the generator writes through it.
-    db::Database::setDefaultConfiguration(ModelSchema::configuration(path, 1));
+    db::Database::setDefaultConfiguration(ModelSchema::configuration(path, schemaVersion));
     db::Database* database = &db::Database::defaultDatabase();
     double clock = 1'700'000'000;
     std::shared_ptr<Account> account;

@@ -23,15 +23,15 @@ struct Shape {
 QString scratchFolder();
 
 // Writes an account of the given shape into a new database file at path, made through the
-// model's own creation operations, and closes it.
-void generateDatabase(const QString& path, const Shape& shape);
+// model's own creation operations, and closes it. The file records the given schema version.
+void generateDatabase(const QString& path, const Shape& shape, uint64_t schemaVersion = 1);
 
 // Generates the account of the environment's shape as "generated.sqlite" in the scratch folder,
 // saying what it makes, and returns the file's path.
 QString generateScratchDatabase();
 
 // Opens a database of the model at path.
-std::unique_ptr<db::Database> openModelDatabase(const QString& path);
+std::unique_ptr<db::Database> openModelDatabase(const QString& path, uint64_t schemaVersion = 1);
 
 // One large invoice job: sections of included timed items with a note on every other item, for
 // a client that charges two taxes, the second on top of the first.

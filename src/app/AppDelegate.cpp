@@ -200,32 +200,31 @@ void AppDelegate::repairJobMembership()
             std::shared_ptr<Client> client = job->client();
             if (!client)
                 continue;
-            db::List<Job> jobs = client->jobs();
             db::List<Job> archivedJobs = client->archivedJobs();
-            if (jobs.contains(job) && archivedJobs.contains(job))
+            const bool active = client->jobs().contains(job);
+            if (active && archivedJobs.contains(job))
                 archivedJobs.removeAt(archivedJobs.indexOf(job));
 
-            std::optional<db::List<Job>> holder;
+            // The list that holds the job, as its owner and field.
+            db::Object* owner = client.get();
+            int field = active ? Client::F::jobs : Client::F::archivedJobs;
             if (std::shared_ptr<Job> folder = job->parentJobFolder())
-                holder = folder->subJobs();
-            else if (jobs.contains(job))
-                holder = jobs;
-            else if (archivedJobs.contains(job))
-                holder = archivedJobs;
-            if (!holder)
+                owner = folder.get(), field = Job::F::subJobs;
+            else if (!active && !archivedJobs.contains(job))
                 continue;
-            const QString id = job->id();
+            // One object per id, so an entry with the job's id is the job itself.
+            const std::vector<db::ObjectPtr>& entries = db::ListAccess::items(owner, field);
             std::vector<int> later;
             bool seen = false;
-            for (int index = 0; index < holder->count(); ++index) {
-                if (holder->at(index)->id() != id)
+            for (size_t index = 0; index < entries.size(); ++index) {
+                if (entries[index].get() != job.get())
                     continue;
                 if (seen)
-                    later.push_back(index);
+                    later.push_back(static_cast<int>(index));
                 seen = true;
             }
             for (auto index = later.rbegin(); index != later.rend(); ++index)
-                holder->removeAt(*index);
+                db::ListAccess::removeAt(owner, field, *index);
         }
     });
 }
