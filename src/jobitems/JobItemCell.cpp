@@ -258,9 +258,12 @@ JobItemCell::Layout JobItemCell::layout(const QRect& rect) const
     };
     l.duration = field(70);
     l.amount = field(96);
-    l.endDate = field(78);
-    l.arrow = field(12);
-    l.startDate = field(78);
+    // Narrow panes drop the dates before the title gets too short to read.
+    if (right - (lead + 36) >= 260) {
+        l.endDate = field(78);
+        l.arrow = field(12);
+        l.startDate = field(78);
+    }
     l.title = QRect(lead + 36, rect.top(), std::max(40, right - (lead + 36)), rect.height());
     return l;
 }
@@ -303,9 +306,11 @@ void JobItemCell::paint(QPainter* painter, const QRect& rect, const CellPaintSta
     const QFontMetrics metrics(painter->font());
     painter->drawText(l.title, Qt::AlignVCenter | Qt::AlignLeft, metrics.elidedText(m_title, Qt::ElideRight, l.title.width()));
     painter->setPen(secondary);
-    painter->drawText(l.startDate, Qt::AlignVCenter | Qt::AlignRight, m_startText);
-    painter->drawText(l.arrow, Qt::AlignCenter, QStringLiteral("\u2192"));
-    painter->drawText(l.endDate, Qt::AlignVCenter | Qt::AlignLeft, m_endText);
+    if (!l.startDate.isEmpty()) {
+        painter->drawText(l.startDate, Qt::AlignVCenter | Qt::AlignRight, m_startText);
+        painter->drawText(l.arrow, Qt::AlignCenter, QStringLiteral("\u2192"));
+        painter->drawText(l.endDate, Qt::AlignVCenter | Qt::AlignLeft, m_endText);
+    }
     painter->setPen(text);
     painter->drawText(l.amount, Qt::AlignVCenter | Qt::AlignRight, m_amountText);
     painter->save();

@@ -41,6 +41,7 @@ public:
     explicit JobItemsViewController(QWidget* parent = nullptr);
     ~JobItemsViewController() override;
 
+    QSize sizeHint() const override { return QSize(720, 480); }
     JobOutlineView* outlineView() const { return m_outlineView; }
     JobOutlineModel* model() const { return m_model; }
 

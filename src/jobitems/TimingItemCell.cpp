@@ -193,9 +193,12 @@ TimingItemCell::Layout TimingItemCell::layout(const QRect& rect)
         return r;
     };
     l.duration = field(84);
-    l.endDate = field(120);
-    l.startDate = field(120);
-    l.timeline = field(120);
+    if (right - (rect.left() + 60) >= 380) {
+        l.endDate = field(120);
+        l.startDate = field(120);
+    }
+    if (right - (rect.left() + 60) >= 180)
+        l.timeline = field(120);
     l.title = QRect(rect.left() + 60, rect.top(), std::max(40, right - (rect.left() + 60)), rect.height());
     return l;
 }
@@ -211,15 +214,19 @@ void TimingItemCell::paint(QPainter* painter, const QRect& rect, const CellPaint
     const QFontMetrics metrics(painter->font());
     painter->drawText(l.title, Qt::AlignVCenter | Qt::AlignLeft, metrics.elidedText(m_title, Qt::ElideRight, l.title.width()));
     painter->setPen(palette.color(QPalette::PlaceholderText));
-    painter->drawText(l.startDate, Qt::AlignVCenter | Qt::AlignRight, m_startText);
-    if (!m_adjustment)
-        painter->drawText(l.endDate, Qt::AlignVCenter | Qt::AlignRight, m_endText);
+    if (!l.startDate.isEmpty()) {
+        painter->drawText(l.startDate, Qt::AlignVCenter | Qt::AlignRight, m_startText);
+        if (!m_adjustment)
+            painter->drawText(l.endDate, Qt::AlignVCenter | Qt::AlignRight, m_endText);
+    }
     painter->setPen(palette.color(QPalette::Text));
     painter->save();
     painter->setFont(OutlineStyle::durationFont(painter->font()));
     painter->drawText(l.duration, Qt::AlignVCenter | Qt::AlignRight, m_durationText);
     painter->restore();
 
+    if (l.timeline.isEmpty())
+        return;
     // The timeline: a faint track and the yellow bar of the stretch.
     const double usable = l.timeline.width() - kBarHight;
     const double x = m_barStart * usable;
