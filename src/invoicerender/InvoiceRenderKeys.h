@@ -13,6 +13,14 @@ inline const QString kStatusPreview = QStringLiteral("Preview");
 inline const QString kStatusWaitingForPayment = QStringLiteral("Waiting for Payment");
 inline const QString kStatusPaidInFull = QStringLiteral("Paid in Full");
 
+// The pane's buttons and the share menu.
+inline const QString kFinalizeInvoiceTitle = QStringLiteral("Finalize Invoice");
+inline const QString kShareTitle = QStringLiteral("Share");
+inline const QString kShareOpen = QStringLiteral("Open");
+inline const QString kShareShowInFolder = QStringLiteral("Show in Folder");
+inline const QString kShareCopy = QStringLiteral("Copy");
+inline const QString kShareEmail = QStringLiteral("Email");
+
 // The alert after a PDF could not be saved.
 inline const QString kPDFNotSavedMessage = QStringLiteral("The invoice PDF could not be saved.");
 inline const QString kPDFNotSavedInformative =

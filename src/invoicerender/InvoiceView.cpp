@@ -107,7 +107,7 @@ std::shared_ptr<InvoiceTemplate> InvoiceView::drawnTemplate() const
 
 void InvoiceView::drawStoredPage(QPainter& painter)
 {
-    const QRectF bounds(QPointF(0, 0), QSizeF(size()));
+    const QRectF bounds(QPointF(0, 0), pageSize());
     const double scale = ElementDrawing::isPrinting(painter)
                              ? printScale
                              : (painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
@@ -201,7 +201,7 @@ void InvoiceView::drawBackground(QPainter& painter, const QRectF& dirty)
     }
     if (!invoiceTemplate)
         return;
-    const QRectF bounds(QPointF(0, 0), QSizeF(size()));
+    const QRectF bounds(QPointF(0, 0), pageSize());
     painter.fillRect(bounds.intersected(dirty), elementColor(invoiceTemplate->backgroundColorData()));
 
     const bool printing = ElementDrawing::isPrinting(painter);

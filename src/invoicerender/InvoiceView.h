@@ -46,6 +46,10 @@ public:
     int64_t totalPages() const { return m_totalPages; }
     void setTotalPages(int64_t count);
 
+    // The page's size in points; the widget's size until set.
+    QSizeF pageSize() const { return m_pageSize.isEmpty() ? QSizeF(size()) : m_pageSize; }
+    void setPageSize(QSizeF size) { m_pageSize = size; }
+
     // Paints the page's area inside dirty: on screen, into an image or into a PDF.
     void drawPage(QPainter& painter, const QRectF& dirty);
     const ImageCache& imageCache() const { return m_imageCache; }
@@ -91,6 +95,7 @@ private:
     std::shared_ptr<InvoiceMetrics> m_metrics;
     int64_t m_pageNumber = 1;
     int64_t m_totalPages = 1;
+    QSizeF m_pageSize;
     std::optional<QRectF> m_cachedBackgroundRect;
     ImageCache m_imageCache;
 };

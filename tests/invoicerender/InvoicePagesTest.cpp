@@ -1,0 +1,401 @@
+#include "InvoiceFixture.h"
+#include "controls/Alert.h"
+#include "invoicerender/ElementDrawing.h"
+#include "invoicerender/InvoicePDF.h"
+#include "invoicerender/InvoiceRenderKeys.h"
+#include "invoicerender/InvoiceView.h"
+#include "invoicerender/InvoiceViewController.h"
+#include "invoicerender/PageColumnView.h"
+#include "model/StoredPDF.h"
+#include "platform/NotificationCenter.h"
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
+
+namespace tessary::test {
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The text a page view draws, read back from a one-page PDF of it.
+QString drawnText(InvoiceView& view)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        writer.setPageSize(QPageSize(view.pageSize(), QPageSize::Point, QString(), QPageSize::ExactMatch));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+        QPainter painter(&writer);
+        view.drawPage(painter, QRectF(QPointF(0, 0), view.pageSize()));
+    }
+    const auto pdf = InvoicePDF::fromBytes(buffer.data());
+    return pdf ? pdf->document()->getAllText(0).text() : QString();
+}
+
+class InvoicePagesTest : public InvoiceFixture {
+protected:
+    void SetUp() override
+    {
+        InvoiceFixture::SetUp();
+        write([&] { m_invoice->setInvoiceTemplate(m_template); });
+        m_pane = std::make_unique<InvoiceViewController>();
+        m_pane->resize(800, 900);
+    }
+    void TearDown() override
+    {
+        Alert::setResponderForTesting({});
+        m_pane.reset();
+        InvoiceFixture::TearDown();
+    }
+    // Fixed amounts $1,001.00, $1,002.00, … so that each can be found on its page.
+    void addItems(int count)
+    {
+        write([&] {
+            auto section = addSection(QStringLiteral("Work"));
+            for (int i = 1; i <= count; ++i)
+                addFixed(*section, QStringLiteral("Item %1").arg(i), std::to_string(1000 + i));
+        });
+    }
+    void show()
+    {
+        m_pane->setInvoice(m_invoice);
+        m_pane->invoiceDidChange();
+        MainQueue::drain();
+    }
+
+    std::unique_ptr<InvoiceViewController> m_pane;
+};
+
+TEST_F(InvoicePagesTest, PageColumnGeometry)
+{
+    show();
+    m_pane->layoutPages(3);
+    const auto views = m_pane->pageViews();
+    ASSERT_EQ(views.size(), 3u);
+    const int tops[] = {14, 826, 1638};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(views[i]->pageNumber(), i + 1);
+        EXPECT_EQ(views[i]->totalPages(), 3);
+        EXPECT_EQ(views[i]->geometry().size(), QSize(612, 792));
+        EXPECT_EQ(views[i]->geometry().top(), tops[i]);
+    }
+    EXPECT_EQ(m_pane->documentView()->minimumHeight(), 2450);
+    EXPECT_EQ(m_pane->documentView()->minimumWidth(), 632);
+    m_pane->layoutPages(0);
+    EXPECT_TRUE(m_pane->pageViews().empty());
+    EXPECT_EQ(m_pane->documentView()->minimumHeight(), 20);
+
+    // Without a template the page views stay.
+    m_pane->layoutPages(2);
+    write([&] { m_invoice->setInvoiceTemplate(nullptr); });
+    m_pane->layoutPages(5);
+    EXPECT_EQ(m_pane->pageViews().size(), 2u);
+}
+
+TEST_F(InvoicePagesTest, StatusLineAndButtonsFollowTheInvoice)
+{
+    struct Case {
+        bool finalized, paid;
+        QString status;
+        bool finalizeShown, shareShown;
+    };
+    const Case cases[] = {{false, false, kStatusPreview, true, false},
+                          {true, false, kStatusWaitingForPayment, false, true},
+                          {true, true, kStatusPaidInFull, false, true},
+                          {false, true, kStatusPaidInFull, true, false}};
+    for (const Case& c : cases) {
+        write([&] {
+            m_invoice->setFinalized(c.finalized);
+            m_invoice->setPaid(c.paid);
+        });
+        show();
+        EXPECT_EQ(m_pane->statusTextField()->text(), c.status);
+        EXPECT_EQ(!m_pane->finalizeInvoiceButton()->isHidden(), c.finalizeShown) << c.status.toStdString();
+        EXPECT_EQ(!m_pane->shareButton()->isHidden(), c.shareShown) << c.status.toStdString();
+    }
+    // The shown invoice deleted: the status empties, finalize hides, share shows.
+    write([&] { m_db->remove(m_invoice); });
+    MainQueue::drain();
+    EXPECT_EQ(m_pane->statusTextField()->text(), QString());
+    EXPECT_TRUE(m_pane->finalizeInvoiceButton()->isHidden());
+    EXPECT_FALSE(m_pane->shareButton()->isHidden());
+}
+
+TEST_F(InvoicePagesTest, PdfPagesCarryTheirOwnNumbersSizesAndRightAlignedAmounts)
+{
+    addItems(45);
+    show();
+    const auto views = m_pane->pageViews();
+    ASSERT_GE(views.size(), 3u);
+    const auto pdf = m_pane->buildPDFDocument(false);
+    ASSERT_TRUE(pdf);
+    ASSERT_EQ(pdf->pageCount(), static_cast<int>(views.size()));
+    EXPECT_FALSE(m_pane->cachedPDFDocument());
+
+    auto element = m_template->jobItemsElement();
+    const auto metrics = views.front()->metrics();
+    ASSERT_TRUE(metrics);
+    ASSERT_GT(metrics->costWidth, 0);
+    // Description, then the hours and start-date columns the template shows, then the amount.
+    double costRight = static_cast<double>(element->x() + metrics->descriptionWidth) + 10;
+    for (int64_t width : {metrics->dateWidth, metrics->startDateWidth, metrics->endDateWidth, metrics->hoursWidth})
+        if (width > 0)
+            costRight += static_cast<double>(width) + 10;
+    costRight += static_cast<double>(metrics->costWidth);
+
+    QPdfDocument& document = *pdf->document();
+    int amounts = 0;
+    for (int page = 0; page < pdf->pageCount(); ++page) {
+        EXPECT_NEAR(document.pagePointSize(page).width(), 612, 0.01);
+        EXPECT_NEAR(document.pagePointSize(page).height(), 792, 0.01);
+        const QString text = document.getAllText(page).text();
+        // The reader may break a run of single glyphs into lines.
+        QString packed = text;
+        packed.remove(QRegularExpression(QStringLiteral("\\s")));
+        EXPECT_TRUE(packed.contains(QStringLiteral("Page%1of%2").arg(page + 1).arg(pdf->pageCount()))) << page;
+        for (int i = 1; i <= 45; ++i) {
+            const QString amount = QStringLiteral("$1,%1.00").arg(i, 3, 10, QLatin1Char('0'));
+            const int at = static_cast<int>(text.indexOf(amount));
+            if (at < 0)
+                continue;
+            ++amounts;
+            const QRectF box = document.getSelectionAtIndex(page, at, static_cast<int>(amount.size())).boundingRectangle();
+            EXPECT_NEAR(box.right(), costRight, 0.5) << amount.toStdString();
+            EXPECT_LT(box.height(), 14) << amount.toStdString(); // one line
+        }
+    }
+    EXPECT_EQ(amounts, 45);
+}
+
+TEST_F(InvoicePagesTest, EachPageDrawsItsOwnTokensAndAChangedValueShowsAtTheNextPaint)
+{
+    write([&] {
+        auto element = InvoiceTemplateElement::create(*m_template, *m_db);
+        element->setText(QStringLiteral("PO <#PO Number#> p<#Page Number#>/<#Total Pages#>"));
+        element->setFrame(QRectF(54, 700, 300, 20));
+        m_invoice->setPoNumber(QStringLiteral("A-1"));
+    });
+    InvoiceView first, second;
+    for (auto* view : {&first, &second}) {
+        view->setPageSize(QSizeF(612, 792));
+        view->setInvoice(m_invoice);
+        view->setTotalPages(3);
+    }
+    first.setPageNumber(1);
+    second.setPageNumber(2);
+    EXPECT_TRUE(drawnText(first).contains(QStringLiteral("PO A-1 p1/3")));
+    EXPECT_TRUE(drawnText(second).contains(QStringLiteral("PO A-1 p2/3")));
+    write([&] { m_invoice->setPoNumber(QStringLiteral("B-2")); });
+    EXPECT_TRUE(drawnText(first).contains(QStringLiteral("PO B-2 p1/3")));
+}
+
+TEST_F(InvoicePagesTest, FinalizedInvoiceWithoutItsFileIsRebuiltUnderANewName)
+{
+    addItems(3);
+    write([&] { m_invoice->finalize(); });
+    show();
+    auto record = m_invoice->storedInvoicePDF();
+    ASSERT_TRUE(record);
+    const QString firstName = record->pdfUUID();
+    ASSERT_TRUE(record->fileURL());
+    const QByteArray issued = fileBytes(*record->fileURL());
+    ASSERT_TRUE(InvoicePDF::fromBytes(issued));
+    EXPECT_TRUE(m_pane->cachedPDFDocument());
+    EXPECT_TRUE(m_pane->pageViews().front()->hasPdfPage());
+
+    const std::pair<const char*, QByteArray> damages[] = {{"deleted", {}}, {"truncated", issued.left(200)},
+                                                          {"not a PDF", "hello"}};
+    QString previousName = firstName;
+    for (const auto& [what, bytes] : damages) {
+        SCOPED_TRACE(what);
+        QFile::remove(*record->fileURL());
+        if (!bytes.isEmpty()) {
+            QFile file(*record->fileURL());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        record->setPdf(std::nullopt); // a new run of the application holds no document
+        InvoiceViewController pane;
+        pane.setInvoice(m_invoice);
+        pane.invoiceDidChange();
+        MainQueue::drain();
+        EXPECT_NE(record->pdfUUID(), previousName);
+        previousName = record->pdfUUID();
+        const auto rebuilt = InvoicePDF::fromBytes(fileBytes(*record->fileURL()));
+        ASSERT_TRUE(rebuilt);
+        EXPECT_EQ(rebuilt->pageCount(), static_cast<int>(pane.pageViews().size()));
+        EXPECT_TRUE(rebuilt->document()->getAllText(0).text().contains(m_invoice->invoiceNumber()));
+    }
+}
+
+TEST_F(InvoicePagesTest, UnwritableInvoicesFolderKeepsTheIssuedFileAndSaysSoOnTheNextTurn)
+{
+    addItems(3);
+    write([&] { m_invoice->finalize(); });
+    show();
+    auto record = m_invoice->storedInvoicePDF();
+    const QString name = record->pdfUUID();
+    const QString file = *record->fileURL();
+    const QByteArray issued = fileBytes(file);
+
+    // The folder becomes a link, which is never written through.
+    const QString folder = *StoredPDF::invoicesDirectory();
+    const QString moved = folder + QStringLiteral("-real");
+    ASSERT_TRUE(QDir().rename(folder, moved));
+    ASSERT_TRUE(QFile::link(moved, folder));
+
+    int alerts = 0;
+    bool writeOpenAtAlert = true;
+    Alert::setResponderForTesting([&](Alert& alert) -> QAbstractButton* {
+        ++alerts;
+        writeOpenAtAlert = m_db->isInWriteTransaction();
+        EXPECT_EQ(alert.messageText(), kPDFNotSavedMessage);
+        return alert.buttons().front();
+    });
+    write([&] { m_invoice->setPoNumber(QStringLiteral("changed")); });
+    bool saved = true;
+    write([&] {
+        saved = m_pane->regeneratePDF();
+        EXPECT_EQ(alerts, 0);
+    });
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(record->pdfUUID(), name);
+    EXPECT_EQ(fileBytes(moved + u'/' + QFileInfo(file).fileName()), issued);
+    ASSERT_TRUE(m_pane->cachedPDFDocument());
+    EXPECT_NE(m_pane->cachedPDFDocument()->bytes(), issued);
+    EXPECT_TRUE(m_pane->pageViews().front()->hasPdfPage());
+    MainQueue::drain();
+    EXPECT_EQ(alerts, 1);
+    EXPECT_FALSE(writeOpenAtAlert);
+    QFile::remove(folder);
+    QDir().rename(moved, folder);
+}
+
+TEST_F(InvoicePagesTest, LiveInvoiceFollowsChangesAndAFinalizedOneKeepsItsPages)
+{
+    addItems(2);
+    show();
+    ASSERT_FALSE(m_pane->pageViews().empty());
+    const size_t before = m_pane->pageViews().front()->metrics()->items.size();
+    // Any change of the invoice lays it out anew from the current data.
+    write([&] {
+        addFixed(*m_job->sections().at(0), QStringLiteral("Third"), "5");
+        m_invoice->setPoNumber(QStringLiteral("PO-9"));
+    });
+    MainQueue::drain();
+    EXPECT_EQ(m_pane->pageViews().front()->metrics()->items.size(), before + 1);
+
+    write([&] {
+        m_invoice->finalize();
+        m_pane->regeneratePDF();
+    });
+    MainQueue::drain();
+    const auto stored = m_pane->cachedPDFDocument();
+    ASSERT_TRUE(stored);
+    write([&] {
+        addFixed(*m_job->sections().at(0), QStringLiteral("Fourth"), "5");
+        m_invoice->setPoNumber(QStringLiteral("PO-10"));
+    });
+    MainQueue::drain();
+    EXPECT_EQ(m_pane->cachedPDFDocument(), stored);
+    EXPECT_TRUE(m_pane->pageViews().front()->hasPdfPage());
+
+    write([&] { m_pane->discardPDF(); });
+    EXPECT_FALSE(m_pane->cachedPDFDocument());
+    EXPECT_FALSE(m_pane->pageViews().front()->hasPdfPage());
+    EXPECT_TRUE(m_pane->pageViews().front()->metrics());
+}
+
+class InvoiceViewTest : public InvoicePagesTest {};
+
+TEST_F(InvoiceViewTest, ThumbnailNoticesFollowModifiedItemsOnTheNextTurn)
+{
+    auto invoiceTemplate = m_template;
+    write([&] { invoiceTemplate->setBackgroundImage(nullptr); });
+    int notices = 0;
+    auto observation = NotificationCenter::defaultCenter().observe(
+        kInvoiceThumbnailNeedsUpdating, nullptr, nullptr, [&](const Notification&) { ++notices; });
+    InvoiceView view;
+    view.setTemplate(invoiceTemplate);
+    MainQueue::drain();
+    write([&] {
+        for (int i = 0; i < 3; ++i)
+            invoiceTemplate->elements().at(i)->setX(invoiceTemplate->elements().at(i)->x() + 1);
+    });
+    MainQueue::drain();
+    EXPECT_EQ(notices, 3);
+    notices = 0;
+    write([&] { invoiceTemplate->setPaperSizeWidth(9); }); // no background picture
+    MainQueue::drain();
+    EXPECT_EQ(notices, 0);
+
+    // A view gone before its deferred set-up observes nothing.
+    {
+        InvoiceView gone;
+        gone.setTemplate(invoiceTemplate);
+    }
+    MainQueue::drain();
+    write([&] { invoiceTemplate->elements().at(0)->setX(3); });
+    MainQueue::drain();
+    EXPECT_EQ(notices, 1); // the first view's alone
+}
+
+TEST(InvoiceViewGeometry, BackgroundPlacement)
+{
+    const QSizeF page(612, 792);
+    const QSizeF picture(100, 100);
+    EXPECT_EQ(InvoiceView::backgroundImageRect(0, page, picture), QRectF(256, 346, 100, 100));
+    EXPECT_EQ(InvoiceView::backgroundImageRect(1, page, picture), QRectF(0, 90, 612, 612));
+    EXPECT_EQ(InvoiceView::backgroundImageRect(2, page, picture), QRectF(-90, 0, 792, 792));
+    EXPECT_EQ(InvoiceView::backgroundImageRect(3, page, picture), QRectF(0, 0, 612, 792));
+    EXPECT_EQ(InvoiceView::backgroundImageRect(7, page, picture), QRectF(-90, 0, 792, 792));
+}
+
+TEST(InvoiceViewGeometry, ShapesAndTheirDrawingFrames)
+{
+    InvoiceTemplateElement element;
+    element.setType(InvoiceElementType::shape);
+    element.setFrame(QRectF(0, 0, 12, 40));
+    element.setSubType(InvoiceTemplateElement::roundedRectangleSubType);
+    element.setRadius(10);
+    // The corner radius is clamped to half the narrower side: 6.
+    const QPainterPath rounded = ElementDrawing::shapePath(element, 0);
+    EXPECT_FALSE(rounded.contains(QPointF(1.5, 1.5)));
+    EXPECT_TRUE(rounded.contains(QPointF(2.5, 2.5)));
+    element.setRadius(-3);
+    EXPECT_TRUE(ElementDrawing::shapePath(element, 0).contains(QPointF(0.2, 0.2)));
+    for (int64_t subType : {0, 1, 4, 6}) {
+        element.setSubType(subType);
+        EXPECT_EQ(ElementDrawing::shapePath(element, 0).boundingRect(), QRectF(0, 0, 12, 40));
+    }
+    element.setSubType(0);
+    EXPECT_EQ(ElementDrawing::shapePath(element, -0.5).boundingRect(), QRectF(-0.5, -0.5, 13, 41));
+
+    // A 4 × 40 shape outlined 5 points wide draws 2 wide and is tested on its frame grown by 1.
+    element.setFrame(QRectF(10, 10, 4, 40));
+    element.setLineWidth(5);
+    EXPECT_EQ(element.effectiveLineWidth(), 2);
+    EXPECT_EQ(ElementDrawing::drawingFrame(element), QRectF(9, 9, 6, 42));
+    element.setLineWidth(3);
+    EXPECT_EQ(ElementDrawing::drawingFrame(element), QRectF(9, 9, 6, 42));
+    element.setLineWidth(0);
+    EXPECT_EQ(ElementDrawing::drawingFrame(element), QRectF(10, 10, 4, 40));
+}
+
+} // namespace
+} // namespace tessary::test
