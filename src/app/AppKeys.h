@@ -4,7 +4,9 @@
 // The application shell's notification names, defaults keys and texts.
 namespace tessary::AppKeys {
 
-// Posted on the default notification center; each carries the object named beside it.
+// Posted on the default notification center; each carries the object named beside it. Objects
+// travel as std::shared_ptr<Account>, std::shared_ptr<Profile> and, for the selection,
+// std::shared_ptr<BaseObject>; ids as QString; none is an empty std::any.
 inline constexpr QLatin1StringView accountChangedNotification{"accountChangedNotification"};           // the Account, or none
 inline constexpr QLatin1StringView profileChangedNotification{"profileChangedNotification"};           // the Profile, or none
 inline constexpr QLatin1StringView selectedDetailObjectChangedNotification{"selectedDetailObjectChangedNotification"}; // client, job, invoice, profile or none
