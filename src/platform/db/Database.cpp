@@ -252,7 +252,7 @@ bool DatabaseImpl::load(QString* error)
         if (!target || &target->objectSchema() != &fieldSpec.target())
             continue; // a dangling link reads as none
         link.holder->m_links[link.holder->objectSchema().slot(link.field)] = target->self();
-        target->m_backrefs.push_back({link.holder, link.field});
+        target->m_backrefs.add(link.holder, link.field);
     }
     for (auto& entry : classes) {
         const ClassSchema* schema = entry.first; // named, so the loader's lambda can capture it
@@ -273,7 +273,7 @@ bool DatabaseImpl::load(QString* error)
                 if (!owner || !target || &target->objectSchema() != &targetSchema)
                     return;
                 owner->m_lists[schema->slot(f)].push_back(target->self());
-                target->m_backrefs.push_back({owner, f});
+                target->m_backrefs.add(owner, f);
             }, error);
             if (!ok)
                 return false;
@@ -317,16 +317,7 @@ void DatabaseImpl::requireWrite() const
         TESSARY_FATAL(QStringLiteral("The database was changed outside a write transaction"));
 }
 
-void DatabaseImpl::unlink(Object& target, Object* holder, int field)
-{
-    auto& refs = target.m_backrefs;
-    for (auto it = refs.begin(); it != refs.end(); ++it) {
-        if (it->holder == holder && it->field == field) {
-            refs.erase(it);
-            return;
-        }
-    }
-}
+void DatabaseImpl::unlink(Object& target, Object* holder, int field) { target.m_backrefs.remove(holder, field); }
 
 void DatabaseImpl::registerObject(const ObjectPtr& object)
 {
@@ -364,10 +355,10 @@ void DatabaseImpl::attachOutgoing(Object& object)
     for (int f = 0; f < schema.fieldCount(); ++f) {
         const int slot = schema.slot(f);
         if (schema.field(f).type == FieldType::Link && object.m_links[slot])
-            object.m_links[slot]->m_backrefs.push_back({&object, f});
+            object.m_links[slot]->m_backrefs.add(&object, f);
         else if (schema.field(f).type == FieldType::List)
             for (const auto& item : object.m_lists[slot])
-                item->m_backrefs.push_back({&object, f});
+                item->m_backrefs.add(&object, f);
     }
 }
 
@@ -429,7 +420,7 @@ void DatabaseImpl::remove(Object& object)
     if (object.m_database != owner || object.m_invalidated)
         TESSARY_FATAL(QStringLiteral("A %1 that is not stored here was deleted").arg(object.objectSchema().name()));
     ObjectPtr keep = object.self();
-    const std::vector<Object::Backref> refs = object.m_backrefs;
+    const std::vector<Backrefs::Entry> refs = object.m_backrefs.entries();
     for (const auto& ref : refs) {
         Object* holder = ref.holder;
         const ClassSchema& schema = holder->objectSchema();
@@ -504,7 +495,7 @@ void DatabaseImpl::restoreValue(Object& object, int field, const StoredValue& va
             unlink(*link, &object, field);
         link = std::get<ObjectPtr>(value);
         if (link)
-            link->m_backrefs.push_back({&object, field});
+            link->m_backrefs.add(&object, field);
         break;
     }
     case FieldType::List: {
@@ -513,7 +504,7 @@ void DatabaseImpl::restoreValue(Object& object, int field, const StoredValue& va
             unlink(*item, &object, field);
         items = std::get<std::vector<ObjectPtr>>(value);
         for (const auto& item : items)
-            item->m_backrefs.push_back({&object, field});
+            item->m_backrefs.add(&object, field);
         break;
     }
     }

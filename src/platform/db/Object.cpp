@@ -250,7 +250,7 @@ void Object::setLink(int field, const ObjectPtr& target)
         DatabaseImpl::unlink(*slot, this, field);
     slot = target;
     if (target)
-        target->m_backrefs.push_back({this, field});
+        target->m_backrefs.add(this, field);
 }
 
 QVariant Object::valueForNotification(int field) const
@@ -323,7 +323,7 @@ void ListAccess::insert(Object* owner, int field, int index, const ObjectPtr& it
         TESSARY_FATAL(QStringLiteral("A list crosses two databases"));
     owner->willChange(field);
     items.insert(items.begin() + index, item);
-    item->m_backrefs.push_back({owner, field});
+    item->m_backrefs.add(owner, field);
 }
 
 void ListAccess::removeAt(Object* owner, int field, int index)

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Date.h"
+#include "platform/db/Backrefs.h"
 #include "platform/db/Notifications.h"
 #include "platform/db/Schema.h"
 #include <QByteArray>
@@ -76,10 +77,6 @@ private:
         double d;
         float f;
     };
-    struct Backref {
-        Object* holder;
-        int field;
-    };
 
     void checkWritable() const;
     void checkType(int field, FieldType type) const;
@@ -95,8 +92,7 @@ private:
     std::unique_ptr<QByteArray[]> m_data;
     std::unique_ptr<ObjectPtr[]> m_links;
     std::unique_ptr<std::vector<ObjectPtr>[]> m_lists;
-    // Who refers to this object, one entry per reference, so deletion can clear them all.
-    std::vector<Backref> m_backrefs;
+    Backrefs m_backrefs;
 };
 
 // Typed lookup helper used by the persisted classes.

@@ -165,6 +165,32 @@ TEST_F(DatabaseTest, ResultsKeptPastTheCloseAreEmpty)
     EXPECT_FALSE(dogs.observe([](const CollectionChange&) {}).isValid());
 }
 
+TEST_F(DatabaseTest, ManyHoldersOfOneTargetAllLetGoOfIt)
+{
+    auto dog = std::make_shared<Dog>(QStringLiteral("shared"));
+    std::vector<std::shared_ptr<Person>> people;
+    m_db->write([&] {
+        for (int i = 0; i < 100; ++i) {
+            people.push_back(std::make_shared<Person>(QStringLiteral("p%1").arg(i)));
+            people.back()->setLink(Person::F::dog, dog);
+            people.back()->dogs().append(dog);
+            people.back()->dogs().append(dog);
+            m_db->add(people.back());
+        }
+    });
+    m_db->write([&] {
+        for (size_t i = 0; i < people.size(); i += 2)
+            m_db->remove(people[i]);
+        for (size_t i = 1; i < people.size(); i += 4)
+            people[i]->dogs().removeAt(0);
+    });
+    m_db->write([&] { m_db->remove(dog); });
+    for (size_t i = 1; i < people.size(); i += 2) {
+        EXPECT_FALSE(people[i]->dog());
+        EXPECT_TRUE(people[i]->dogs().isEmpty());
+    }
+}
+
 TEST_F(DatabaseTest, DeleteLeavesEveryListAndLink)
 {
     auto first = addPersonWithDogs({QStringLiteral("a"), QStringLiteral("b")});
