@@ -112,6 +112,30 @@ TEST_P(RefreshAfterMigration, RecomputesJobItemsOnlyBelow419)
 
 INSTANTIATE_TEST_SUITE_P(Versions, RefreshAfterMigration, ::testing::Values(uint64_t{418}, uint64_t{419}));
 
+// The migration step runs only for an existing file of a lower version.
+class MigrationCall : public ShellTest, public ::testing::WithParamInterface<std::optional<uint64_t>> {};
+
+TEST_P(MigrationCall, ComesOnlyForAnOlderFile)
+{
+    if (GetParam())
+        prepare(*GetParam(), [](db::Database& database) { Account::create(database); });
+    setRemembered(420);
+    AppDelegate& app = delegate();
+    app.configureDatabase();
+    std::vector<uint64_t> calls;
+    db::Configuration configuration = db::Database::defaultConfiguration();
+    configuration.migration = [&calls, forward = configuration.migration](db::Database& database, uint64_t old) {
+        calls.push_back(old);
+        forward(database, old);
+    };
+    db::Database::setDefaultConfiguration(configuration);
+    app.applicationWillFinishLaunching();
+    EXPECT_EQ(calls, GetParam() && *GetParam() < 420 ? std::vector<uint64_t>{*GetParam()} : std::vector<uint64_t>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MigrationCall,
+                         ::testing::Values(std::nullopt, std::optional<uint64_t>(418), std::optional<uint64_t>(420)));
+
 TEST_F(ShellTest, FirstLaunchCreatesTheAccountProfileClientAndJob)
 {
     NotificationLog log;
