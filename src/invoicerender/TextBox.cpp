@@ -48,13 +48,15 @@ void TextBox::lay(QSizeF size)
         QTextLine line = m_layout.createLine();
         if (!line.isValid())
             break;
-        line.setLeadingIncluded(true);
         line.setLineWidth(width);
-        if (y + line.height() > height)
+        // The font's own line spacing, a negative leading included: metric clones of the
+        // template fonts are taller than the originals, and texts sized for those must still fit.
+        const double lineHeight = std::max(0.0, line.ascent() + line.descent() + line.leading());
+        if (y + lineHeight > height)
             break;
         line.setPosition(QPointF(0, y));
         ++m_lineCount;
-        m_usedHeight = y + line.height();
+        m_usedHeight = y + lineHeight;
         y = m_usedHeight + m_style.lineSpacing;
     }
     m_layout.endLayout();
