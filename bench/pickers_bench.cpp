@@ -35,14 +35,8 @@ struct PlacedText {
 // The strings the calendar draws for kShown, at its places, worked out once.
 std::vector<PlacedText> calendarStrings(const CalendarView& view)
 {
-    QFont header;
-    header.setPixelSize(10);
-    header.setWeight(QFont::Bold);
-    QFont day;
-    day.setPixelSize(12);
-    day.setWeight(QFont::Medium);
-    const QFontMetricsF headerMetrics(header);
-    const QFontMetricsF dayMetrics(day);
+    const QFontMetricsF headerMetrics(CalendarView::headerFont());
+    const QFontMetricsF dayMetrics(CalendarView::dayFont());
     std::vector<PlacedText> placed;
     const QStringList names = view.cal()->shortWeekdayNames();
     for (int i = 0; i < 7; ++i) {
@@ -68,47 +62,43 @@ std::unique_ptr<CalendarView> makeCalendar()
     return view;
 }
 
-void calendarPaint(benchmark::State& state)
+// Times kPaintsPerRun paintings of a fresh 200 x 198 image.
+template <typename Paint>
+void timePaints(benchmark::State& state, const std::string& name, Paint paint)
 {
-    auto view = makeCalendar();
     QImage image(200, 198, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kPaintsPerRun; ++i) {
             image.fill(Qt::transparent);
             QPainter painter(&image);
-            view->draw(painter);
+            paint(painter);
         }
-        recordSeconds("calendar month painted", secondsSince(start));
+        recordSeconds(name, secondsSince(start));
     }
+}
+
+void calendarPaint(benchmark::State& state)
+{
+    auto view = makeCalendar();
+    timePaints(state, "calendar month painted", [&](QPainter& painter) { view->draw(painter); });
 }
 
 void stringsDrawn(benchmark::State& state)
 {
     auto view = makeCalendar();
     const std::vector<PlacedText> placed = calendarStrings(*view);
-    QFont header;
-    header.setPixelSize(10);
-    header.setWeight(QFont::Bold);
-    QFont day;
-    day.setPixelSize(12);
-    day.setWeight(QFont::Medium);
-    QImage image(200, 198, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kPaintsPerRun; ++i) {
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            painter.setPen(Qt::black);
-            painter.setFont(header);
-            for (const PlacedText& text : placed) {
-                if (!text.header)
-                    painter.setFont(day);
-                painter.drawText(text.box, Qt::AlignLeft | Qt::AlignTop, text.text);
-            }
+    const QFont header = CalendarView::headerFont();
+    const QFont day = CalendarView::dayFont();
+    timePaints(state, "49 strings drawn", [&](QPainter& painter) {
+        painter.setPen(Qt::black);
+        painter.setFont(header);
+        for (const PlacedText& text : placed) {
+            if (!text.header)
+                painter.setFont(day);
+            painter.drawText(text.box, Qt::AlignLeft | Qt::AlignTop, text.text);
         }
-        recordSeconds("49 strings drawn", secondsSince(start));
-    }
+    });
 }
 
 class SilentDelegate : public DatePickerDelegate {

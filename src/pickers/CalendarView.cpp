@@ -12,8 +12,10 @@ namespace tessary {
 
 namespace {
 
+} // namespace
+
 // Sizes in device-independent pixels, the unit of the grid's geometry.
-QFont headerFont()
+QFont CalendarView::headerFont()
 {
     QFont font;
     font.setPixelSize(10);
@@ -21,13 +23,15 @@ QFont headerFont()
     return font;
 }
 
-QFont dayFont()
+QFont CalendarView::dayFont()
 {
     QFont font;
     font.setPixelSize(12);
     font.setWeight(QFont::Medium);
     return font;
 }
+
+namespace {
 
 // Measured as in a box of the given size, the text starting at the box's origin.
 QSizeF measured(const QFontMetricsF& metrics, const QString& text, QSizeF box)
@@ -93,6 +97,12 @@ CalendarView::CalendarView(QSize size, QWidget* parent)
     m_sideLength = size.width() / 7;
 }
 
+void CalendarView::setCal(const PickerCalendar& calendar)
+{
+    m_cal = calendar;
+    m_weekdayNames = calendar.shortWeekdayNames();
+}
+
 std::optional<Date> CalendarView::firstCellDate() const
 {
     if (!m_cal)
@@ -153,7 +163,7 @@ void CalendarView::draw(QPainter& painter) const
 
     const QFont nameFont = headerFont();
     const QFontMetricsF nameMetrics(nameFont);
-    const QStringList names = m_cal->shortWeekdayNames();
+    const QStringList& names = m_weekdayNames;
     painter.setFont(nameFont);
     painter.setPen(textColor);
     for (int i = 0; i < 7 && names.size() == 7; ++i) {

@@ -34,7 +34,7 @@ public:
     CalendarView(QSize size, QWidget* parent);
 
     const std::optional<PickerCalendar>& cal() const { return m_cal; }
-    void setCal(const PickerCalendar& calendar) { m_cal = calendar; }
+    void setCal(const PickerCalendar& calendar);
     CalendarViewDelegate* delegate() const { return m_delegate.get(); }
     void setDelegate(CalendarViewDelegate* delegate) { m_delegate = delegate; }
     Date date() const { return m_date; }
@@ -52,6 +52,9 @@ public:
     // The tops of the rows drawn in a view of that height: from below the header while a row's
     // top lies above the bottom edge (the last may be cut off).
     static QList<int> rowTops(int height, int sideLength);
+    // The fonts of the day names and of the day numbers.
+    static QFont headerFont();
+    static QFont dayFont();
     // The whole calendar, as the view paints it.
     void draw(QPainter& painter) const;
 
@@ -71,6 +74,8 @@ private:
     bool isDark() const;
 
     std::optional<PickerCalendar> m_cal;
+    // The calendar's short day names, read once per calendar.
+    QStringList m_weekdayNames;
     GuardedDelegate<CalendarViewDelegate> m_delegate;
     Date m_date;
     int m_weekStartDay = 0;

@@ -3,8 +3,6 @@
 #include "DatePickerPopupView.h"
 #include "DatePickerViewController.h"
 #include "PanelPlacement.h"
-#include "controls/PanelEventMonitor.h"
-#include <QVBoxLayout>
 
 namespace tessary {
 
@@ -12,12 +10,7 @@ DatePickerWindowController::DatePickerWindowController()
     : m_controller(std::make_unique<DatePickerViewController>())
 {
     window();
-    m_eventHandler = std::make_unique<PanelEventMonitor>(
-        [this](QWidget* pressed) {
-            if (!m_panel || pressed != m_panel)
-                closePickerPanels();
-        },
-        [] { closePickerPanels(); });
+    m_eventHandler = PanelPlacement::makeClosingMonitor(m_panel);
 }
 
 DatePickerWindowController::~DatePickerWindowController() { delete m_panel; }
@@ -33,9 +26,7 @@ DatePickerPanel* DatePickerWindowController::window()
 {
     if (!m_panel) {
         m_panel = new DatePickerPanel;
-        auto* layout = new QVBoxLayout(m_panel);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_controller->view());
+        PanelPlacement::setContent(*m_panel, m_controller->view());
         // When a close starts, the opener hears nothing more.
         connect(m_panel, &DatePickerPanel::fadeStarted, this, [this] { m_controller->setDelegate(nullptr); });
     }

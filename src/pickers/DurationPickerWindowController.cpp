@@ -3,8 +3,6 @@
 #include "DurationPickerPopupView.h"
 #include "DurationPickerViewController.h"
 #include "PanelPlacement.h"
-#include "controls/PanelEventMonitor.h"
-#include <QVBoxLayout>
 
 namespace tessary {
 
@@ -13,12 +11,7 @@ DurationPickerWindowController::DurationPickerWindowController(QObject* parent)
     , m_controller(new DurationPickerViewController(this))
 {
     window();
-    m_eventHandler = std::make_unique<PanelEventMonitor>(
-        [this](QWidget* pressed) {
-            if (!m_panel || pressed != m_panel)
-                closePickerPanels();
-        },
-        [] { closePickerPanels(); });
+    m_eventHandler = PanelPlacement::makeClosingMonitor(m_panel);
 }
 
 DurationPickerWindowController::~DurationPickerWindowController() { delete m_panel; }
@@ -27,15 +20,14 @@ DurationPickerPanel* DurationPickerWindowController::window()
 {
     if (!m_panel) {
         m_panel = new DurationPickerPanel;
-        auto* layout = new QVBoxLayout(m_panel);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_controller->view());
+        PanelPlacement::setContent(*m_panel, m_controller->view());
     }
     return m_panel;
 }
 
 void DurationPickerWindowController::showPanel(QWidget* opener, QPointF windowPoint)
 {
+    PanelPlacement::endEditing(opener);
     PanelPlacement::presentCentred(*window(), opener, windowPoint);
 }
 

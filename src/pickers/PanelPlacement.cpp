@@ -1,5 +1,6 @@
 #include "PanelPlacement.h"
 #include "controls/Panel.h"
+#include <QVBoxLayout>
 #include <QWidget>
 #include <cmath>
 
@@ -14,6 +15,13 @@ void presentCentred(Panel& panel, QWidget* opener, QPointF windowPoint)
     const QPoint topLeft(static_cast<int>(std::lround(global.x() - panel.width() * 0.5)),
                          static_cast<int>(std::lround(global.y() - panel.height() * 0.5)));
     panel.present(topLeft);
+}
+
+void setContent(Panel& panel, QWidget* view)
+{
+    auto* layout = new QVBoxLayout(&panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
 }
 
 void endEditing(QWidget* window)

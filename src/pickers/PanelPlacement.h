@@ -1,7 +1,10 @@
 #pragma once
 #include "MainWindowLookup.h"
 #include "PickerPanel.h"
+#include "controls/PanelEventMonitor.h"
 #include <QPointF>
+#include <QPointer>
+#include <memory>
 
 namespace tessary::PanelPlacement {
 
@@ -21,5 +24,21 @@ void closeMainWindowPanels()
             own->fadeOut(PickerPanel::fadeDuration);
     }
 }
+
+// A press in any window but the panel's, and the application going inactive, close the panels of
+// type T among the main window's children.
+template <typename T>
+std::unique_ptr<PanelEventMonitor> makeClosingMonitor(const QPointer<T>& panel)
+{
+    return std::make_unique<PanelEventMonitor>(
+        [&panel](QWidget* pressed) {
+            if (!panel || pressed != panel)
+                closeMainWindowPanels<T>();
+        },
+        [] { closeMainWindowPanels<T>(); });
+}
+
+// Puts a picker's view into its panel, edge to edge.
+void setContent(Panel& panel, QWidget* view);
 
 } // namespace tessary::PanelPlacement

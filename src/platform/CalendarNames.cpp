@@ -1,54 +1,47 @@
 #include "CalendarNames.h"
 #include "Locale.h"
+#include <functional>
 #include <unicode/dtfmtsym.h>
 
 namespace tessary {
 
 namespace {
 
-QString qString(const icu::UnicodeString& text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
-}
+using Symbols = icu::DateFormatSymbols;
 
-icu::Locale icuLocale(const QString& identifier)
+// Entries first to last of one of ICU's name arrays in the locale; none when ICU has no symbols.
+QStringList names(const QString& localeIdentifier, int first, int last,
+                  const std::function<const icu::UnicodeString*(const Symbols&, int32_t&)>& array)
 {
-    const QString name = identifier.isEmpty() ? Locale::currentIdentifier() : identifier;
-    return icu::Locale(name.toUtf8().constData());
+    const QString name = localeIdentifier.isEmpty() ? Locale::currentIdentifier() : localeIdentifier;
+    UErrorCode status = U_ZERO_ERROR;
+    const Symbols symbols(icu::Locale(name.toUtf8().constData()), status);
+    QStringList result;
+    if (U_FAILURE(status))
+        return result;
+    int32_t count = 0;
+    const icu::UnicodeString* entries = array(symbols, count);
+    for (int32_t i = first; i <= last && i < count; ++i)
+        result.append(QString(reinterpret_cast<const QChar*>(entries[i].getBuffer()), entries[i].length()));
+    return result;
 }
 
 } // namespace
 
 QStringList CalendarNames::monthNames(const QString& localeIdentifier)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::DateFormatSymbols symbols(icuLocale(localeIdentifier), status);
-    QStringList names;
-    if (U_FAILURE(status))
-        return names;
-    int32_t count = 0;
-    const icu::UnicodeString* months =
-        symbols.getMonths(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::WIDE);
     // The Gregorian calendar has twelve; a thirteenth entry would be an empty placeholder.
-    for (int32_t i = 0; i < count && i < 12; ++i)
-        names.append(qString(months[i]));
-    return names;
+    return names(localeIdentifier, 0, 11, [](const Symbols& symbols, int32_t& count) {
+        return symbols.getMonths(count, Symbols::FORMAT, Symbols::WIDE);
+    });
 }
 
 QStringList CalendarNames::shortWeekdayNames(const QString& localeIdentifier)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::DateFormatSymbols symbols(icuLocale(localeIdentifier), status);
-    QStringList names;
-    if (U_FAILURE(status))
-        return names;
-    int32_t count = 0;
-    const icu::UnicodeString* days =
-        symbols.getWeekdays(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::ABBREVIATED);
     // ICU's array is indexed by UCAL_SUNDAY (1) ... UCAL_SATURDAY (7); entry 0 is empty.
-    for (int32_t i = UCAL_SUNDAY; i < count && i <= UCAL_SATURDAY; ++i)
-        names.append(qString(days[i]));
-    return names;
+    return names(localeIdentifier, UCAL_SUNDAY, UCAL_SATURDAY, [](const Symbols& symbols, int32_t& count) {
+        return symbols.getWeekdays(count, Symbols::FORMAT, Symbols::ABBREVIATED);
+    });
 }
 
 } // namespace tessary
