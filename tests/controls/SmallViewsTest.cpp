@@ -142,6 +142,13 @@ TEST(HoverBorderTextField, DrawsItsFieldOnlyUnderTheMouse)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(field, &leave);
     EXPECT_FALSE(field->mouseInside());
+
+    // A field shown under a resting pointer gets no enter event, yet shows its field.
+    auto* under = new HoverBorderTextField(&window);
+    under->setGeometry(10, 36, 150, 20);
+    QCursor::setPos(window.mapToGlobal(QPoint(50, 40)));
+    under->show();
+    EXPECT_TRUE(under->mouseInside());
 }
 
 TEST(TextButton, TitleColourDefaultsToTheSecondaryLabelColour)
