@@ -1,5 +1,7 @@
 // Opening, loading and committing the object database against plain SQLite on the same file.
+#include "model/Client.h"
 #include "model/JobItem.h"
+#include "model/StoredImage.h"
 #include "support/GeneratedDatabase.h"
 #include "support/RawSqlite.h"
 #include <QFile>
@@ -76,6 +78,35 @@ void rawCommit(benchmark::State& state)
     sqlite3_finalize(update);
 }
 
+// Deleting many objects that all link one target: each deletion drops one back-reference.
+void deleteHolders(benchmark::State& state)
+{
+    const int holders = int(state.range(0));
+    const std::string name = "deleting " + std::to_string(holders / 1000) + "k holders of one target";
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto database = openModelDatabase(scratchFolder() + QStringLiteral("/holders-%1-%2.sqlite").arg(holders).arg(++round));
+        auto image = std::make_shared<StoredImage>();
+        std::vector<std::shared_ptr<Client>> clients;
+        database->write([&] {
+            database->add(image);
+            for (int i = 0; i < holders; ++i) {
+                clients.push_back(std::make_shared<Client>());
+                clients.back()->setClientImage(image);
+                database->add(clients.back());
+            }
+        });
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        database->write([&] {
+            for (const auto& client : clients)
+                database->remove(client);
+        });
+        recordSeconds(name, secondsSince(start));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,11 +122,14 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("raw SQLite scan", rawScan)->Iterations(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("one committed field change", fieldChange)->Iterations(50)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("raw single-row commit", rawCommit)->Iterations(50)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("deleting holders", deleteHolders)->Arg(10'000)->Arg(40'000)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
 
     std::printf("\n");
-    printComparison("open and load", "raw SQLite scan", 3);
+    printComparison("open and load", "raw SQLite scan", 2);
     printComparison("one committed field change", "raw single-row commit", 3);
+    // Four times the holders: linear time is a ratio near 4.
+    printComparison("deleting 40k holders of one target", "deleting 10k holders of one target", 5);
     {
         auto database = openModelDatabase(g_path);
         std::printf("resident memory after loading: %.1f MB (target at most 200 MB)\n", residentMegabytes());

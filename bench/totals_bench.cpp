@@ -143,7 +143,7 @@ int main(int argc, char** argv)
 
     std::printf("\n");
     printComparison("job and client totals", "SQL aggregate", 1);
-    printComparison("deep copy of a 1,000-item job", "raw inserts of the same rows", 0);
+    printComparison("deep copy of a 1,000-item job", "raw inserts of the same rows", 3);
     db::Database::closeDefaultDatabase();
     benchmark::Shutdown();
     return 0;
