@@ -6,12 +6,14 @@
 #include "invoicerender/InvoiceView.h"
 #include "invoicerender/InvoiceViewController.h"
 #include "invoicerender/PageColumnView.h"
+#include "invoicerender/ShareLauncher.h"
 #include "model/StoredPDF.h"
 #include "platform/NotificationCenter.h"
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfDocument>
@@ -319,6 +321,95 @@ TEST_F(InvoicePagesTest, LiveInvoiceFollowsChangesAndAFinalizedOneKeepsItsPages)
     EXPECT_FALSE(m_pane->cachedPDFDocument());
     EXPECT_FALSE(m_pane->pageViews().front()->hasPdfPage());
     EXPECT_TRUE(m_pane->pageViews().front()->metrics());
+}
+
+TEST_F(InvoicePagesTest, PdfPagesHaveThePaperSizeAsIs)
+{
+    struct Case {
+        float width, height;
+        int64_t unit;
+        QSizeF points;
+    };
+    const Case cases[] = {{8.5f, 11, 0, {612, 792}}, {21, 29.7f, 1, {595.28, 841.89}}, {11, 8.5f, 0, {792, 612}}};
+    addItems(2);
+    show();
+    for (const Case& c : cases) {
+        write([&] {
+            m_template->setPaperSizeWidth(c.width);
+            m_template->setPaperSizeHeight(c.height);
+            m_template->setPaperSizeUnitCode(c.unit);
+        });
+        const auto pdf = m_pane->buildPDFDocument(false);
+        ASSERT_TRUE(pdf);
+        // The writer keeps the page box in whole points.
+        EXPECT_NEAR(pdf->document()->pagePointSize(0).width(), c.points.width(), 0.5);
+        EXPECT_NEAR(pdf->document()->pagePointSize(0).height(), c.points.height(), 0.5);
+    }
+}
+
+// Records what the share menu asks for.
+class RecordingLauncher : public ShareLauncher {
+public:
+    void open(const QString& file) override { calls << "open " + file; }
+    void showInFolder(const QString& file) override { calls << "show " + file; }
+    void copy(const QString& file) override { calls << "copy " + file; }
+    void email(const QString& file) override { calls << "email " + file; }
+    QStringList calls;
+};
+
+TEST_F(InvoicePagesTest, ShareMenuHandsTheStoredFileToTheLauncher)
+{
+    RecordingLauncher launcher;
+    m_pane->setShareLauncher(&launcher);
+    addItems(1);
+    show();
+    QMenu* menu = m_pane->shareButton()->menu();
+    emit menu->aboutToShow();
+    EXPECT_TRUE(menu->actions().isEmpty()); // no stored file yet
+
+    write([&] {
+        m_invoice->finalize();
+        m_pane->regeneratePDF();
+    });
+    const QString file = *m_invoice->storedInvoicePDF()->fileURL();
+    emit menu->aboutToShow();
+    QStringList titles;
+    for (QAction* action : menu->actions()) {
+        titles << action->text();
+        action->trigger();
+    }
+    EXPECT_EQ(titles, QStringList({kShareOpen, kShareShowInFolder, kShareCopy, kShareEmail}));
+    EXPECT_EQ(launcher.calls, QStringList({"open " + file, "show " + file, "copy " + file, "email " + file}));
+}
+
+TEST_F(InvoicePagesTest, FinalizedPdfPageHasInkInsideTheTotalFrameAndSoHasTheView)
+{
+    addItems(2);
+    write([&] { m_invoice->finalize(); });
+    show();
+    ASSERT_EQ(m_pane->pageViews().size(), 1u);
+    std::shared_ptr<InvoiceTemplateElement> total;
+    for (const auto& element : m_template->elements())
+        if (element->text() == QStringLiteral("<#Total Cost#>"))
+            total = element;
+    ASSERT_TRUE(total);
+    auto inked = [](const QImage& image, const QRect& frame) {
+        for (int y = frame.top(); y <= frame.bottom(); ++y)
+            for (int x = frame.left(); x <= frame.right(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    const QImage rendered = m_pane->cachedPDFDocument()->document()->render(0, QSize(612, 792));
+    EXPECT_TRUE(inked(rendered, total->frame().toRect()));
+    EXPECT_FALSE(inked(rendered, QRect(0, 0, 40, 40))); // the margin stays blank
+
+    InvoiceView live;
+    live.setPageSize(QSizeF(612, 792));
+    live.resize(612, 792);
+    live.setInvoice(m_invoice);
+    const QImage grabbed = live.grab().toImage();
+    EXPECT_TRUE(inked(grabbed, total->frame().toRect()));
 }
 
 class InvoiceViewTest : public InvoicePagesTest {};
