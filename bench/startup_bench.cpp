@@ -29,6 +29,16 @@ std::unique_ptr<AppDelegate> makeDelegate(const QString& path)
     return delegate;
 }
 
+// A delegate configured for the file with its database open, as after a launch's first opening.
+std::unique_ptr<AppDelegate> openedDelegate(const QString& path)
+{
+    UserDefaults::standard().setInteger(QString(AppKeys::schemaVersion), currentVersion);
+    auto delegate = makeDelegate(path);
+    delegate->configureDatabase();
+    db::Database::defaultDatabase();
+    return delegate;
+}
+
 void launchSteps(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -56,10 +66,7 @@ void plainOpen(benchmark::State& state)
 
 void repair(benchmark::State& state)
 {
-    UserDefaults::standard().setInteger(QString(AppKeys::schemaVersion), currentVersion);
-    auto delegate = makeDelegate(g_path);
-    delegate->configureDatabase();
-    db::Database::defaultDatabase();
+    auto delegate = openedDelegate(g_path);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         delegate->repairJobMembership();
@@ -97,7 +104,6 @@ void rawJobLists(benchmark::State& state)
 
 void refresh(benchmark::State& state)
 {
-    UserDefaults::standard().setInteger(QString(AppKeys::schemaVersion), currentVersion);
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(g_oldPath);
@@ -108,10 +114,8 @@ void refresh(benchmark::State& state)
             // Stale totals, so that the refresh rewrites every job item, as the floor does.
             raw.exec("UPDATE JobItem SET duration = 0");
         }
-        auto delegate = makeDelegate(g_oldPath);
-        delegate->configureDatabase();
         // Opening migrates the file and queues the refresh, which is timed on its own.
-        db::Database::defaultDatabase();
+        auto delegate = openedDelegate(g_oldPath);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         delegate->refreshAllJobItems();

@@ -531,6 +531,16 @@ void AppDelegate::openInvoiceTemplateEditorWindow()
     showInFront(m_templateEditorWindow);
 }
 
+namespace {
+// The shared body of the forwarded commands: the controller, when registered, does all the work.
+template <class Controller>
+void forwardAction(QObject* sender, Controller* controller, void (Controller::*operation)(QObject*))
+{
+    if (controller)
+        (controller->*operation)(sender);
+}
+} // namespace
+
 void AppDelegate::perform(MenuCommand command, QObject* sender)
 {
     auto run = [](const std::function<void()>& step) {
@@ -567,37 +577,23 @@ void AppDelegate::perform(MenuCommand command, QObject* sender)
         }
         return;
     case MenuCommand::duplicateSelectedClientAction:
-        if (clientList)
-            clientList->duplicateSelectedClientAction(sender);
-        return;
+        return forwardAction(sender, clientList, &ClientListController::duplicateSelectedClientAction);
     case MenuCommand::duplicateSelectedClientWithoutTimingDataAction:
-        if (clientList)
-            clientList->duplicateSelectedClientWithoutTimingDataAction(sender);
-        return;
+        return forwardAction(sender, clientList, &ClientListController::duplicateSelectedClientWithoutTimingDataAction);
     case MenuCommand::deleteSelectedThingAction:
-        if (clientList)
-            clientList->deleteSelectedThingAction(sender);
-        return;
+        return forwardAction(sender, clientList, &ClientListController::deleteSelectedThingAction);
     case MenuCommand::newJobItemAction:
-        if (jobItems)
-            jobItems->newJobItemAction(sender);
-        return;
+        return forwardAction(sender, jobItems, &JobItemsController::newJobItemAction);
     case MenuCommand::newJobItemSectionAction:
         if (jobItems)
             jobItems->insertSection(static_cast<int>(jobItems->sections().size()));
         return;
     case MenuCommand::duplicateSelectedJobItemAction:
-        if (jobItems)
-            jobItems->duplicateSelectedJobItemAction(sender);
-        return;
+        return forwardAction(sender, jobItems, &JobItemsController::duplicateSelectedJobItemAction);
     case MenuCommand::duplicateSelectedJobItemWithoutTimingDataAction:
-        if (jobItems)
-            jobItems->duplicateSelectedJobItemWithoutTimingDataAction(sender);
-        return;
+        return forwardAction(sender, jobItems, &JobItemsController::duplicateSelectedJobItemWithoutTimingDataAction);
     case MenuCommand::deleteSelectedJobItemAction:
-        if (jobItems)
-            jobItems->deleteSelectedJobItemAction(sender);
-        return;
+        return forwardAction(sender, jobItems, &JobItemsController::deleteSelectedJobItemAction);
     case MenuCommand::generateInvoiceAction:
         if (clientList)
             clientList->showCreateInvoiceSheet(clientList->selectedRow());
