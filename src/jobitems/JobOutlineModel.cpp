@@ -164,13 +164,14 @@ void JobOutlineModel::applyChange(Level level, const QString& containerID, const
 {
     const QString formerFirst = firstSectionID();
     const QPersistentModelIndex formerIndex(firstSection());
+    // Sections and job items repaint through their own cells; timing rows are reloaded.
     for (Node* container : containers(level, containerID))
-        applyTo(container, change);
+        applyTo(container, change, level == Level::TimingItems);
     if (level == Level::Sections)
         reportFirstSectionChange(formerFirst, formerIndex);
 }
 
-void JobOutlineModel::applyTo(Node* container, const db::CollectionChange& change)
+void JobOutlineModel::applyTo(Node* container, const db::CollectionChange& change, bool reloadModified)
 {
     // The root's last child is the blank row, which no change set counts.
     auto listSize = [&] {
@@ -187,7 +188,7 @@ void JobOutlineModel::applyTo(Node* container, const db::CollectionChange& chang
             continue;
         insertNodes(container, row, {change.insertedIDs[static_cast<qsizetype>(i)]});
     }
-    for (int row : change.modifications)
+    for (int row : reloadModified ? change.modifications : std::vector<int>())
         if (row >= 0 && row < listSize()) {
             const QModelIndex index = indexOf(container->children[static_cast<size_t>(row)].get());
             emit dataChanged(index, index);

@@ -79,7 +79,7 @@ private:
     void forget(Node* node);
     void renumber(Node* parent, int from);
     std::vector<Node*> containers(Level level, const QString& id) const;
-    void applyTo(Node* container, const db::CollectionChange& change);
+    void applyTo(Node* container, const db::CollectionChange& change, bool reloadModified);
     void syncNode(Node* container, const QStringList& ids);
     QString firstSectionID() const;
     void reportFirstSectionChange(const QString& formerID, const QPersistentModelIndex& formerIndex);
