@@ -73,9 +73,11 @@ QRect windowArea(const E2eSession& session, const QString& window)
     return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
 }
 
-// The top of the selected row's highlight in the sidebar's column, -1 when none shows.
-int selectionTop(const E2eSession& session, const QRect& area)
+// The top of the selected row's highlight in the sidebar's column, -1 when none shows. The
+// window gets the keyboard first: only an active window draws its selection in the accent colour.
+int selectionTop(const E2eSession& session, const QString& window, const QRect& area)
 {
+    session.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     const QImage screen = session.grabScreen();
     const int x = area.left() + 120;
     for (int y = area.top() + 50; y < area.bottom() && y < screen.height(); ++y) {
@@ -123,7 +125,7 @@ TEST(EndToEnd, TheSidebarOpensRowsByClickAndKeysAndRestoresThemAtTheNextLaunch)
     const QString window = session.visibleWindow();
     const QRect area = windowArea(session, window);
     int clientTop = -1;
-    ASSERT_TRUE(waitUntil([&] { return (clientTop = selectionTop(session, area)) >= 0; }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return (clientTop = selectionTop(session, window, area)) >= 0; }, 10000))
         << "the first client is not selected";
 
     // Click the first client, open it with Right, step onto its folder, open it, select the job.
@@ -135,7 +137,7 @@ TEST(EndToEnd, TheSidebarOpensRowsByClickAndKeysAndRestoresThemAtTheNextLaunch)
     }
     int jobTop = -1;
     // The client row is 41 high and the folder row 28, so the job's row starts 69 below.
-    EXPECT_TRUE(waitUntil([&] { return std::abs((jobTop = selectionTop(session, area)) - (clientTop + 69)) <= 3; }, 5000))
+    EXPECT_TRUE(waitUntil([&] { return std::abs((jobTop = selectionTop(session, window, area)) - (clientTop + 69)) <= 3; }, 5000))
         << "selection at " << jobTop << ", client at " << clientTop;
     ASSERT_TRUE(session.quitWithKey()) << qPrintable(QString::fromLocal8Bit(first.readAllStandardError()));
 
@@ -152,7 +154,7 @@ TEST(EndToEnd, TheSidebarOpensRowsByClickAndKeysAndRestoresThemAtTheNextLaunch)
     const QRect secondArea = windowArea(session, again);
     int restoredTop = -1;
     EXPECT_TRUE(waitUntil(
-        [&] { return std::abs((restoredTop = selectionTop(session, secondArea)) - (clientTop + 69 + secondArea.top() - area.top())) <= 3; },
+        [&] { return std::abs((restoredTop = selectionTop(session, again, secondArea)) - (clientTop + 69 + secondArea.top() - area.top())) <= 3; },
         10000))
         << "selection at " << restoredTop;
     EXPECT_TRUE(session.windowShowsContent(again)) << "the window is blank";
