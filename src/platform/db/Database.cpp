@@ -3,9 +3,7 @@
 #include "platform/DataFolder.h"
 #include "platform/FileLock.h"
 #include "platform/Fatal.h"
-#include "platform/MainQueue.h"
 #include "platform/db/DatabaseImpl.h"
-#include "platform/db/ListDiff.h"
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -304,9 +302,7 @@ void DatabaseImpl::breakCycles()
     classes.clear();
     byId.clear();
     // Closing ends every observation, even in the middle of a round of deliveries.
-    for (const auto& state : tokens)
-        state->valid = false;
-    tokens.clear();
+    changeSets.invalidateAll();
 }
 
 // ----- objects in memory
@@ -408,8 +404,8 @@ void DatabaseImpl::add(const ObjectPtr& root)
     for (const auto& object : closure) {
         object->m_sequence = nextSequence++;
         registerObject(object);
-        created.push_back(object);
-        createdSet.insert(object.get());
+        log.created.push_back(object);
+        log.createdSet.insert(object.get());
     }
     ++version;
 }
@@ -438,8 +434,8 @@ void DatabaseImpl::remove(Object& object)
     detachOutgoing(object);
     unregisterObject(object);
     object.m_invalidated = true;
-    deleted.push_back(keep);
-    deletedSet.insert(&object);
+    log.deleted.push_back(keep);
+    log.deletedSet.insert(&object);
     ++version;
 }
 
@@ -510,56 +506,18 @@ void DatabaseImpl::restoreValue(Object& object, int field, const StoredValue& va
     }
 }
 
-QVariant DatabaseImpl::notificationValue(const StoredValue& value, FieldType type) const
-{
-    switch (type) {
-    case FieldType::String:
-        return std::get<QString>(value);
-    case FieldType::Bool: {
-        Object::Scalar scalar;
-        scalar.i = std::get<int64_t>(value);
-        return scalar.b;
-    }
-    case FieldType::Int:
-        return QVariant::fromValue<qint64>(std::get<int64_t>(value));
-    case FieldType::Float: {
-        Object::Scalar scalar;
-        scalar.i = std::get<int64_t>(value);
-        return scalar.f;
-    }
-    case FieldType::Double:
-    case FieldType::Date:
-        return std::get<double>(value);
-    case FieldType::OptionalDate:
-        return std::isnan(std::get<double>(value)) ? QVariant() : QVariant(std::get<double>(value));
-    case FieldType::Data:
-        return std::get<QByteArray>(value);
-    case FieldType::Link: {
-        const ObjectPtr& link = std::get<ObjectPtr>(value);
-        return link ? QVariant(link->primaryKey()) : QVariant();
-    }
-    case FieldType::List: {
-        QStringList ids;
-        for (const auto& item : std::get<std::vector<ObjectPtr>>(value))
-            ids << item->primaryKey();
-        return ids;
-    }
-    }
-    return {};
-}
-
 void DatabaseImpl::recordChange(Object& object, int field)
 {
     requireWrite();
     ++version;
-    if (createdSet.count(&object))
+    if (log.createdSet.count(&object))
         return; // a new object has nothing to restore or report
-    auto found = changedIndex.find(&object);
-    if (found == changedIndex.end()) {
-        found = changedIndex.emplace(&object, changed.size()).first;
-        changed.push_back({object.self(), {}});
+    auto found = log.changedIndex.find(&object);
+    if (found == log.changedIndex.end()) {
+        found = log.changedIndex.emplace(&object, log.changed.size()).first;
+        log.changed.push_back({object.self(), {}});
     }
-    auto& oldValues = changed[found->second].oldValues;
+    auto& oldValues = log.changed[found->second].oldValues;
     for (const auto& entry : oldValues)
         if (entry.first == field)
             return;
@@ -580,31 +538,21 @@ std::vector<ObjectPtr> DatabaseImpl::query(const ClassSchema& schema, const Resu
 
 // ----- commit and cancel
 
-void DatabaseImpl::clearLog()
-{
-    changed.clear();
-    changedIndex.clear();
-    created.clear();
-    createdSet.clear();
-    deleted.clear();
-    deletedSet.clear();
-}
-
 bool DatabaseImpl::writeToStore()
 {
     if (!store->begin())
         return false;
     // Deleted rows go first: a new object of this write may reuse a deleted one's primary key.
-    for (const auto& object : deleted)
-        if (!createdSet.count(object.get()) && !store->deleteObject(*object))
+    for (const auto& object : log.deleted)
+        if (!log.createdSet.count(object.get()) && !store->deleteObject(*object))
             return false;
-    for (const auto& object : created)
-        if (!deletedSet.count(object.get()) && !store->insertObject(*object))
+    for (const auto& object : log.created)
+        if (!log.deletedSet.count(object.get()) && !store->insertObject(*object))
             return false;
-    for (const auto& entry : changed) {
+    for (const auto& entry : log.changed) {
         Object& object = *entry.object;
         // A created object's row and lists were just inserted as they stand at commit.
-        if (deletedSet.count(&object) || createdSet.count(&object))
+        if (log.deletedSet.count(&object) || log.createdSet.count(&object))
             continue;
         bool rowChanged = false;
         for (const auto& [field, old] : entry.oldValues) {
@@ -621,161 +569,6 @@ bool DatabaseImpl::writeToStore()
     return store->commit();
 }
 
-bool DatabaseImpl::wasModified(Object* object) const
-{
-    return changedIndex.count(object) && !deletedSet.count(object);
-}
-
-std::optional<CollectionChange> DatabaseImpl::collectionChange(TokenState& state, bool touched, std::vector<ObjectPtr> now)
-{
-    if (!touched)
-        return std::nullopt;
-    std::vector<const void*> before, after;
-    before.reserve(state.baseline.size());
-    after.reserve(now.size());
-    for (const auto& item : state.baseline)
-        before.push_back(item.get());
-    for (const auto& item : now)
-        after.push_back(item.get());
-    ListDiff diff = diffLists(before, after);
-    CollectionChange change;
-    change.kind = CollectionChange::Kind::Update;
-    change.deletions = std::move(diff.deletions);
-    change.insertions = std::move(diff.insertions);
-    for (int index : change.insertions)
-        change.insertedIDs << now[static_cast<size_t>(index)]->primaryKey();
-    for (const auto& [oldIndex, newIndex] : diff.kept)
-        if (wasModified(now[static_cast<size_t>(newIndex)].get()))
-            change.modifications.push_back(newIndex);
-    state.baseline = std::move(now);
-    if (change.isEmpty())
-        return std::nullopt;
-    return change;
-}
-
-using Delivery = DatabaseImpl::Delivery;
-
-namespace {
-QStringList primaryKeys(const std::vector<ObjectPtr>& objects)
-{
-    QStringList keys;
-    keys.reserve(static_cast<qsizetype>(objects.size()));
-    for (const auto& object : objects)
-        keys << object->primaryKey();
-    return keys;
-}
-} // namespace
-
-void DatabaseImpl::queueCollectionChange(std::vector<Delivery>& deliveries, const std::shared_ptr<TokenState>& state,
-                                         CollectionChange change, bool deliver)
-{
-    if (deliver) {
-        state->updateQueued = true;
-        deliveries.emplace_back(state, std::move(change));
-    } else if (state->initialPending && !state->updateQueued) {
-        // The view patches its own rows for a skipped commit: an initial event still to come
-        // must show them too, or the patch is lost when the view rebuilds from it.
-        state->initialContent = primaryKeys(state->baseline);
-    }
-}
-
-std::vector<Delivery> DatabaseImpl::buildDeliveries(const TokenList& skip)
-{
-    std::unordered_set<const TokenState*> skipped;
-    for (const NotificationToken* token : skip)
-        if (token && token->state())
-            skipped.insert(token->state());
-    std::unordered_set<const ClassSchema*> touchedClasses;
-    for (const auto& entry : changed)
-        touchedClasses.insert(&entry.object->objectSchema());
-    for (const auto& object : created)
-        touchedClasses.insert(&object->objectSchema());
-    for (const auto& object : deleted)
-        touchedClasses.insert(&object->objectSchema());
-
-    std::vector<Delivery> deliveries;
-    for (const auto& state : tokens) {
-        if (!state->valid)
-            continue;
-        const bool deliver = !skipped.count(state.get());
-        switch (state->kind) {
-        case TokenState::Kind::Database:
-            if (deliver)
-                deliveries.emplace_back(state, std::monostate{});
-            break;
-        case TokenState::Kind::Object: {
-            Object* object = state->object.get();
-            ObjectChange change;
-            if (deletedSet.count(object)) {
-                change.kind = ObjectChange::Kind::Deleted;
-            } else if (auto found = changedIndex.find(object); found != changedIndex.end()) {
-                auto oldValues = changed[found->second].oldValues;
-                std::sort(oldValues.begin(), oldValues.end(),
-                          [](const auto& a, const auto& b) { return a.first < b.first; });
-                for (const auto& [field, old] : oldValues) {
-                    const FieldSpec& fieldSpec = object->objectSchema().field(field);
-                    change.properties.push_back({QString::fromUtf8(fieldSpec.name), notificationValue(old, fieldSpec.type),
-                                                 object->valueForNotification(field)});
-                }
-            } else {
-                break;
-            }
-            if (deliver)
-                deliveries.emplace_back(state, std::move(change));
-            break;
-        }
-        case TokenState::Kind::List: {
-            Object* owner = state->object.get();
-            const bool ownerDeleted = deletedSet.count(owner) > 0;
-            std::vector<ObjectPtr> now;
-            if (!owner->m_invalidated)
-                now = owner->m_lists[owner->objectSchema().slot(state->field)];
-            bool touched = ownerDeleted;
-            if (!touched) {
-                if (auto found = changedIndex.find(owner); found != changedIndex.end())
-                    for (const auto& entry : changed[found->second].oldValues)
-                        touched = touched || entry.first == state->field;
-            }
-            for (size_t i = 0; !touched && i < now.size(); ++i)
-                touched = wasModified(now[i].get());
-            auto change = collectionChange(*state, touched, std::move(now));
-            if (change)
-                queueCollectionChange(deliveries, state, std::move(*change), deliver);
-            break;
-        }
-        case TokenState::Kind::Results: {
-            const bool touched = touchedClasses.count(state->schema) > 0;
-            auto change = collectionChange(*state, touched, touched ? query(*state->schema, state->predicate)
-                                                                    : std::vector<ObjectPtr>{});
-            if (change)
-                queueCollectionChange(deliveries, state, std::move(*change), deliver);
-            break;
-        }
-        }
-    }
-    return deliveries;
-}
-
-namespace {
-void deliverRound(const std::vector<Delivery>& round)
-{
-    for (const auto& [state, payload] : round) {
-        // A handler earlier in the round may have invalidated this token.
-        if (!state->valid)
-            continue;
-        if (const auto* objectChange = std::get_if<ObjectChange>(&payload)) {
-            if (state->onObject)
-                state->onObject(*objectChange);
-        } else if (const auto* collectionChange = std::get_if<CollectionChange>(&payload)) {
-            if (state->onCollection)
-                state->onCollection(*collectionChange);
-        } else if (state->onDatabase) {
-            state->onDatabase();
-        }
-    }
-}
-} // namespace
-
 void DatabaseImpl::commit(const TokenList& skip, SourceLocation where)
 {
     if (!writeToStore()) {
@@ -784,35 +577,31 @@ void DatabaseImpl::commit(const TokenList& skip, SourceLocation where)
         cancel();
         fatal(QStringLiteral("A write transaction could not be committed: %1").arg(message), where);
     }
-    std::vector<Delivery> round = buildDeliveries(skip);
+    changeSets.commit(log, skip);
     endWrite(true);
-    tokens.erase(std::remove_if(tokens.begin(), tokens.end(), [](const auto& state) { return !state->valid; }),
-                 tokens.end());
-    if (!round.empty())
-        MainQueue::async([round = std::move(round)] { deliverRound(round); }, deliveryContext.get());
 }
 
 void DatabaseImpl::cancel()
 {
     // Deleted objects come back first, so that restoring the fields below keeps every backref right.
-    for (const auto& object : deleted) {
-        if (createdSet.count(object.get()))
+    for (const auto& object : log.deleted) {
+        if (log.createdSet.count(object.get()))
             continue;
         registerObject(object);
         attachOutgoing(*object);
     }
-    for (auto it = changed.rbegin(); it != changed.rend(); ++it)
+    for (auto it = log.changed.rbegin(); it != log.changed.rend(); ++it)
         for (const auto& [field, old] : it->oldValues)
             restoreValue(*it->object, field, old);
-    for (const auto& object : created) {
-        if (!deletedSet.count(object.get())) {
+    for (const auto& object : log.created) {
+        if (!log.deletedSet.count(object.get())) {
             detachOutgoing(*object);
             unregisterObject(*object);
         }
         object->m_invalidated = true;
     }
     // What the write made may hold each other; nothing else holds them now.
-    for (const auto& object : created)
+    for (const auto& object : log.created)
         clearReferences(*object);
     endWrite(false);
     ++version;
@@ -820,7 +609,7 @@ void DatabaseImpl::cancel()
 
 void DatabaseImpl::endWrite(bool committed)
 {
-    clearLog();
+    log.clear();
     inWrite = false;
     const auto actions = std::move(writeEndActions);
     writeEndActions.clear();
@@ -832,26 +621,7 @@ NotificationToken DatabaseImpl::registerToken(std::shared_ptr<TokenState> state)
 {
     if (inWrite)
         TESSARY_FATAL(QStringLiteral("An observation was registered inside a write transaction"));
-    if (state->kind == TokenState::Kind::List)
-        state->baseline = state->object->m_lists[state->object->objectSchema().slot(state->field)];
-    else if (state->kind == TokenState::Kind::Results)
-        state->baseline = query(*state->schema, state->predicate);
-    tokens.push_back(state);
-    if (state->kind == TokenState::Kind::List || state->kind == TokenState::Kind::Results) {
-        state->initialPending = true;
-        state->initialContent = primaryKeys(state->baseline);
-        MainQueue::async(
-            [state] {
-                state->initialPending = false;
-                CollectionChange initial;
-                initial.kind = CollectionChange::Kind::Initial;
-                initial.initial = std::move(state->initialContent);
-                if (state->valid && state->onCollection)
-                    state->onCollection(initial);
-            },
-            deliveryContext.get());
-    }
-    return NotificationToken(state);
+    return changeSets.add(std::move(state));
 }
 
 } // namespace tessary::db

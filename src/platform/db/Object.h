@@ -71,6 +71,8 @@ private:
     friend class DatabaseImpl;
     friend class SqliteStore;
     friend class ListAccess;
+    friend class ChangeSets;
+    friend class NotificationValue;
     union Scalar {
         bool b;
         int64_t i;

@@ -67,6 +67,24 @@ TEST_F(NotificationTest, ClosingInsideAHandlerEndsTheRoundAndInvalidatesEveryTok
     EXPECT_FALSE(list.isValid());
 }
 
+TEST_F(NotificationTest, InsertionsCarryTheIdsTheyHadAtTheirCommit)
+{
+    std::vector<CollectionChange> seen;
+    NotificationToken token = m_person->dogs().observe([&](const CollectionChange& change) {
+        if (change.kind == CollectionChange::Kind::Update)
+            seen.push_back(change);
+    });
+    MainQueue::drain();
+    auto pup = std::make_shared<Dog>(QStringLiteral("pup"));
+    m_db->write([&] { m_person->dogs().insert(1, pup); });
+    m_db->write([&] { m_person->dogs().removeAt(1); }); // gone before the first delivery
+    MainQueue::drain();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].insertions, std::vector<int>{1});
+    EXPECT_EQ(seen[0].insertedIDs, QStringList{pup->primaryKey()});
+    EXPECT_TRUE(seen[1].insertedIDs.isEmpty());
+}
+
 TEST_F(NotificationTest, InitialEventComesOnALaterTurnWithTheRegisteredContent)
 {
     std::vector<CollectionChange> seen;
