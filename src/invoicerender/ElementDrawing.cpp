@@ -1,5 +1,7 @@
 #include "invoicerender/ElementDrawing.h"
 #include "invoicerender/ElementColor.h"
+#include "invoicerender/InvoiceText.h"
+#include "invoicerender/PlaceholderCapsules.h"
 #include "invoicerender/PlaceholderReplacement.h"
 #include "invoicerender/TextBox.h"
 #include "model/Client.h"
@@ -9,7 +11,9 @@
 #include "model/Job.h"
 #include "model/Profile.h"
 #include "model/StoredImage.h"
+#include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>
+#include <QTextDocument>
 #include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
@@ -70,6 +74,26 @@ QSizeF keptSize(const InvoiceTemplateElement& element, QSizeF picture)
     return size;
 }
 
+// Tokens shown as capsules, laid out by the rich-text layout that draws them.
+void drawCapsuleText(QPainter& painter, const AttributedText& text, const QRectF& frame)
+{
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(&InvoiceText::referenceDevice());
+    AttributedText referenced(text.text(), text.placeholderLabels(),
+                              TextAttributes{InvoiceText::referenceFont(text.attributes().font),
+                                             text.attributes().foregroundColor, text.attributes().alignment,
+                                             text.attributes().lineSpacing});
+    PlaceholderCapsules::fill(document, referenced);
+    document.setTextWidth(frame.width());
+    painter.save();
+    painter.translate(frame.topLeft());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(QPointF(0, 0), frame.size());
+    context.palette.setColor(QPalette::Text, text.attributes().foregroundColor);
+    document.documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
 double roundedHalfAway(double value)
 {
     return std::round(value);
@@ -95,7 +119,10 @@ void ElementDrawing::drawText(QPainter& painter, InvoiceTemplateElement& element
     const AttributedText& text = BaseObject::isAlive(invoice)
                                      ? replacedText(element, *invoice, pageNumber, totalPages)
                                      : element.tokenString();
-    TextBox(text, frame.size()).draw(painter, frame.topLeft());
+    if (text.placeholderLabels().empty())
+        TextBox(text, frame.size()).draw(painter, frame.topLeft());
+    else
+        drawCapsuleText(painter, text, frame);
     painter.restore();
 }
 
