@@ -47,6 +47,8 @@ QPalette makePalette(const QColor& window, const QColor& base, const QColor& alt
 const char* portalService = "org.freedesktop.portal.Desktop";
 const char* portalPath = "/org/freedesktop/portal/desktop";
 const char* portalInterface = "org.freedesktop.portal.Settings";
+const char* portalNamespace = "org.freedesktop.appearance";
+const char* portalKey = "color-scheme";
 
 } // namespace
 
@@ -62,6 +64,19 @@ Appearance::Appearance()
         qApp->installEventFilter(this);
         m_wasDark = isDark();
     }
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (bus.isConnected())
+            bus.connect(QString::fromLatin1(portalService), QString::fromLatin1(portalPath), QString::fromLatin1(portalInterface),
+                        QStringLiteral("SettingChanged"), this,
+                        SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+    }
+}
+
+void Appearance::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value)
+{
+    if (group == QLatin1String(portalNamespace) && key == QLatin1String(portalKey))
+        setDesktopPrefersDark(value.variant().toUInt() == 1);
 }
 
 bool Appearance::isDark(const QPalette& palette) { return palette.color(QPalette::Window).lightness() < 128; }
@@ -124,7 +139,7 @@ void Appearance::queryDesktopScheme()
         return;
     QDBusMessage message = QDBusMessage::createMethodCall(QString::fromLatin1(portalService), QString::fromLatin1(portalPath),
                                                           QString::fromLatin1(portalInterface), QStringLiteral("Read"));
-    message << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
+    message << QString::fromLatin1(portalNamespace) << QString::fromLatin1(portalKey);
     // Asynchronous: a missing portal can take its time to answer.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDBusVariant>
 #include <QObject>
 #include <QPalette>
 #include <cstdint>
@@ -31,6 +32,10 @@ public:
 
 signals:
     void changed();
+
+private slots:
+    // The desktop's settings portal announces a change.
+    void portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,4 +1,6 @@
 #include "E2eSession.h"
+#include "app/PersistedClasses.h"
+#include "model/ModelSchema.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -61,6 +63,27 @@ E2eSession::E2eSession()
     m_display = u':' + QString::fromLatin1(number);
 }
 
+uint64_t E2eSession::buildNumber() { return QStringLiteral(TESSARY_E2E_BUILD_NUMBER).toULongLong(); }
+
+db::OpenResult E2eSession::openDatabase(uint64_t version) const
+{
+    db::Configuration configuration = ModelSchema::configuration(databasePath(), version);
+    configuration.classes = persistedClasses();
+    return db::Database::open(configuration);
+}
+
+bool E2eSession::prepareDatabase(const std::function<void(db::Database&)>& fill, uint64_t version, QString* error) const
+{
+    db::OpenResult opened = openDatabase(version);
+    if (!opened.database) {
+        if (error)
+            *error = opened.error;
+        return false;
+    }
+    opened.database->write([&] { fill(*opened.database); });
+    return true;
+}
+
 E2eSession::~E2eSession()
 {
     for (auto& app : m_apps)
@@ -77,7 +100,9 @@ E2eSession::~E2eSession()
     }
 }
 
-QProcess& E2eSession::launch()
+QProcess& E2eSession::launch() { return launchProgram(QStringLiteral(TESSARY_EXECUTABLE)); }
+
+QProcess& E2eSession::launchProgram(const QString& program, const QStringList& arguments)
 {
     auto app = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -91,7 +116,7 @@ QProcess& E2eSession::launch()
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     app->setProcessEnvironment(environment);
-    app->start(QStringLiteral(TESSARY_EXECUTABLE), {});
+    app->start(program, arguments);
     app->waitForStarted(10000);
     m_apps.push_back(std::move(app));
     return *m_apps.back();

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/Database.h"
 #include <QImage>
 #include <QProcess>
 #include <QString>
@@ -25,9 +26,19 @@ public:
     QString error() const { return m_error; }
     const QString& dataFolder() const { return m_dataFolder; }
     QString databasePath() const { return m_dataFolder + QStringLiteral("/Tessary.sqlite"); }
+    // The application's database file, opened through the model library while no copy runs
+    // (version: the schema version to open it with, the build number unless given).
+    db::OpenResult openDatabase(uint64_t version = buildNumber()) const;
+    // Writes the database file before a launch, in one write, and closes it; false with the
+    // reason in error when it cannot be opened.
+    bool prepareDatabase(const std::function<void(db::Database&)>& fill, uint64_t version = buildNumber(),
+                         QString* error = nullptr) const;
+    static uint64_t buildNumber();
 
     // Starts the application; it is also the session's current one.
     QProcess& launch();
+    // Starts another program on the session's display and folders, as launch() does.
+    QProcess& launchProgram(const QString& program, const QStringList& arguments = {});
     QProcess& current() { return *m_apps.back(); }
 
     // The id of a visible top-level window titled exactly so, or empty.

@@ -4,7 +4,6 @@
 #include "model/Account.h"
 #include "model/Client.h"
 #include "model/InterfaceState.h"
-#include "model/ModelSchema.h"
 #include "model/Profile.h"
 #include "platform/UserDefaults.h"
 #include <QFile>
@@ -16,14 +15,7 @@ using namespace tessary::e2e;
 
 namespace {
 
-const uint64_t buildNumber = QStringLiteral(TESSARY_E2E_BUILD_NUMBER).toULongLong();
-
-db::Configuration modelConfiguration(const QString& path, uint64_t version)
-{
-    db::Configuration configuration = ModelSchema::configuration(path, version);
-    configuration.classes = persistedClasses();
-    return configuration;
-}
+const uint64_t buildNumber = E2eSession::buildNumber();
 
 QByteArray fileBytes(const QString& path)
 {
@@ -68,7 +60,7 @@ TEST(EndToEnd, FirstLaunchStoresTheAccountAndANewProfileStaysCurrent)
 
     QString accountId, newProfileId;
     {
-        db::OpenResult opened = db::Database::open(modelConfiguration(session.databasePath(), buildNumber));
+        db::OpenResult opened = session.openDatabase();
         ASSERT_TRUE(opened.database) << qPrintable(opened.error);
         auto accounts = opened.database->allObjects(Account::schema());
         ASSERT_EQ(accounts.size(), 1u);
@@ -131,8 +123,9 @@ enum class Refused { newer, damaged, foreign };
 
 class RefusedDatabase : public ::testing::TestWithParam<Refused> {
 protected:
-    static void prepare(const QString& path, Refused kind)
+    static void prepare(const E2eSession& session, Refused kind)
     {
+        const QString path = session.databasePath();
         if (kind == Refused::foreign) {
             sqlite3* handle = nullptr;
             ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &handle), SQLITE_OK);
@@ -140,11 +133,10 @@ protected:
             sqlite3_close(handle);
             return;
         }
-        {
-            db::OpenResult opened = db::Database::open(modelConfiguration(path, kind == Refused::newer ? buildNumber + 100 : buildNumber));
-            ASSERT_TRUE(opened.database) << qPrintable(opened.error);
-            opened.database->write([&] { Account::create(*opened.database); });
-        }
+        QString error;
+        ASSERT_TRUE(session.prepareDatabase([](db::Database& database) { Account::create(database); },
+                                            kind == Refused::newer ? buildNumber + 100 : buildNumber, &error))
+            << qPrintable(error);
         if (kind == Refused::damaged) {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -159,7 +151,7 @@ TEST_P(RefusedDatabase, SaysWhyAndExitsWithStatusOneLeavingTheFileUntouched)
 {
     E2eSession session;
     REQUIRE_SESSION(session);
-    prepare(session.databasePath(), GetParam());
+    prepare(session, GetParam());
     const QByteArray before = fileBytes(session.databasePath());
     ASSERT_FALSE(before.isEmpty());
 
