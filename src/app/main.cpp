@@ -9,6 +9,7 @@
 #include "app/SingleInstance.h"
 #include "clientlist/ClientListViewController.h"
 #include "jobitems/JobItemsScenes.h"
+#include "pickers/MainWindowLookup.h"
 #include "platform/DataFolder.h"
 #include <QApplication>
 #include <cstdio>
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
     // Built before the account is set, so that its views hear the first notifications.
     MainWindow window(delegate);
     delegate.setMainWindow(&window);
+    // The pickers close their panels among the main window's children on outside clicks.
+    MainWindowLookup::setProvider([&delegate] { return delegate.mainWindow(); });
     auto* windowController = new MainWindowController(&window);
     windowController->install([&window](QWidget* content) { window.setContentWidget(content); });
     // The sidebar's client list registers itself with the delegate and hears the first profile.
