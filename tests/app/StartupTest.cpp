@@ -286,6 +286,16 @@ TEST_F(ShellTest, ANewerFileStopsTheLaunchWithItsReasonAndStaysUntouched)
     }
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
+    // Without a display the application says why on the console and ends with status 1.
+    EXPECT_EXIT(
+        {
+            AppDelegate plain;
+            plain.setBuildNumberText(QStringLiteral("420"));
+            plain.setDatabasePath(m_path);
+            plain.configureDatabase();
+            plain.applicationWillFinishLaunching();
+        },
+        ::testing::ExitedWithCode(1), "cannot open its database.*newer.*untouched");
     const QString message = AppDelegate::openFailureMessage(m_path, QStringLiteral("reason"));
     EXPECT_TRUE(message.contains(m_path) && message.contains(QLatin1String("reason")) && message.contains(QLatin1String("untouched")));
 }
