@@ -29,3 +29,17 @@ TEST(Appearance, ThePreferenceSwitchesThePaletteAndTellsTheViews)
     EXPECT_FALSE(appearance.isDark()) << "unknown values follow the desktop";
     EXPECT_GE(changes.count(), 5);
 }
+
+TEST(Appearance, APaletteSetElsewhereIsFollowedToo)
+{
+    Appearance& appearance = Appearance::shared();
+    appearance.setPreference(1);
+    QSignalSpy changes(&appearance, &Appearance::changed);
+    QApplication::setPalette(Appearance::darkPalette());
+    EXPECT_TRUE(appearance.isDark());
+    EXPECT_EQ(changes.count(), 1);
+    QApplication::setPalette(Appearance::darkPalette().color(QPalette::Window).darker());
+    EXPECT_EQ(changes.count(), 1) << "still dark: nothing to tell";
+    appearance.setPreference(1);
+    EXPECT_FALSE(appearance.isDark());
+}
