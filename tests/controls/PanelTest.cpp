@@ -1,6 +1,8 @@
 #include "controls/Panel.h"
 #include "controls/PanelEventMonitor.h"
+#include <QGuiApplication>
 #include <QPropertyAnimation>
+#include <QScreen>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -132,6 +134,14 @@ TEST(Panel, ClampsIntoTheArea)
         EXPECT_EQ(result.topLeft(), c.topLeft) << c.frame.x() << "," << c.frame.y();
         EXPECT_EQ(result.size(), c.frame.size());
     }
+
+    // Presented at a position, the panel stays on its screen.
+    Windows windows;
+    Panel panel(windows.button);
+    panel.resize(200, 100);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    panel.present(screen.bottomRight() - QPoint(50, 50));
+    EXPECT_EQ(panel.geometry(), QRect(screen.bottomRight() - QPoint(199, 99), QSize(200, 100)));
 }
 
 TEST(PanelEventMonitor, ReportsEachPressOnceWithItsWindowAndNeverConsumesIt)
