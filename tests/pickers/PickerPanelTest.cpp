@@ -165,6 +165,20 @@ TEST_F(PickerPanelTest, ADestroyedOpenerIsNeverCalled)
     EXPECT_EQ(datePicker()->startDate(), localDate(2025, 6, 6, 9, 0));
 }
 
+TEST_F(PickerPanelTest, AWindowClosedUnderTheOpenPanelLeavesAWorkingPicker)
+{
+    test::RecordingDateDelegate opener;
+    auto sheet = std::make_unique<QWidget>();
+    sheet->show();
+    showDatePicker(sheet.get(), localDate(2025, 5, 6, 9, 0), localDate(2025, 5, 6, 10, 0), &opener, QPointF(50, 50));
+    sheet.reset();
+    showDatePicker(&mainWindow, localDate(2025, 8, 1, 9, 0), std::nullopt, &opener, QPointF(100, 100));
+    EXPECT_TRUE(datePanel()->isVisible());
+    EXPECT_EQ(datePanel()->parentWidget(), &mainWindow);
+    datePicker()->nextStartMonthButtonAction();
+    EXPECT_EQ(opener.calls.front(), (DateCall{DateCall::start, localDate(2025, 9, 1, 9, 0)}));
+}
+
 TEST_F(PickerPanelTest, DoubleClickOnADayClosesAfterReporting)
 {
     test::RecordingDateDelegate opener;
