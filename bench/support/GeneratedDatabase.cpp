@@ -67,7 +67,7 @@ void generateDatabase(const QString& path, const Shape& shape, uint64_t schemaVe
     std::shared_ptr<Account> account;
     database->write([&] { account = Account::create(*database); });
     auto profile = account->profiles().at(0);
-    for (int c = 0; c < shape.clients; ++c) {
+    for (int c = 0; c < shape.clients + shape.archivedClients; ++c) {
         // One write per client keeps each transaction a realistic size.
         database->write([&] {
             auto client = Client::create(profile, *database, c, false);
@@ -79,6 +79,17 @@ void generateDatabase(const QString& path, const Shape& shape, uint64_t schemaVe
                 auto job = Job::create(*client, false, *database, j);
                 job->setHourlyRate(*Decimal::parse(std::string_view("85.5")));
                 fillJob(*job, shape, *database, clock);
+            }
+            for (int f = 0; f < shape.foldersPerClient; ++f) {
+                auto folder = Job::createFolder(*client, false, *database, client->jobs().count());
+                auto inner = Job::createFolder(*folder, *database, 0);
+                fillJob(*Job::create(*inner, *database, 0), shape, *database, clock);
+            }
+            for (int a = 0; a < shape.archivedJobsPerClient; ++a)
+                fillJob(*Job::create(*client, true, *database, a), shape, *database, clock);
+            if (c >= shape.clients) {
+                profile->clients().removeAt(profile->clients().indexOf(client));
+                profile->archivedClients().append(client);
             }
         });
     }
@@ -138,6 +149,53 @@ QString generateInvoiceJob(const InvoiceJobShape& shape)
         jobID = job->id();
     });
     return jobID;
+}
+
+namespace {
+std::shared_ptr<Account> firstAccount(db::Database& database)
+{
+    auto accounts = database.objects<Account>();
+    return accounts.isEmpty() ? Account::create(database) : accounts.first();
+}
+} // namespace
+
+QString generateStripJob(int items)
+{
+    db::Database& database = db::Database::defaultDatabase();
+    QString jobID;
+    database.write([&] {
+        auto client = Client::create(firstAccount(database)->profiles().at(0), database, 0, false);
+        client->setName(QStringLiteral("Strip Client"));
+        client->setFormatRegionIdentifier(QStringLiteral("en_US"));
+        auto job = Job::create(*client, false, database, 0);
+        job->setTitle(QStringLiteral("Strip Job"));
+        job->setHourlyRate(*Decimal::parse(std::string_view("85.5")));
+        auto section = job->firstSection(database);
+        double clock = 1'700'000'000;
+        for (int i = section->jobItems().count(); i < items; ++i) {
+            auto item = JobItem::create(*section, database, i);
+            auto timing = JobTimingItem::create(*item, 0, database);
+            timing->setStartDate(Date(clock));
+            timing->setDuration(1800 + 60 * (i % 7));
+            item->updateFromTimingItems();
+            clock += 3600;
+        }
+        jobID = job->id();
+    });
+    return jobID;
+}
+
+QString generateProfiles(int count)
+{
+    db::Database& database = db::Database::defaultDatabase();
+    QString accountID;
+    database.write([&] {
+        auto account = firstAccount(database);
+        for (int i = account->profiles().count(); i < count; ++i)
+            Profile::createDefault(*account, false, database)->setName(QStringLiteral("Profile %1").arg((i * 37) % count));
+        accountID = account->id();
+    });
+    return accountID;
 }
 
 double residentMegabytes()

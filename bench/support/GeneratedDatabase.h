@@ -11,6 +11,11 @@ struct Shape {
     int jobsPerClient = 30;
     int itemsPerJob = 10;
     int timingItemsPerItem = 17;
+    // The sidebar's further rows: per client this many folders, each holding a folder that holds
+    // a job, and this many archived jobs; then this many archived clients with their jobs.
+    int foldersPerClient = 0;
+    int archivedJobsPerClient = 0;
+    int archivedClients = 0;
 
     int timingItems() const { return clients * jobsPerClient * itemsPerJob * timingItemsPerItem; }
 
@@ -43,6 +48,13 @@ struct InvoiceJobShape {
 // Adds such a client with its job to the first profile of the default database's first account
 // (made when missing), in one write, and returns the job's id.
 QString generateInvoiceJob(const InvoiceJobShape& shape);
+
+// A job of included items, one timed stretch each, for a client that writes US dollars, added like
+// the invoice job; returns the job's id.
+QString generateStripJob(int items = 1000);
+// Gives the default database's first account (made when missing) that many profiles in all, named
+// out of order, in one write; returns the account's id.
+QString generateProfiles(int count = 200);
 
 // Resident memory of this process in megabytes.
 double residentMegabytes();

@@ -13,8 +13,10 @@
 #include "model/Account.h"
 #include "model/Profile.h"
 #include "platform/UserDefaults.h"
+#include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace tessary {
@@ -22,7 +24,7 @@ namespace tessary {
 using Kind = AccountMenuModel::RowKind;
 
 AccountMenuController::AccountMenuController(QWidget* parent)
-    : QWidget(parent), m_scrollView(new QScrollArea(this)), m_rows(new QWidget), m_rowsLayout(new QVBoxLayout(m_rows))
+    : QWidget(parent), m_scrollView(new QScrollArea(this)), m_rows(new QWidget)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -32,11 +34,12 @@ AccountMenuController::AccountMenuController(QWidget* parent)
     m_scrollView->setWidgetResizable(true);
     m_scrollView->viewport()->setAutoFillBackground(false);
     m_rows->setAutoFillBackground(false);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(0);
     m_scrollView->setWidget(m_rows);
     setFixedWidth(menuWidth);
-    connect(&m_model, &QAbstractItemModel::modelReset, this, &AccountMenuController::rebuildCells);
+    m_scrollView->viewport()->installEventFilter(this);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, &AccountMenuController::reloadCells);
+    connect(m_scrollView->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &AccountMenuController::layoutVisibleCells);
 }
 
 AccountMenuController::~AccountMenuController() = default;
@@ -61,88 +64,184 @@ void AccountMenuController::reloadProfiles()
     m_model.reload(currentAccount());
 }
 
+namespace {
+// The rows of the current and of the other profiles share one kind of cell, the two command rows
+// another.
+Kind cellKind(Kind row)
+{
+    switch (row) {
+    case Kind::CurrentProfile: return Kind::Profile;
+    case Kind::CreateProfile: return Kind::ProfileSettings;
+    default: return row;
+    }
+}
+
+Kind cellKind(const QWidget* cell)
+{
+    if (qobject_cast<const AccountMenuProfileCell*>(cell))
+        return Kind::Profile;
+    if (qobject_cast<const AccountMenuClientGroupCell*>(cell))
+        return Kind::ClientGroup;
+    if (qobject_cast<const AccountSectionHeaderCell*>(cell))
+        return Kind::SectionHeader;
+    return Kind::ProfileSettings;
+}
+} // namespace
+
 QWidget* AccountMenuController::cell(int row) const
 {
-    return row >= 0 && row < static_cast<int>(m_cells.size()) ? m_cells[static_cast<size_t>(row)] : nullptr;
+    const auto found = m_cells.find(row);
+    return found == m_cells.end() ? nullptr : found->second;
 }
 
 int AccountMenuController::rowForView(const QWidget* view) const
 {
     for (; view; view = view->parentWidget())
-        for (size_t row = 0; row < m_cells.size(); ++row)
-            if (m_cells[row] == view)
-                return static_cast<int>(row);
+        for (const auto& [row, made] : m_cells)
+            if (made == view)
+                return row;
     return -1;
 }
 
-void AccountMenuController::rebuildCells()
+int AccountMenuController::rowTop(int row) const
 {
-    for (QWidget* old : m_cells)
-        delete old;
-    m_cells.clear();
-    for (int row = 0; row < m_model.rowCount(); ++row) {
-        QWidget* made = makeCell(row);
-        made->setFixedHeight(AccountMenuModel::heightOfRow(row));
-        m_rowsLayout->addWidget(made);
-        m_cells.push_back(made);
-    }
-    m_rowsLayout->addStretch(1);
+    int top = 0;
+    for (int above = 0; above < row; ++above)
+        top += AccountMenuModel::heightOfRow(above);
+    return top;
 }
 
-QWidget* AccountMenuController::makeCell(int row)
+bool AccountMenuController::eventFilter(QObject* watched, QEvent* event)
 {
-    const QModelIndex index = m_model.index(row);
-    const QString text = index.data().toString();
-    const auto profile = m_model.profile(row);
-    const QColor ink = palette().color(QPalette::WindowText);
-    switch (m_model.kind(row)) {
-    case Kind::CurrentProfile: {
-        auto* made = new AccountMenuProfileCell(m_rows);
-        made->setCheckmarkVisible(false);
-        // A row whose profile is gone is left as made.
-        if (BaseObject::isAlive(profile)) {
-            made->setProfile(profile);
-            connect(made->actionButton(), &QAbstractButton::clicked, this,
-                    [this, made] { switchToProfileAction(made->actionButton()); });
-            made->setShowsHighlightOnMouseover(false);
+    // The rows in view change with the viewport's size.
+    if (watched == m_scrollView->viewport() && event->type() == QEvent::Resize)
+        layoutVisibleCells();
+    return false;
+}
+
+void AccountMenuController::reloadCells()
+{
+    for (const auto& [row, made] : m_cells) {
+        made->hide();
+        m_spareCells.emplace(cellKind(made), made);
+    }
+    m_cells.clear();
+    m_rows->setFixedHeight(m_model.totalHeight());
+    m_scrollView->verticalScrollBar()->setValue(0);
+    layoutVisibleCells();
+}
+
+void AccountMenuController::layoutVisibleCells()
+{
+    const int viewTop = m_scrollView->verticalScrollBar()->value();
+    const int viewBottom = viewTop + std::max(m_scrollView->viewport()->height(), 1);
+    for (auto it = m_cells.begin(); it != m_cells.end();) {
+        const int top = rowTop(it->first);
+        if (top + AccountMenuModel::heightOfRow(it->first) <= viewTop || top >= viewBottom) {
+            it->second->hide();
+            m_spareCells.emplace(cellKind(it->second), it->second);
+            it = m_cells.erase(it);
+        } else {
+            ++it;
         }
+    }
+    int top = 0;
+    for (int row = 0; row < m_model.rowCount() && top < viewBottom; ++row) {
+        const int height = AccountMenuModel::heightOfRow(row);
+        if (top + height > viewTop && !m_cells.count(row)) {
+            QWidget* made = takeCell(m_model.kind(row));
+            configureCell(made, row);
+            made->setGeometry(0, top, m_scrollView->viewport()->width(), height);
+            made->show();
+            m_cells[row] = made;
+        } else if (auto found = m_cells.find(row); found != m_cells.end()) {
+            found->second->setGeometry(0, top, m_scrollView->viewport()->width(), height);
+        }
+        top += height;
+    }
+}
+
+
+QWidget* AccountMenuController::takeCell(Kind kind)
+{
+    const Kind shared = cellKind(kind);
+    if (auto spare = m_spareCells.find(shared); spare != m_spareCells.end()) {
+        QWidget* made = spare->second;
+        m_spareCells.erase(spare);
         return made;
     }
-    case Kind::ClientGroup: {
-        auto* made = new AccountMenuClientGroupCell(m_rows);
-        made->setProfile(profile);
-        made->updateSelectedSegment();
-        return made;
-    }
-    case Kind::ProfileSettings:
-    case Kind::CreateProfile: {
-        auto* made = new AccountMenuItemCell(m_rows);
-        made->titleTextField()->setText(text);
-        const bool settings = m_model.kind(row) == Kind::ProfileSettings;
-        made->thumbnailView()->setPixmap(
-            Symbols::pixmap(QString(settings ? ControlKeys::menuSettingsImage : ControlKeys::plusSymbol), settings ? 18 : 20, ink));
-        connect(made->button(), &QAbstractButton::clicked, this,
-                settings ? &AccountMenuController::profileSettingsAction : &AccountMenuController::createNewProfileAction);
-        return made;
-    }
-    case Kind::SectionHeader: {
-        auto* made = new AccountSectionHeaderCell(m_rows);
-        made->titleTextField()->setText(text);
-        made->setShowsHighlightOnMouseover(false);
-        return made;
-    }
+    switch (shared) {
+    case Kind::CurrentProfile:
     case Kind::Profile: {
         auto* made = new AccountMenuProfileCell(m_rows);
-        made->setProfile(profile);
-        made->setCheckmarkVisible(index.data(AccountMenuModel::CheckedRole).toBool());
         connect(made->actionButton(), &QAbstractButton::clicked, this,
                 [this, made] { switchToProfileAction(made->actionButton()); });
         connect(made->settingsButton(), &QAbstractButton::clicked, this,
                 [this, made] { profileSettingsSideButtonAction(made->settingsButton()); });
         return made;
     }
+    case Kind::ClientGroup: return new AccountMenuClientGroupCell(m_rows);
+    case Kind::SectionHeader: return new AccountSectionHeaderCell(m_rows);
+    default: {
+        auto* made = new AccountMenuItemCell(m_rows);
+        connect(made->button(), &QAbstractButton::clicked, this, [this, made] {
+            if (m_model.kind(rowForView(made)) == Kind::CreateProfile)
+                createNewProfileAction();
+            else
+                profileSettingsAction();
+        });
+        return made;
     }
-    return new QWidget(m_rows);
+    }
+}
+
+void AccountMenuController::configureCell(QWidget* cell, int row)
+{
+    const QModelIndex index = m_model.index(row);
+    const auto profile = m_model.profile(row);
+    const QColor ink = palette().color(QPalette::WindowText);
+    switch (m_model.kind(row)) {
+    case Kind::CurrentProfile: {
+        auto* made = static_cast<AccountMenuProfileCell*>(cell);
+        made->setCheckmarkVisible(false);
+        // The row has no settings button of its own.
+        made->settingsButton()->hide();
+        made->setProfile(BaseObject::isAlive(profile) ? profile : nullptr);
+        made->setShowsHighlightOnMouseover(false);
+        made->actionButton()->setEnabled(BaseObject::isAlive(profile));
+        break;
+    }
+    case Kind::Profile: {
+        auto* made = static_cast<AccountMenuProfileCell*>(cell);
+        made->settingsButton()->show();
+        made->actionButton()->setEnabled(true);
+        made->setShowsHighlightOnMouseover(true);
+        made->setProfile(profile);
+        made->setCheckmarkVisible(index.data(AccountMenuModel::CheckedRole).toBool());
+        break;
+    }
+    case Kind::ClientGroup: {
+        auto* made = static_cast<AccountMenuClientGroupCell*>(cell);
+        made->setProfile(profile);
+        made->updateSelectedSegment();
+        break;
+    }
+    case Kind::SectionHeader: {
+        auto* made = static_cast<AccountSectionHeaderCell*>(cell);
+        made->titleTextField()->setText(index.data().toString());
+        made->setShowsHighlightOnMouseover(false);
+        break;
+    }
+    case Kind::ProfileSettings:
+    case Kind::CreateProfile: {
+        auto* made = static_cast<AccountMenuItemCell*>(cell);
+        const bool settings = m_model.kind(row) == Kind::ProfileSettings;
+        made->titleTextField()->setText(index.data().toString());
+        made->thumbnailView()->setPixmap(Symbols::pixmap(
+            QString(settings ? ControlKeys::menuSettingsImage : ControlKeys::plusSymbol), settings ? 18 : 20, ink));
+        break;
+    }
+    }
 }
 
 QWidget* AccountMenuController::viewAtScreenPoint(QPoint globalPosition) const
@@ -180,8 +279,8 @@ void AccountMenuController::beginTracking(QPoint globalPosition, std::int64_t ti
 void AccountMenuController::highlightRowUnder(QPoint globalPosition)
 {
     auto* under = highlightableCellAtScreenPoint(globalPosition).first;
-    for (QWidget* row : m_cells)
-        if (auto* highlighting = qobject_cast<HighlightingAccountMenuCellView*>(row))
+    for (const auto& [row, made] : m_cells)
+        if (auto* highlighting = qobject_cast<HighlightingAccountMenuCellView*>(made))
             if (highlighting->mouseInside() != (highlighting == under))
                 highlighting->setMouseInside(highlighting == under);
     if (auto* profileCell = qobject_cast<AccountMenuProfileCell*>(under))

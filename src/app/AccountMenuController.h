@@ -2,13 +2,13 @@
 #include "app/AccountMenuModel.h"
 #include "app/AccountMenuTracker.h"
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 class QAbstractButton;
 class QScrollArea;
-class QVBoxLayout;
 
 namespace tessary {
 
@@ -29,7 +29,7 @@ public:
 
     AccountMenuModel& model() { return m_model; }
     QScrollArea* scrollView() const { return m_scrollView; }
-    // The row widget of a row, null past the end.
+    // The row widget of a row while the row is in view, else null.
     QWidget* cell(int row) const;
     // The row that holds the widget, -1 for none.
     int rowForView(const QWidget* view) const;
@@ -57,9 +57,16 @@ public:
     void profileSettingsSideButtonAction(QAbstractButton* sender);
     void createNewProfileAction();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void rebuildCells();
-    QWidget* makeCell(int row);
+    // Only the rows in view have widgets, taken from the cells kept from earlier showings.
+    void reloadCells();
+    void layoutVisibleCells();
+    QWidget* takeCell(AccountMenuModel::RowKind kind);
+    void configureCell(QWidget* cell, int row);
+    int rowTop(int row) const;
     void highlightRowUnder(QPoint globalPosition);
     void fadeOut(double seconds);
     // The live profile of the profile row that holds the sender, or null.
@@ -69,8 +76,10 @@ private:
     AccountMenuTracker m_tracker;
     QScrollArea* m_scrollView;
     QWidget* m_rows;
-    QVBoxLayout* m_rowsLayout;
-    std::vector<QWidget*> m_cells;
+    // The widget of each row in view, by row.
+    std::map<int, QWidget*> m_cells;
+    // Cells out of view, by the kind of row they were made for.
+    std::multimap<AccountMenuModel::RowKind, QWidget*> m_spareCells;
 };
 
 } // namespace tessary

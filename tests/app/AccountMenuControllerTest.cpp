@@ -10,6 +10,8 @@
 #include <QButtonGroup>
 #include <QLayout>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QTest>
@@ -82,6 +84,26 @@ TEST_F(AccountMenuControllerTest, RowsOfTheCurrentAccount)
     EXPECT_TRUE(home->checkmarkImageView()->isHidden());
     EXPECT_FALSE(work->checkmarkImageView()->isHidden());
     EXPECT_EQ(m_menu->cell(2)->height(), 30);
+}
+
+TEST_F(AccountMenuControllerTest, OnlyTheRowsInViewHaveCellsAndScrollingBringsTheRest)
+{
+    database().write([&] {
+        for (int i = 0; i < 40; ++i)
+            Profile::createDefault(*m_delegate->account(), false, database())->setName(QStringLiteral("P%1").arg(i));
+    });
+    m_menu->reloadProfiles();
+    const int rows = m_menu->model().rowCount();
+    ASSERT_EQ(rows, 4 + 1 + 42);
+    EXPECT_TRUE(m_menu->cell(0));
+    EXPECT_FALSE(m_menu->cell(rows - 1));
+    auto* bar = m_menu->scrollView()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    EXPECT_FALSE(m_menu->cell(0));
+    auto* create = qobject_cast<AccountMenuItemCell*>(m_menu->cell(rows - 1));
+    ASSERT_TRUE(create);
+    EXPECT_EQ(create->titleTextField()->text(), QString(AppKeys::createNewProfile));
+    EXPECT_EQ(create->geometry().bottom() + 1, m_menu->model().totalHeight());
 }
 
 TEST_F(AccountMenuControllerTest, DraggingHighlightsOnlyTheRowUnderThePointer)
