@@ -1,6 +1,5 @@
 #include "InputHighlight.h"
-#include "PickerColors.h"
-#include "controls/Appearance.h"
+#include "controls/AppColors.h"
 #include <QPainter>
 #include <QPainterPath>
 
@@ -32,8 +31,7 @@ void InputHighlight::showOn(QWidget* field)
 
 void InputHighlight::refreshColor()
 {
-    const QWidget* view = parentWidget();
-    m_color = PickerColors::selectionAccent(view && Appearance::isDark(view->palette()));
+    m_color = AppColors::controlAccentColor();
     update();
 }
 

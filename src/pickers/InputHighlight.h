@@ -14,7 +14,7 @@ public:
     // Shows the box 2 points larger than the field on every side; a null field hides it.
     void showOn(QWidget* field);
     QWidget* field() const { return m_field; }
-    // Takes the current accent colour again.
+    // Takes the current system accent colour again.
     void refreshColor();
 
 protected:
