@@ -3,7 +3,9 @@
 #include "platform/Utf8Text.h"
 #include <QFile>
 #include <QSet>
+#include <QStringEncoder>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
@@ -49,9 +51,12 @@ void bindText(sqlite3_stmt* statement, int index, const QString& text)
 {
     // UTF-8, as it is read back: SQLite would take a leading U+FEFF or U+FFFE of UTF-16 as a
     // byte-order mark and drop or swap it.
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(statement, index, utf8.isNull() ? "" : utf8.constData(), static_cast<int>(utf8.size()),
-                      SQLITE_TRANSIENT);
+    // Encoded into one reusable buffer, since SQLite copies the bytes anyway (main thread only).
+    static QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    static std::vector<char> buffer;
+    buffer.resize(size_t(std::max<qsizetype>(encoder.requiredSpace(text.size()), 1)));
+    const char* end = encoder.appendToBuffer(buffer.data(), text);
+    sqlite3_bind_text(statement, index, buffer.data(), static_cast<int>(end - buffer.data()), SQLITE_TRANSIENT);
 }
 
 // SQLite stores NaN as NULL and −0.0 as the integer 0: those two go in as their eight bytes.
@@ -522,9 +527,10 @@ bool SqliteStore::insertObject(const Object& object)
     bindColumns(set.insert, object, 2);
     if (!step(set.insert))
         return false;
+    // A new row's lists have no rows to clear.
     for (int f = 0; f < object.objectSchema().fieldCount(); ++f)
         if (object.objectSchema().field(f).type == FieldType::List && !object.m_lists[object.objectSchema().slot(f)].empty()
-            && !writeList(object, f))
+            && !insertListRows(object, f))
             return false;
     return true;
 }
@@ -564,10 +570,16 @@ bool SqliteStore::writeList(const Object& owner, int field)
     sqlite3_stmt* insert = set.listInsert[static_cast<size_t>(field)];
     if (!clear || !insert)
         return false;
-    const QString ownerId = owner.primaryKey();
-    bindText(clear, 1, ownerId);
-    if (!step(clear))
+    bindText(clear, 1, owner.primaryKey());
+    return step(clear) && insertListRows(owner, field);
+}
+
+bool SqliteStore::insertListRows(const Object& owner, int field)
+{
+    sqlite3_stmt* insert = statements(owner.objectSchema()).listInsert[static_cast<size_t>(field)];
+    if (!insert)
         return false;
+    const QString ownerId = owner.primaryKey();
     const auto& items = owner.m_lists[owner.objectSchema().slot(field)];
     for (size_t position = 0; position < items.size(); ++position) {
         bindText(insert, 1, ownerId);

@@ -65,6 +65,7 @@ private:
     ClassStatements& statements(const ClassSchema& schema);
     int bindColumns(sqlite3_stmt* statement, const Object& object, int start);
     bool step(sqlite3_stmt* statement);
+    bool insertListRows(const Object& owner, int field);
 
     sqlite3* m_db = nullptr;
     bool m_isNew = false;
