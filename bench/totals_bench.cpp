@@ -7,6 +7,7 @@
 #include "model/JobTimingItem.h"
 #include "model/ModelSchema.h"
 #include "model/Profile.h"
+#include "platform/Uuid.h"
 #include "support/GeneratedDatabase.h"
 #include "support/RawSqlite.h"
 #include <QFile>
@@ -107,8 +108,9 @@ void rawInserts(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         raw.exec("BEGIN");
         ++round;
-        int row = 0;
-        auto id = [&] { return "raw-" + std::to_string(round) + "-" + std::to_string(++row); };
+        // Keys shaped as the copy's are, random UUIDs: where they land in the key indexes is
+        // part of the cost of the same rows.
+        auto id = [] { return newUuidString().toStdString(); };
         bool ok = job.insert(id(), &error) && invoice.insert(id(), &error) && pdf.insert(id(), &error)
                   && section.insert(id(), &error) && clientJobs.insert(id(), &error) && sections.insert(id(), &error);
         for (int i = 0; ok && i < kCopiedItems; ++i) {
