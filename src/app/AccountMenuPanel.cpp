@@ -1,12 +1,20 @@
 #include "app/AccountMenuPanel.h"
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
 
 namespace tessary {
 
-AccountMenuPanel::AccountMenuPanel(QWidget* opener) : Panel(opener)
+AccountMenuPanel::AccountMenuPanel(QWidget* opener) : Panel(opener) {}
+
+void AccountMenuPanel::resizeEvent(QResizeEvent* event)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    Panel::resizeEvent(event);
+    // A shape rather than a transparent background: it rounds the corners without a compositor too.
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
 void AccountMenuPanel::paintEvent(QPaintEvent*)
