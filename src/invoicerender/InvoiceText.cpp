@@ -1,5 +1,6 @@
 #include "invoicerender/InvoiceText.h"
 #include "invoicerender/TextBox.h"
+#include <QHash>
 #include <QImage>
 #include <cmath>
 #include <limits>
@@ -24,10 +25,16 @@ QPaintDevice& InvoiceText::referenceDevice()
 
 QFont InvoiceText::referenceFont(const QFont& font)
 {
+    // Binding a font to the device is costly next to drawing one cell, so each is made once.
+    static QHash<QString, QFont> made;
+    const QString key = font.key();
+    if (const auto found = made.constFind(key); found != made.constEnd())
+        return *found;
     QFont result(font, &referenceDevice());
     result.setHintingPreference(QFont::PreferNoHinting);
     if (font.pointSizeF() > 0)
         result.setPointSizeF(font.pointSizeF());
+    made.insert(key, result);
     return result;
 }
 
