@@ -8,6 +8,8 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QTest>
 
 namespace tessary::test {
@@ -66,11 +68,20 @@ TEST_F(MainWindowControllerTest, SpaceStaysInATextFieldAndTogglesTheTimerElsewhe
     EXPECT_EQ(field->text(), QStringLiteral(" "));
     EXPECT_EQ(toggles, 0);
 
-    // A focused button lets Space through to the timer.
+    // A focused button or item view lets Space through to the timer.
     button->setFocus();
     QTest::keyClick(button, Qt::Key_Space);
     EXPECT_EQ(toggles, 1);
     EXPECT_EQ(clicks, 0);
+    QStandardItemModel rows;
+    rows.appendRow(new QStandardItem(QStringLiteral("row")));
+    auto* list = new QTreeView(m_controller->contentView());
+    list->setModel(&rows);
+    list->show();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(toggles, 2);
+    delete list;
 }
 
 TEST_F(MainWindowControllerTest, ReturnAndEnterGoNoFurther)
