@@ -1,5 +1,8 @@
 #include "model/ElementFont.h"
 #include <QFontDatabase>
+#include <QStringList>
+#include <QFontInfo>
+#include <cstdlib>
 #include <cmath>
 
 namespace tessary {
@@ -25,12 +28,30 @@ QFont::Weight ElementFont::qtWeight(int64_t weight)
     return QFont::Black;
 }
 
+namespace {
+// Light weights fall back to the regular face when the family has none near them: font matching
+// would otherwise reach for a lighter member of another family.
+QFont::Weight availableWeight(const QFont& font, QFont::Weight asked, int64_t weight)
+{
+    if (weight > 5)
+        return asked;
+    const QString family = QFontInfo(font).family();
+    const QStringList styles = QFontDatabase::styles(family);
+    if (styles.isEmpty())
+        return asked;
+    for (const QString& style : styles)
+        if (std::abs(QFontDatabase::weight(family, style) - int(asked)) <= 100)
+            return asked;
+    return QFont::Normal;
+}
+} // namespace
+
 QFont ElementFont::font(const QString& family, int64_t traits, int64_t weight, float size)
 {
     QFont font = family.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont) : QFont(family);
     // A negative mask is no set of traits.
     const int64_t mask = traits < 0 ? 0 : traits;
-    font.setWeight((mask & boldTrait) ? QFont::Bold : qtWeight(weight));
+    font.setWeight((mask & boldTrait) ? QFont::Bold : availableWeight(font, qtWeight(weight), weight));
     font.setItalic(mask & italicTrait);
     if (mask & condensedTrait)
         font.setStretch(QFont::Condensed);
