@@ -2,6 +2,7 @@
 #include "app/AccountMenuProfileCellSettingsButton.h"
 #include "app/AccountMenuRowButton.h"
 #include "app/AppKeys.h"
+#include "app/ObservationError.h"
 #include "controls/ControlKeys.h"
 #include "controls/Symbols.h"
 #include "controls/ThumbnailImageView.h"
@@ -12,7 +13,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
-#include <cstdio>
 
 namespace tessary {
 
@@ -67,7 +67,7 @@ void AccountMenuProfileCell::profileChanged(const db::ObjectChange& change)
 {
     switch (change.kind) {
     case db::ObjectChange::Kind::Error:
-        std::fprintf(stderr, "%s%s\n", AppKeys::observationError.data(), qPrintable(change.error));
+        printObservationError(change.error);
         break;
     case db::ObjectChange::Kind::Deleted: setProfile(nullptr); break;
     case db::ObjectChange::Kind::Change:

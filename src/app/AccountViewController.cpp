@@ -6,6 +6,7 @@
 #include "app/AccountThumbnailButton.h"
 #include "app/AccountThumbnailContainer.h"
 #include "app/AppKeys.h"
+#include "app/ObservationError.h"
 #include "model/Account.h"
 #include "model/Profile.h"
 #include "model/StoredImage.h"
@@ -17,16 +18,8 @@
 #include <QRunnable>
 #include <QScreen>
 #include <QThreadPool>
-#include <cstdio>
 
 namespace tessary {
-
-namespace {
-void printObservationError(const QString& error)
-{
-    std::fprintf(stderr, "%s%s\n", AppKeys::observationError.data(), qPrintable(error));
-}
-} // namespace
 
 AccountViewController::AccountViewController(QWidget* parent)
     : QWidget(parent), m_thumbnailContainer(new AccountThumbnailContainer(this)),

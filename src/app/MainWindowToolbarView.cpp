@@ -1,6 +1,7 @@
 #include "app/MainWindowToolbarView.h"
 #include "app/AccountViewController.h"
 #include "app/AppKeys.h"
+#include "app/ObservationError.h"
 #include "app/SelectedObject.h"
 #include "app/StatusLines.h"
 #include "controls/Alert.h"
@@ -15,16 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cstdio>
 
 namespace tessary {
-
-namespace {
-void printObservationError(const QString& error)
-{
-    std::fprintf(stderr, "%s%s\n", AppKeys::observationError.data(), qPrintable(error));
-}
-} // namespace
 
 MainWindowToolbarView::MainWindowToolbarView(QWidget* parent)
     : QWidget(parent), m_timerSlot(new QHBoxLayout), m_logo(new QLabel(this)), m_line1(new QLabel(this)),
