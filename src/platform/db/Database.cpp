@@ -577,7 +577,13 @@ void DatabaseImpl::commit(const TokenList& skip, SourceLocation where)
         cancel();
         fatal(QStringLiteral("A write transaction could not be committed: %1").arg(message), where);
     }
-    changeSets.commit(log, skip);
+    // The file has the write now: whatever building the change sets throws, the write ends.
+    try {
+        changeSets.commit(log, skip);
+    } catch (...) {
+        endWrite(true);
+        throw;
+    }
     endWrite(true);
 }
 

@@ -3,6 +3,7 @@
 #include "support/TestEnvironment.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <stdexcept>
 
 using namespace tessary;
 using namespace tessary::db;
@@ -83,6 +84,24 @@ TEST_F(NotificationTest, InsertionsCarryTheIdsTheyHadAtTheirCommit)
     EXPECT_EQ(seen[0].insertions, std::vector<int>{1});
     EXPECT_EQ(seen[0].insertedIDs, QStringList{pup->primaryKey()});
     EXPECT_TRUE(seen[1].insertedIDs.isEmpty());
+}
+
+TEST_F(NotificationTest, ACommitWhoseChangeSetsThrowStaysCommittedAndEndsItsWrite)
+{
+    bool throwing = false;
+    Results<Dog> picky = m_db->objects<Dog>([&](const Dog&) {
+        if (throwing)
+            throw std::runtime_error("predicate failed");
+        return true;
+    });
+    NotificationToken token = picky.observe([](const CollectionChange&) {});
+    MainQueue::drain();
+    throwing = true;
+    EXPECT_THROW(m_db->write([&] { m_person->dogs().at(0)->setInt(Dog::F::age, 11); }), std::runtime_error);
+    throwing = false;
+    EXPECT_FALSE(m_db->isInWriteTransaction());
+    m_db->write([&] { m_person->dogs().at(1)->setInt(Dog::F::age, 12); });
+    EXPECT_EQ(m_person->dogs().at(0)->getInt(Dog::F::age), 11);
 }
 
 TEST_F(NotificationTest, InitialEventComesOnALaterTurnWithTheRegisteredContent)
