@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "platform/UndoManager.h"
 #include <QAction>
+#include <QApplication>
 #include <QVBoxLayout>
 
 using namespace tessary;
@@ -43,6 +44,8 @@ public:
             item->setText(QStringLiteral("Delete Client"));
         return answer;
     }
+    bool handlesCommand(MenuCommand command) const override { return command == MenuCommand::generateInvoiceAction; }
+    void performCommand(MenuCommand, QObject* sender) override { calls << "own generateInvoice " + senderText(sender); }
 
     QWidget* m_view = new QWidget;
     int row = -1;
@@ -173,6 +176,28 @@ TEST_F(MenuCommands, CommandsReachTheControllersWithTheirArguments)
     EXPECT_EQ(m_jobItems.calls, QStringList({QStringLiteral("newJobItem item"), QStringLiteral("insertSection 3"),
                                              QStringLiteral("duplicate item"), QStringLiteral("duplicateWithoutTimingData item"),
                                              QStringLiteral("delete item")}));
+}
+
+TEST_F(MenuCommands, TheFocusedControllerTakesTheCommandsItHandlesItself)
+{
+    registerControllers();
+    auto* field = new QWidget(m_clientList.m_view);
+    field->setFocusPolicy(Qt::StrongFocus);
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    field->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    m_clientList.answer = false;
+    EXPECT_FALSE(m_delegate->validateMenuCommand(MenuCommand::generateInvoiceAction, nullptr)) << "its own validation";
+    m_delegate->sendMenuCommand(MenuCommand::generateInvoiceAction, &m_sender);
+    m_delegate->sendMenuCommand(MenuCommand::deleteSelectedThingAction, &m_sender);
+
+    m_jobItems.m_view->setFocusPolicy(Qt::StrongFocus);
+    m_jobItems.m_view->setFocus();
+    EXPECT_TRUE(m_delegate->validateMenuCommand(MenuCommand::generateInvoiceAction, nullptr)) << "the delegate's rule";
+    m_delegate->sendMenuCommand(MenuCommand::generateInvoiceAction, &m_sender);
+    EXPECT_EQ(m_clientList.calls, QStringList({QStringLiteral("own generateInvoice item"), QStringLiteral("delete item"),
+                                               QStringLiteral("showCreateInvoiceSheet -1")}));
 }
 
 TEST_F(MenuCommands, NewJobNeedsAValidContainer)
