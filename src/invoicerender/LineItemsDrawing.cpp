@@ -1,6 +1,7 @@
 #include "invoicerender/LineItemsDrawing.h"
 #include "invoicerender/ElementColor.h"
 #include "invoicerender/InvoiceMetrics.h"
+#include "invoicerender/SampleLineItemsDrawing.h"
 #include "invoicerender/TextBox.h"
 #include "model/InvoiceTemplate.h"
 #include "model/InvoiceTemplateElement.h"
@@ -64,6 +65,8 @@ void LineItemsDrawing::drawJobItems(QPainter& painter, InvoiceTemplateElement& e
     painter.setClipRect(element.frame(), Qt::IntersectClip);
     if (metrics)
         drawInvoiceLines(painter, element, *metrics, pageNumber);
+    else
+        SampleLineItemsDrawing::drawSampleJobItems(painter, element);
     painter.restore();
 }
 

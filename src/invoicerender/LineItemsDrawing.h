@@ -16,7 +16,7 @@ class InvoiceTemplateElement;
 class LineItemsDrawing {
 public:
     // Clipped to the element's frame. Without metrics (a template shown without an invoice) the
-    // table is left empty.
+    // sample table.
     static void drawJobItems(QPainter& painter, InvoiceTemplateElement& element, const InvoiceMetrics* metrics,
                              int64_t pageNumber);
     // Lays the text into the rectangle's size and draws it at its origin.

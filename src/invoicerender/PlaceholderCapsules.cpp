@@ -1,8 +1,8 @@
 #include "invoicerender/PlaceholderCapsules.h"
 #include "invoicerender/InvoiceText.h"
+#include "invoicerender/TextBox.h"
 #include "model/PlaceholderTokens.h"
 #include <QAbstractTextDocumentLayout>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -132,16 +132,16 @@ void PlaceholderCapsules::registerHandler(QTextDocument& document)
 QSizeF PlaceholderObject::intrinsicSize(QTextDocument*, int, const QTextFormat& format)
 {
     const QTextCharFormat charFormat = format.toCharFormat();
-    const QFont font = InvoiceText::referenceFont(charFormat.font());
     const QString text = charFormat.stringProperty(PlaceholderCapsules::textProperty);
-    const QFontMetricsF metrics(font);
-    return QSizeF(static_cast<double>(InvoiceText::width(text, font)) + 2 * capsulePadding, metrics.height());
+    const QFont font = charFormat.font();
+    return QSizeF(static_cast<double>(InvoiceText::width(text, font)) + 2 * capsulePadding,
+                  static_cast<double>(InvoiceText::height(text.isEmpty() ? QStringLiteral("A") : text, font, 1e6)));
 }
 
 void PlaceholderObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int, const QTextFormat& format)
 {
     const QTextCharFormat charFormat = format.toCharFormat();
-    QColor color = charFormat.foreground().color();
+    const QColor color = charFormat.foreground().color();
     QColor fill = color;
     fill.setAlphaF(0.12f);
     painter->save();
@@ -149,10 +149,13 @@ void PlaceholderObject::drawObject(QPainter* painter, const QRectF& rect, QTextD
     painter->setPen(Qt::NoPen);
     painter->setBrush(fill);
     painter->drawRoundedRect(rect, rect.height() / 2, rect.height() / 2);
-    painter->setPen(color);
-    painter->setFont(InvoiceText::referenceFont(charFormat.font()));
-    painter->drawText(rect, Qt::AlignCenter, charFormat.stringProperty(PlaceholderCapsules::textProperty));
     painter->restore();
+    // Through the reference layout, so the label fits the box it was measured for.
+    TextAttributes style;
+    style.font = charFormat.font();
+    style.foregroundColor = color;
+    style.alignment = 2;
+    TextBox(charFormat.stringProperty(PlaceholderCapsules::textProperty), style, rect.size()).draw(*painter, rect.topLeft());
 }
 
 } // namespace tessary
