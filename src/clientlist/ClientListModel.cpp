@@ -48,10 +48,16 @@ ClientListModel::Kind ClientListModel::kindOf(const QString& id)
 {
     if (id.isEmpty())
         return Kind::Blank;
-    if (Client::objectWithID(id))
-        return Kind::Client;
-    if (auto job = Job::objectWithID(id))
-        return job->isJobFolder() ? Kind::Folder : Kind::Job;
+    // One lookup answers as the two lookups by class would.
+    db::ObjectPtr found = db::Database::defaultDatabase().anyObject(id);
+    if (!found || found->isInvalidated())
+        return Kind::Blank;
+    if (&found->objectSchema() == &Client::schema())
+        return static_cast<const Client&>(*found).isTrashed() ? Kind::Blank : Kind::Client;
+    if (&found->objectSchema() == &Job::schema()) {
+        const auto& job = static_cast<const Job&>(*found);
+        return job.isTrashed() ? Kind::Blank : job.isJobFolder() ? Kind::Folder : Kind::Job;
+    }
     return Kind::Blank;
 }
 

@@ -757,15 +757,28 @@ void ClientListViewController::restoreListState()
 void ClientListViewController::restoreExpandedState(const Profile& profile)
 {
     const QStringList expanded = InterfaceState::expandedIDs(profile);
+    // Each client that opens would rewrite the stored list; it is written once, at the end.
+    m_deferredClientListStore = false;
+    m_deferringClientListStore = true;
     for (const auto& client : shownClients()) {
         if (!isValid(client))
             continue;
         if (expanded.contains(client->id()))
-            setItemExpanded(true, rowOfItem(client->id()));
+            expandShown(client->id());
         for (const auto& [list, archived] : client->sidebarJobLists())
             expandFolders(list.toVector(),
                           InterfaceState::expandedIDs(*client, archived ? kSelectedJobGroup::archived : kSelectedJobGroup::active));
     }
+    m_deferringClientListStore = false;
+    if (m_deferredClientListStore)
+        storeExpandedClientIDs(profile);
+}
+
+void ClientListViewController::storeExpandedClientIDs(const Profile& profile)
+{
+    const QStringList open = expandedClientIDs();
+    if (open != InterfaceState::expandedIDs(profile))
+        InterfaceState::setExpandedIDs(profile, open);
 }
 
 void ClientListViewController::expandFolders(const std::vector<std::shared_ptr<Job>>& jobs, const QStringList& expandedIDs)
@@ -780,7 +793,7 @@ void ClientListViewController::expandFolders(const std::vector<std::shared_ptr<J
         if (!isValid(job) || !job->isJobFolder() || path.count(job.get()))
             continue;
         if (expandedIDs.contains(job->id()))
-            setItemExpanded(true, rowOfItem(job->id()));
+            expandShown(job->id());
         path.insert(job.get());
         const auto children = job->subJobs().toVector();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
@@ -842,7 +855,10 @@ void ClientListViewController::saveExpandedState(const QString& id, bool expande
     auto owner = client ? client->profile() : nullptr;
     if (!isValid(owner))
         return;
-    InterfaceState::setExpandedIDs(*owner, expandedClientIDs());
+    if (m_deferringClientListStore)
+        m_deferredClientListStore = true;
+    else
+        storeExpandedClientIDs(*owner);
     if (!expanded)
         return;
     for (const auto& [list, archived] : client->sidebarJobLists())
@@ -876,7 +892,22 @@ void ClientListViewController::restoreExpansion(const BaseObject& object)
 
 void ClientListViewController::setItemExpanded(bool expanded, int row)
 {
-    const QModelIndex index = m_outlineView->indexForRow(row);
+    setIndexExpanded(expanded, m_outlineView->indexForRow(row));
+}
+
+QModelIndex ClientListViewController::shownIndexOf(const QString& item) const
+{
+    const QModelIndex index = m_model->firstIndexOf(item);
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+        if (!m_outlineView->isExpanded(up))
+            return {};
+    return index;
+}
+
+void ClientListViewController::expandShown(const QString& item) { setIndexExpanded(true, shownIndexOf(item)); }
+
+void ClientListViewController::setIndexExpanded(bool expanded, const QModelIndex& index)
+{
     if (!index.isValid() || !m_model->node(index)->expandable || m_outlineView->isExpanded(index) == expanded)
         return;
     const QString id = index.data(ClientListModel::IDRole).toString();
@@ -996,12 +1027,9 @@ void ClientListViewController::expandContainers(const Job& job, const Client& cl
 
 void ClientListViewController::expandDownToJob(const Job& job, const Client& client)
 {
-    setItemExpanded(true, rowOfItem(client.id()));
-    for (const auto& folder : job.enclosingFolders()) {
-        const int row = rowOfItem(folder->id());
-        if (row >= 0)
-            setItemExpanded(true, row);
-    }
+    expandShown(client.id());
+    for (const auto& folder : job.enclosingFolders())
+        expandShown(folder->id());
 }
 
 // ----- selection and detail
@@ -1272,16 +1300,10 @@ void ClientListViewController::activeTimingItemChanged(const Notification& notif
     m_activeTimingJob = job;
     if (m_outlineView->selectedIndex().isValid())
         return;
-    if (auto client = job->client()) {
-        const int row = rowOfItem(client->id());
-        if (row >= 0)
-            setItemExpanded(true, row);
-    }
-    if (auto folder = job->parentJobFolder(); folder && folder->isJobFolder()) {
-        const int row = rowOfItem(folder->id());
-        if (row >= 0)
-            setItemExpanded(true, row);
-    }
+    if (auto client = job->client())
+        expandShown(client->id());
+    if (auto folder = job->parentJobFolder(); folder && folder->isJobFolder())
+        expandShown(folder->id());
     const int row = rowOfItem(job->id());
     if (row >= 0) {
         m_outlineView->selectRow(row);

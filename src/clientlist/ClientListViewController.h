@@ -157,8 +157,13 @@ private:
     // The container's children read from the live lists, replacing what the sidebar held;
     // its observation starts afresh, so no change set already queued is applied on top.
     void loadContainer(const QString& id);
+    void storeExpandedClientIDs(const Profile& profile);
     QStringList liveChildIDs(const QString& id) const;
 
+    // The item's index while its row is shown (every row above it open), else invalid.
+    QModelIndex shownIndexOf(const QString& item) const;
+    void expandShown(const QString& item);
+    void setIndexExpanded(bool expanded, const QModelIndex& index);
     void rowExpanded(const QModelIndex& index);
     void rowCollapsed(const QModelIndex& index);
     void itemWillExpand(const QString& id);
@@ -203,6 +208,8 @@ private:
     std::shared_ptr<Job> m_activeTimingJob;
     DelayedWork m_revealExpansionScheduler;
     int m_expandingInCode = 0;
+    bool m_deferringClientListStore = false;
+    bool m_deferredClientListStore = false;
 
     std::vector<NotificationCenter::Observation> m_observers;
 };

@@ -1,0 +1,234 @@
+// The sidebar over generated accounts: a full reload with every row open beside a plain
+// QStandardItemModel filled with the same rows, and one job written elsewhere reaching an open
+// client at 20 and at 80 clients beside QStandardItemModel::insertRow on a view of that size.
+#include "app/AppDelegate.h"
+#include "clientlist/ClientListModel.h"
+#include "clientlist/ClientListViewController.h"
+#include "clientlist/ClientOutlineView.h"
+#include "model/Account.h"
+#include "model/Client.h"
+#include "model/InterfaceState.h"
+#include "model/Job.h"
+#include "model/ModelSchema.h"
+#include "model/Profile.h"
+#include "platform/MainQueue.h"
+#include "support/GeneratedDatabase.h"
+#include "support/RawSqlite.h"
+#include <QApplication>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+
+using namespace tessary;
+using namespace tessary::bench;
+
+namespace {
+
+const char* const kReload = "sidebar reset, restore, data pass";
+const char* const kReloadFloor = "QStandardItemModel fill and read";
+const char* const kInsert20 = "job reaching an open client, 20";
+const char* const kInsert80 = "job reaching an open client, 80";
+const char* const kInsertFloor = "QStandardItemModel::insertRow";
+
+Shape sidebarShape(int clients)
+{
+    Shape shape;
+    shape.clients = clients;
+    shape.jobsPerClient = 30;
+    shape.itemsPerJob = 1;
+    shape.timingItemsPerItem = 1;
+    shape.foldersPerClient = 2;
+    shape.archivedJobsPerClient = 2;
+    shape.archivedClients = 2;
+    return shape;
+}
+
+QString generate(int clients)
+{
+    const QString path = scratchFolder() + QStringLiteral("/sidebar-%1.sqlite").arg(clients);
+    generateDatabase(path, sidebarShape(clients));
+    return path;
+}
+
+std::shared_ptr<Profile> openProfile(const QString& path)
+{
+    db::Database::setDefaultConfiguration(ModelSchema::configuration(path, 1));
+    auto accounts = db::Database::defaultDatabase().objects<Account>();
+    return accounts.first()->profiles().at(0);
+}
+
+// Every client and every folder of the active group remembered open, or only the first client.
+void rememberOpen(const Profile& profile, bool everything)
+{
+    QStringList clients;
+    for (const auto& client : profile.clients()) {
+        clients << client->id();
+        QStringList folders;
+        std::function<void(const db::List<Job>&)> walk = [&](const db::List<Job>& list) {
+            for (const auto& job : list)
+                if (job->isJobFolder()) {
+                    folders << job->id();
+                    walk(job->subJobs());
+                }
+        };
+        walk(client->jobs());
+        InterfaceState::setExpandedIDs(*client, folders, kSelectedJobGroup::active);
+        if (!everything)
+            break;
+    }
+    InterfaceState::setExpandedIDs(profile, clients, kSelectedJobGroup::active);
+}
+
+// What a view asks of every row: its text, height and flags.
+long long readRows(const QAbstractItemModel& model, const QModelIndex& parent = {})
+{
+    long long total = 0;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        total += index.data().toString().size() + index.data(Qt::SizeHintRole).toSize().height() + static_cast<int>(index.flags());
+        total += readRows(model, index);
+    }
+    return total;
+}
+
+// The shown rows as names, to fill the plain model with the same tree.
+struct Row {
+    QString name;
+    std::vector<Row> children;
+};
+std::vector<Row> rowsOf(const QAbstractItemModel& model, const QModelIndex& parent = {})
+{
+    std::vector<Row> rows;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        rows.push_back({index.data().toString(), rowsOf(model, index)});
+    }
+    return rows;
+}
+void fill(QStandardItem& parent, const std::vector<Row>& rows)
+{
+    for (const Row& row : rows) {
+        auto* item = new QStandardItem(row.name);
+        item->setSizeHint(QSize(0, 28));
+        parent.appendRow(item);
+        fill(*item, row.children);
+    }
+}
+
+// The delegate and the sidebar on an offscreen window, showing the file's first profile.
+struct Sidebar {
+    explicit Sidebar(const QString& path, bool everythingOpen)
+    {
+        profile = openProfile(path);
+        rememberOpen(*profile, everythingOpen);
+        controller.resize(320, 900);
+        controller.show();
+        delegate.setProfile(profile);
+        MainQueue::drain();
+    }
+    ~Sidebar() { MainQueue::drain(); }
+    AppDelegate delegate;
+    std::shared_ptr<Profile> profile;
+    ClientListViewController controller;
+};
+
+std::vector<Row> g_openRows;
+
+void sidebarReload(benchmark::State& state, QString path)
+{
+    {
+        Sidebar sidebar(path, true);
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            sidebar.controller.reloadList();
+            MainQueue::drain();
+            benchmark::DoNotOptimize(readRows(*sidebar.controller.listModel()));
+            recordSeconds(kReload, secondsSince(start));
+        }
+        g_openRows = rowsOf(*sidebar.controller.listModel());
+    }
+    db::Database::closeDefaultDatabase();
+}
+
+void plainReload(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QStandardItemModel model;
+        fill(*model.invisibleRootItem(), g_openRows);
+        QTreeView view;
+        view.resize(320, 900);
+        view.setModel(&model);
+        view.show();
+        view.expandAll();
+        MainQueue::drain();
+        benchmark::DoNotOptimize(readRows(model));
+        recordSeconds(kReloadFloor, secondsSince(start));
+    }
+}
+
+void insertion(benchmark::State& state, QString path, const char* name)
+{
+    {
+        Sidebar sidebar(path, false);
+        auto client = sidebar.profile->clients().at(0);
+        auto& database = db::Database::defaultDatabase();
+        for (auto _ : state) {
+            auto* node = sidebar.controller.listModel()->nodesWithID(client->id()).front();
+            const size_t before = node->children.size();
+            database.write([&] { Job::create(*client, false, database, 0); });
+            const auto start = std::chrono::steady_clock::now();
+            while (node->children.size() == before)
+                QCoreApplication::processEvents();
+            recordSeconds(name, secondsSince(start));
+        }
+    }
+    db::Database::closeDefaultDatabase();
+}
+
+void plainInsertion(benchmark::State& state)
+{
+    QStandardItemModel model;
+    fill(*model.invisibleRootItem(), g_openRows);
+    QTreeView view;
+    view.resize(320, 900);
+    view.setModel(&model);
+    view.show();
+    view.expand(model.index(0, 0));
+    MainQueue::drain();
+    QStandardItem* parent = model.item(0);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        parent->insertRow(0, new QStandardItem(QStringLiteral("New Job")));
+        QCoreApplication::processEvents();
+        recordSeconds(kInsertFloor, secondsSince(start));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    std::printf("generating sidebars of 20 and 80 clients x 30 jobs, 2 folders two deep, 2 archived jobs, 2 archived clients\n");
+    const QString path20 = generate(20);
+    const QString path80 = generate(80);
+
+    benchmark::RegisterBenchmark("sidebar reload, every row open", sidebarReload, path20)->Iterations(5)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("QStandardItemModel fill", plainReload)->Iterations(5)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("insertion, 20 clients", insertion, path20, kInsert20)->Iterations(20)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("insertion, 80 clients", insertion, path80, kInsert80)->Iterations(20)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("QStandardItemModel insertRow", plainInsertion)->Iterations(20)->Unit(benchmark::kMicrosecond);
+    benchmark::RunSpecifiedBenchmarks();
+
+    std::printf("\n");
+    printComparison(kReload, kReloadFloor, 2);
+    printComparison(kInsert80, kInsert20, 1.5);
+    printComparison(kInsert20, kInsertFloor, 3);
+    benchmark::Shutdown();
+    return 0;
+}
