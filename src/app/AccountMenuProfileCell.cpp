@@ -8,6 +8,7 @@
 #include "controls/ThumbnailImageView.h"
 #include "model/Profile.h"
 #include "model/StoredImage.h"
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -81,18 +82,21 @@ void AccountMenuProfileCell::profileChanged(const db::ObjectChange& change)
 
 void AccountMenuProfileCell::updateContents()
 {
+    const bool alive = BaseObject::isAlive(m_profile);
+    m_accountNameTextField->setText(alive ? m_profile->name() : QString());
+    const auto record = alive ? m_profile->profileImage() : nullptr;
+    // A picture file never changes under its name, so a row shown again with the same one keeps
+    // what it read.
+    const QString pictureKey = record ? m_profile->id() + u'/' + record->imageUUID() : QString();
+    if (pictureKey == m_pictureKey && !pictureKey.isEmpty())
+        return;
+    m_pictureKey = pictureKey;
     QImage picture;
-    if (!BaseObject::isAlive(m_profile)) {
-        m_accountNameTextField->setText(QString());
-    } else {
-        m_accountNameTextField->setText(m_profile->name());
-        if (const auto record = m_profile->profileImage()) {
-            const QString file = record->fileURL();
-            if (!file.isEmpty())
-                picture = QImage(file);
-        }
-    }
-    m_thumbnailView->tile().setPicture(picture);
+    const QString file = record ? record->fileURL() : QString();
+    if (!file.isEmpty() && QFileInfo::exists(file))
+        picture = QImage(file);
+    if (!picture.isNull() || !m_thumbnailView->tile().picture().isNull())
+        m_thumbnailView->tile().setPicture(picture);
 }
 
 void AccountMenuProfileCell::setMouseInside(bool inside)

@@ -70,6 +70,8 @@ private:
     QColor m_settingsBackgroundColor = mouseHoverSettingsButtonColor;
     double m_settingsBackgroundOpacity = 0;
     bool m_settingsButtonMouseDown = false;
+    // The profile and picture file that the thumbnail shows.
+    QString m_pictureKey;
     std::shared_ptr<Profile> m_profile;
 };
 
