@@ -4,6 +4,7 @@
 #include "invoicerender/InvoiceEditorHost.h"
 #include "invoicerender/InvoiceRenderKeys.h"
 #include "invoicerender/LineItemsDrawing.h"
+#include "invoicerender/SelectionOverlay.h"
 #include "model/Account.h"
 #include "model/ImageHelpers.h"
 #include "model/Invoice.h"
@@ -136,6 +137,8 @@ void InvoiceView::drawPage(QPainter& painter, const QRectF& dirty)
     }
     if (jobItemsElement)
         drawElement(painter, *jobItemsElement, dirty, true);
+    if (BaseObject::isAlive(m_selectedElement))
+        SelectionOverlay::drawSelection(painter, *m_selectedElement, dirty, 0, static_cast<int64_t>(pageSize().width()));
 }
 
 void InvoiceView::drawElement(QPainter& painter, InvoiceTemplateElement& element, const QRectF& dirty, bool lineItems)

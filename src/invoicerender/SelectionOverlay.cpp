@@ -1,0 +1,208 @@
+#include "invoicerender/SelectionOverlay.h"
+#include "invoicerender/InvoiceText.h"
+#include "invoicerender/TextBox.h"
+#include "model/InvoiceTemplate.h"
+#include "model/InvoiceTemplateElement.h"
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tessary {
+
+namespace {
+constexpr double badgeHeight = 16;
+constexpr double handleSize = 10;
+const QString headerSpaceText = QStringLiteral("First Page Header Space");
+const QString footerSpaceText = QStringLiteral("Last Page Footer Space");
+
+const QColor selectionColor = QColor::fromRgbF(0, 0, 0, 0.4f);
+const QColor nameBadgeFill = QColor::fromRgbF(0.1f, 0.1f, 0.1f, 0.9f);
+const QColor spaceBadgeFill = QColor::fromRgbF(0.6f, 0.6f, 0.6f, 0.8f);
+
+QFont badgeFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setBold(true);
+    font.setPointSizeF(11);
+    return font;
+}
+
+double textWidthOf(const QString& text)
+{
+    TextAttributes style;
+    style.font = badgeFont();
+    return TextBox(text, style, QSizeF(1e6, std::numeric_limits<double>::max())).usedWidth();
+}
+
+double textHeightOf(const QString& text)
+{
+    return static_cast<double>(InvoiceText::height(text, badgeFont(), 1e6));
+}
+
+void drawBadge(QPainter& painter, const QRectF& rect, const QColor& fill, const QString& text)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(rect, 8, 8);
+    painter.restore();
+    const QRectF textRect(rect.x() + 6, rect.y() + 1, rect.width() - 10, badgeHeight);
+    TextAttributes style;
+    style.font = badgeFont();
+    style.foregroundColor = Qt::white;
+    // The last line that shows ends in an ellipsis when the text is longer.
+    const QFontMetricsF metrics(InvoiceText::referenceFont(style.font), &InvoiceText::referenceDevice());
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, textRect.width());
+    TextBox(shown, style, textRect.size()).draw(painter, textRect.topLeft());
+}
+
+bool isLineItems(const InvoiceTemplateElement& element)
+{
+    return element.type() == InvoiceElementType::jobItems;
+}
+} // namespace
+
+double SelectionOverlay::badgeWidth(double textWidth)
+{
+    return std::max(16.0, std::floor(std::ceil(textWidth) + 12));
+}
+
+QRectF SelectionOverlay::nameBadgeRect(const InvoiceTemplateElement& element)
+{
+    const double width = badgeWidth(textWidthOf(element.name()));
+    const double lowest = static_cast<double>(element.minLabelX()) + 1;
+    const double highest = static_cast<double>(element.maxLabelX()) - 1 - width;
+    const double x = std::min(std::max(static_cast<double>(element.x()), lowest), highest);
+    const double above = static_cast<double>(element.y()) - 23;
+    const double y = above > 0 ? above : static_cast<double>(element.y() + element.h()) + 6;
+    return QRectF(x, y, width, badgeHeight);
+}
+
+QRectF SelectionOverlay::resizeHandleRect(const InvoiceTemplateElement& element, int kind)
+{
+    const QRectF frame = element.frame();
+    QPointF centre(0, 0);
+    switch (kind) {
+    case topLeft:
+        centre = frame.topLeft();
+        break;
+    case topRight:
+        centre = frame.topRight();
+        break;
+    case bottomLeft:
+        centre = frame.bottomLeft();
+        break;
+    case bottomRight:
+        centre = frame.bottomRight();
+        break;
+    case headerSpace:
+        if (isLineItems(element))
+            centre = QPointF(frame.center().x(), frame.top() + static_cast<double>(element.headerHeight()));
+        break;
+    case footerSpace:
+        if (isLineItems(element))
+            centre = QPointF(frame.center().x(), frame.bottom() - static_cast<double>(element.footerHeight()));
+        break;
+    default:
+        break;
+    }
+    return QRectF(centre.x() - handleSize / 2, centre.y() - handleSize / 2, handleSize, handleSize);
+}
+
+void SelectionOverlay::drawResizeHandle(QPainter& painter, const InvoiceTemplateElement& element, int kind,
+                                        const QRectF& dirty)
+{
+    const QRectF rect = resizeHandleRect(element, kind);
+    if (!rect.intersects(dirty))
+        return;
+    auto invoiceTemplate = aliveOrNone(element.invoiceTemplate());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (invoiceTemplate && invoiceTemplate->isEditable()) {
+        auto gradient = [&](const QRectF& r, QColor from, QColor to) {
+            // 90°: from the bottom edge up, in a page whose y grows downwards.
+            QLinearGradient fill(r.bottomLeft(), r.topLeft());
+            fill.setColorAt(0, from);
+            fill.setColorAt(1, to);
+            return fill;
+        };
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(gradient(rect, QColor::fromRgbF(0.647059f, 0.713726f, 0.898039f),
+                                  QColor::fromRgbF(0.490196f, 0.509804f, 0.780392f)));
+        painter.drawEllipse(rect);
+        const QRectF inner = rect.adjusted(1, 1, -1, -1);
+        painter.setBrush(gradient(inner, QColor::fromRgbF(0.886275f, 0.913726f, 0.992157f),
+                                  QColor::fromRgbF(0.811765f, 0.870588f, 0.980392f)));
+        painter.drawEllipse(inner);
+    } else {
+        painter.setPen(QPen(selectionColor, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+    painter.restore();
+}
+
+void SelectionOverlay::drawPageSpaceBadges(QPainter& painter, const InvoiceTemplateElement& element, const QRectF& dirty)
+{
+    const QRectF name = nameBadgeRect(element);
+    if (name.intersects(dirty))
+        drawBadge(painter, name, nameBadgeFill, element.name());
+    if (!isLineItems(element))
+        return;
+    const double x = static_cast<double>(element.x());
+    const double w = static_cast<double>(element.w());
+    auto spaceBadge = [&](const QString& text, int64_t space, bool header) {
+        if (space <= 16)
+            return;
+        const double width = badgeWidth(textWidthOf(text));
+        if (width > w)
+            return;
+        const double th = textHeightOf(text);
+        const double left = x + std::round((w - width) * 0.5);
+        const double top = header ? static_cast<double>(element.y()) + std::round((static_cast<double>(space) - th) * 0.5) - 1
+                                  : static_cast<double>(element.y() + element.h())
+                                        - std::round((static_cast<double>(space) + th) * 0.5) - 1;
+        const QRectF rect(left, top, width, badgeHeight);
+        if (rect.intersects(dirty))
+            drawBadge(painter, rect, spaceBadgeFill, text);
+    };
+    spaceBadge(headerSpaceText, element.headerHeight(), true);
+    spaceBadge(footerSpaceText, element.footerHeight(), false);
+}
+
+void SelectionOverlay::drawSelection(QPainter& painter, InvoiceTemplateElement& element, const QRectF& dirty,
+                                     int64_t minLabelX, int64_t maxLabelX)
+{
+    const double grow = std::round(element.effectiveLineWidth() + 5);
+    const QRectF bounds = element.frame().adjusted(-grow, -grow, grow, grow).united(nameBadgeRect(element));
+    if (!bounds.intersects(dirty))
+        return;
+    painter.save();
+    painter.setPen(QPen(selectionColor, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(element.frame().adjusted(-0.5, -0.5, 0.5, 0.5));
+    if (isLineItems(element)) {
+        const double x = static_cast<double>(element.x());
+        const double right = static_cast<double>(element.x() + element.w());
+        const double headerY = static_cast<double>(element.y() + element.headerHeight()) - 0.5;
+        const double footerY = static_cast<double>(element.y() + element.h() - element.footerHeight()) + 0.5;
+        painter.drawLine(QPointF(x - 1, headerY), QPointF(right + 1, headerY));
+        painter.drawLine(QPointF(x - 1, footerY), QPointF(right + 1, footerY));
+    }
+    painter.restore();
+    element.setMinLabelX(minLabelX);
+    element.setMaxLabelX(maxLabelX);
+    drawPageSpaceBadges(painter, element, dirty);
+    for (int kind : {bottomRight, bottomLeft, topRight, topLeft})
+        drawResizeHandle(painter, element, kind, dirty);
+    if (isLineItems(element))
+        for (int kind : {footerSpace, headerSpace})
+            drawResizeHandle(painter, element, kind, dirty);
+}
+
+} // namespace tessary
