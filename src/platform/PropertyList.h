@@ -33,7 +33,8 @@ public:
         int maxDepth;       // nested arrays and dictionaries
         qint64 maxNodes;    // values, dictionary keys included
     };
-    static constexpr Limits defaultLimits{64, 1'000'000};
+    // Every accepted list reads in well under a second (libplist slows down on large dictionaries).
+    static constexpr Limits defaultLimits{64, 100'000};
 
     PropertyList(bool value) : m_value(value) {}
     template<class T>

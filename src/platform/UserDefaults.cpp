@@ -20,6 +20,9 @@ namespace tessary {
 
 namespace {
 
+// Far beyond any defaults file, and small enough to read in well under a second.
+constexpr qint64 maxFileSize = 16 * 1024 * 1024;
+
 // What a string starting with an optional sign and decimal digits gives, after leading white
 // space; the text after the digits is ignored and overflow saturates.
 std::optional<qint64> leadingInteger(const QString& text)
@@ -118,9 +121,11 @@ void UserDefaults::loadApplicationDomain()
     if (!file.open(QIODevice::ReadOnly)) {
         problem = file.errorString();
     } else {
-        const QByteArray bytes = file.readAll();
+        const QByteArray bytes = file.read(maxFileSize + 1);
         if (file.error() != QFileDevice::NoError)
             problem = file.errorString();
+        else if (bytes.size() > maxFileSize)
+            problem = QStringLiteral("it is larger than %1 MB").arg(maxFileSize / (1024 * 1024));
         else if (const std::optional<PropertyList> value = PropertyList::read(bytes, &problem)) {
             if (const PropertyList::Dictionary* entries = value->dictionary()) {
                 m_application = *entries;
@@ -163,7 +168,9 @@ void UserDefaults::loadGlobalDomain(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         problem = file.errorString();
-    } else if (const std::optional<PropertyList> value = PropertyList::read(file.readAll(), &problem)) {
+    } else if (file.size() > maxFileSize) {
+        problem = QStringLiteral("it is larger than %1 MB").arg(maxFileSize / (1024 * 1024));
+    } else if (const std::optional<PropertyList> value = PropertyList::read(file.read(maxFileSize), &problem)) {
         if (const PropertyList::Dictionary* entries = value->dictionary()) {
             m_global = *entries;
             return;

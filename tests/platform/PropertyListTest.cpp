@@ -199,6 +199,73 @@ TEST(PropertyListTest, MalformedInputIsAnError)
     }
 }
 
+QByteArray xmlValue(const QByteArray& value)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>v</key>" + value
+           + "</dict></plist>";
+}
+
+TEST(PropertyListTest, MalformedXmlValuesAreRefusedAndWellFormedOnesRead)
+{
+    for (const char* value : {"<integer>12abc</integer>", "<integer>123456789012345678901234567890</integer>",
+                              "<integer></integer>", "<integer>1.5</integer>", "<real>1.2.3e</real>",
+                              "<real>abc</real>", "<real></real>", "<date>2021-02-30T00:00:00Z</date>",
+                              "<date>2021-13-01T00:00:00Z</date>", "<date>yesterday</date>", "<data>!!!!</data>",
+                              "<data>AAE</data>", "<string>a</string><key>dangling</key>"}) {
+        QString error;
+        EXPECT_FALSE(PropertyList::read(xmlValue(value), &error)) << value;
+        EXPECT_FALSE(error.isEmpty()) << value;
+    }
+    const struct {
+        const char* xml;
+        PropertyList value;
+    } readable[] = {
+        {"<integer>-5</integer>", -5},
+        {"<integer>9223372036854775807</integer>", std::numeric_limits<qint64>::max()},
+        {"<real>1e3</real>", 1000.0},
+        {"<real>-0.25</real>", -0.25},
+        {"<real>.5</real>", 0.5},
+        {"<date>2000-02-29T12:00:00Z</date>", Date(951825600)},
+        {"<data>AAEC\n/w==</data>", QByteArray("\0\1\2\xff", 4)},
+        {"<data></data>", QByteArray()},
+    };
+    for (const auto& entry : readable) {
+        const auto read = PropertyList::read(xmlValue(entry.xml));
+        ASSERT_TRUE(read) << entry.xml;
+        EXPECT_EQ(*read->valueForKey(QStringLiteral("v")), entry.value) << entry.xml;
+    }
+}
+
+TEST(PropertyListTest, ALeadingByteOrderMarkIsKeptInKeysAndStrings)
+{
+    const QString marked = QChar(0xFEFF) + QStringLiteral("k");
+    const PropertyList value = Dictionary{{marked, 1}, {"k", 2}, {"s", marked}};
+    for (const auto& write : {&PropertyList::toBinary, &PropertyList::toXml}) {
+        const auto read = PropertyList::read((value.*write)());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(*read, value);
+    }
+}
+
+TEST(PropertyListTest, ArchiveReferencesBeyond32BitsAreRefused)
+{
+    const auto uid = [](const char* number) {
+        return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CF$UID</key><integer>" + QByteArray(number)
+               + "</integer></dict></plist>";
+    };
+    EXPECT_EQ(PropertyList::read(uid("4294967295")), PropertyList(PropertyList::Uid{4294967295u}));
+    EXPECT_FALSE(PropertyList::read(uid("4294967296")));
+    EXPECT_FALSE(PropertyList::read(uid("-1")));
+}
+
+TEST(PropertyListTest, BinaryObjectTablesLongerThanTheNodeLimitAreRefused)
+{
+    // Twenty listed objects, one used: the reader would still allocate for every one.
+    const PropertyList::Limits limits{8, 10};
+    EXPECT_FALSE(PropertyList::read(binaryList(std::vector<QByteArray>(20, trueObject)), limits));
+    EXPECT_TRUE(PropertyList::read(binaryList(std::vector<QByteArray>(5, trueObject)), limits));
+}
+
 TEST(PropertyListTest, NestingDeeperThanTheLimitIsRefused)
 {
     const int limit = PropertyList::defaultLimits.maxDepth;

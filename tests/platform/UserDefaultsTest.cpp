@@ -258,6 +258,16 @@ TEST_F(UserDefaultsTest, UnreadableFileIsSetAsideAndReported)
     EXPECT_FALSE(QFile::exists(path));
 }
 
+TEST_F(UserDefaultsTest, AFileBeyondTheSizeLimitIsSetAsideUnread)
+{
+    // A valid list, only far larger than any defaults file.
+    writeFile(path, PropertyList(Dictionary{{"big", QByteArray(17 * 1024 * 1024, 'x')}}).toBinary());
+    const WarningCapture warnings;
+    auto defaults = open();
+    EXPECT_FALSE(defaults->objectForKey("big"));
+    EXPECT_TRUE(warnings.text().contains(QStringLiteral("larger than"))) << warnings.text().toStdString();
+}
+
 TEST_F(UserDefaultsTest, UnreadableGlobalFileIsIgnoredAndLeftAlone)
 {
     writeFile(globalPath, "<plist><array>");
