@@ -8,6 +8,7 @@
 #include "model/ModelSchema.h"
 #include "model/Profile.h"
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -43,9 +44,12 @@ std::unique_ptr<db::Database> openModelDatabase(const QString& path, uint64_t sc
 namespace {
 void fillJob(Job& job, const Shape& shape, db::Database& database, double& clock)
 {
-    auto section = JobItemSection::create(job, database, 0);
+    std::vector<std::shared_ptr<JobItemSection>> sections;
+    for (int s = 0; s < std::max(1, shape.sectionsPerJob); ++s)
+        sections.push_back(JobItemSection::create(job, database, s));
     for (int i = 0; i < shape.itemsPerJob; ++i) {
-        auto item = JobItem::create(*section, database, i);
+        auto& section = sections[static_cast<size_t>(i) % sections.size()];
+        auto item = JobItem::create(*section, database, section->jobItems().count());
         item->setTitle(QStringLiteral("Item %1").arg(i));
         for (int t = 0; t < shape.timingItemsPerItem; ++t) {
             auto timing = JobTimingItem::create(*item, t, database);
@@ -93,6 +97,28 @@ void generateDatabase(const QString& path, const Shape& shape, uint64_t schemaVe
             }
         });
     }
+    if (shape.largeJob)
+        database->write([&] {
+            auto client = profile->clients().at(0);
+            auto job = Job::create(*client, false, *database, 0);
+            job->setTitle(QStringLiteral("Large Job"));
+            for (int s = 0; s < 10; ++s) {
+                auto section = JobItemSection::create(*job, *database, s);
+                for (int i = 0; i < 100; ++i) {
+                    auto item = JobItem::create(*section, *database, i);
+                    item->setTitle(QStringLiteral("Item %1.%2").arg(s).arg(i));
+                    for (int t = 0; t < 5; ++t) {
+                        const bool adjustment = t == 4;
+                        auto timing = adjustment ? JobTimingItem::createAdjustment(*item, t, *database)
+                                                 : JobTimingItem::create(*item, t, *database);
+                        timing->setStartDate(Date(clock));
+                        timing->setDuration(adjustment ? -300 : 1800);
+                        clock += 3600;
+                    }
+                    item->updateFromTimingItems();
+                }
+            }
+        });
     db::Database::closeDefaultDatabase();
 }
 

@@ -11,6 +11,11 @@ struct Shape {
     int jobsPerClient = 30;
     int itemsPerJob = 10;
     int timingItemsPerItem = 17;
+    // Each job's items are dealt round the job's sections in turn.
+    int sectionsPerJob = 1;
+    // One more job for the first client, "Large Job": 10 sections of 100 items with 5 timing
+    // items each, every fifth of them an adjustment.
+    bool largeJob = false;
     // The sidebar's further rows: per client this many folders, each holding a folder that holds
     // a job, and this many archived jobs; then this many archived clients with their jobs.
     int foldersPerClient = 0;
