@@ -65,7 +65,7 @@ void JobItemCell::observe(const std::shared_ptr<JobItem>& item)
             if (auto job = aliveOrNone(observed->job()))
                 m_jobToken = job->observe([this](const db::ObjectChange& change) { jobChanged(change); });
             m_tickObservation = NotificationCenter::defaultCenter().observe(
-                AppKeys::timerSecondTickNotification, nullptr, this, [this](const Notification&) { updateValues(); });
+                AppKeys::timerSecondTickNotification, nullptr, this, [this](const Notification&) { tick(); });
         },
         this);
 }
@@ -123,12 +123,21 @@ std::shared_ptr<Client> JobItemCell::client() const
     return job ? aliveOrNone(job->client()) : nullptr;
 }
 
+void JobItemCell::tick()
+{
+    // A tick changes nothing but the running seconds, which this item neither has nor had.
+    auto item = jobItem();
+    if (item && (m_lastRunningSeconds != 0 || TimerInfo::shared().runningSeconds(item) != 0))
+        updateValues();
+}
+
 void JobItemCell::updateValues()
 {
     auto item = jobItem();
     if (!item)
         return;
     const double running = TimerInfo::shared().runningSeconds(item);
+    m_lastRunningSeconds = running;
     // The running seconds are added after rounding; the amount rounds the sum.
     const QString duration = durationString(item->roundedDuration(item->duration()) + running, true, true);
     const QString start = OutlineStyle::shortDate(item->startDate());

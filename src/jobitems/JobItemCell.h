@@ -62,6 +62,7 @@ public:
 
 private:
     void observe(const std::shared_ptr<JobItem>& item);
+    void tick();
     void jobItemChanged(const db::ObjectChange& change);
     void jobChanged(const db::ObjectChange& change);
 
@@ -78,6 +79,7 @@ private:
     bool m_included = false;
     bool m_timing = false;
     int m_taskTypeIndex = 0;
+    double m_lastRunningSeconds = 0;
 };
 
 } // namespace tessary

@@ -34,4 +34,41 @@ inline constexpr QLatin1StringView rowSelectionColor{"defaultJobTableRowSelectio
 inline constexpr QLatin1StringView observationErrorPrefix{"An error occurred: "};
 inline constexpr QLatin1StringView groupTableLogLine{"#### updateCachedTableRowMetrics ####"};
 
+// The panes beside the outline: their scenes and texts.
+inline constexpr QLatin1StringView jobSettingsIdentifier{"JobSettingsViewControllerIdentifier"};
+inline constexpr QLatin1StringView jobItemSettingsIdentifier{"JobItemSettingsViewControllerIdentifier"};
+inline constexpr QLatin1StringView jobCategory{"Job"};
+inline constexpr QLatin1StringView jobItemCategory{"Job Item"};
+inline constexpr QLatin1StringView nameLabel{"Name"};
+inline constexpr QLatin1StringView hourlyRateLabel{"Hourly Rate"};
+inline constexpr QLatin1StringView mileageRateLabel{"Mileage Rate"};
+inline constexpr QLatin1StringView mileageUnitLabel{"Mileage Unit"};
+inline constexpr QLatin1StringView miles{"Miles"};
+inline constexpr QLatin1StringView kilometres{"Kilometers"};
+inline constexpr QLatin1StringView roundTime{"Round time"};
+inline constexpr QLatin1StringView roundUp{"Round Up"};
+inline constexpr QLatin1StringView roundDown{"Round Down"};
+inline constexpr QLatin1StringView roundNearest{"Round to Nearest"};
+inline constexpr QLatin1StringView minutesLabel{"minutes"};
+inline constexpr QLatin1StringView typeLabel{"Type"};
+inline constexpr QLatin1StringView timedType{"Time"};
+inline constexpr QLatin1StringView fixedDeductionType{"Fixed Deduction"};
+inline constexpr QLatin1StringView fixedCostType{"Fixed Cost"};
+inline constexpr QLatin1StringView quantityType{"Quantity"};
+inline constexpr QLatin1StringView mileageType{"Mileage"};
+inline constexpr QLatin1StringView customHourlyRate{"Custom hourly rate"};
+inline constexpr QLatin1StringView amountLabel{"Amount"};
+inline constexpr QLatin1StringView costPerUnitLabel{"Cost per unit"};
+inline constexpr QLatin1StringView quantityLabel{"Quantity"};
+inline constexpr QLatin1StringView unitNameLabel{"Unit name"};
+inline constexpr QLatin1StringView distanceLabel{"Distance"};
+inline constexpr QLatin1StringView kilometresShort{"km"};
+inline constexpr QLatin1StringView milesShort{"mi"};
+inline constexpr QLatin1StringView customMileageRate{"Custom mileage rate"};
+inline constexpr QLatin1StringView titleLabel{"Title"};
+inline constexpr QLatin1StringView noteLabel{"Note"};
+inline constexpr QLatin1StringView taxable{"Taxable"};
+inline constexpr QLatin1StringView included{"Included"};
+inline constexpr QLatin1StringView locked{"Locked"};
+
 } // namespace tessary::JobItemsKeys

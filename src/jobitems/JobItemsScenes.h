@@ -4,7 +4,8 @@ namespace tessary {
 
 class SceneRegistry;
 
-// Registers the job-items pane under its scene, in place of any stand-in.
+// Registers the job-items pane, the job-item detail and its settings panes under their scenes, in
+// place of any stand-in.
 void registerJobItemsScenes(SceneRegistry& registry);
 
 } // namespace tessary

@@ -399,7 +399,8 @@ bool JobItemsViewController::setItemExpanded(const QModelIndex& row, bool expand
             m_model->sync(row, idsOf(item->timingItems()));
         }
         m_outlineView->expand(row);
-        m_outlineView->update(row);
+        // The whole viewport: one row's rectangle would lay out every row first.
+        m_outlineView->viewport()->update();
         if (kind == JobOutlineModel::Kind::Section) {
             saveSectionCollapsed(*JobItemSection::objectWithID(id), false);
             restoreJobItemExpansion(row);
@@ -421,7 +422,7 @@ bool JobItemsViewController::setItemExpanded(const QModelIndex& row, bool expand
         auto selectedSection = selected ? selected->section() : nullptr;
         m_model->setLoaded(row, false);
         m_outlineView->collapse(row);
-        m_outlineView->update(row);
+        m_outlineView->viewport()->update();
         if (BaseObject::isAlive(selectedSection) && selectedSection->id() == id)
             m_outlineView->selectionModel()->clearSelection();
         saveSectionCollapsed(*section, true);
@@ -436,7 +437,7 @@ void JobItemsViewController::collapseRow(const QModelIndex& row)
     stopObservingTimingItems(m_model->idAt(row));
     m_model->setLoaded(row, false);
     m_outlineView->collapse(row);
-    m_outlineView->update(row);
+    m_outlineView->viewport()->update();
 }
 
 void JobItemsViewController::setExpanded(bool expand, const QModelIndex& row)

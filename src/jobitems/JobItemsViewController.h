@@ -110,6 +110,12 @@ public:
     // Tests: the tokens held.
     int observedSectionCount() const { return static_cast<int>(m_jobItemsTokens.size()); }
     int observedJobItemCount() const { return static_cast<int>(m_timingItemsTokens.size()); }
+    // The observation of an expanded job item's timing items, which the item's own writes skip.
+    const db::NotificationToken* timingItemsToken(const QString& jobItemID) const
+    {
+        auto found = m_timingItemsTokens.find(jobItemID);
+        return found == m_timingItemsTokens.end() ? nullptr : &found->second;
+    }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -38,7 +38,7 @@ void JobOutlineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
 QSize JobOutlineDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
-    return index.data(Qt::SizeHintRole).toSize();
+    return QSize(-1, m_model->rowHeight(index));
 }
 
 JobOutlineDelegate::Field JobOutlineDelegate::fieldAt(const QModelIndex& index, const QRect& rowRect, const QPoint& point)

@@ -3,6 +3,7 @@
 #include "model/JobItem.h"
 #include "model/JobItemSection.h"
 #include "model/JobTimingItem.h"
+#include "model/Trashable.h"
 #include "platform/db/ListDiff.h"
 #include <QSize>
 #include <algorithm>
@@ -17,6 +18,11 @@ struct JobOutlineModel::Node {
     int depth = 0; // 0 the root, 1 sections and the blank row, 2 job items, 3 timing items
     bool loaded = false;
     std::vector<std::unique_ptr<Node>> children;
+    // The object found for the id, so that the many questions of a layout pass need no lookup;
+    // deleted or trashed, it answers none again, as a lookup would.
+    std::weak_ptr<BaseObject> object;
+    const BaseObject* raw = nullptr;
+    const Trashable* trashable = nullptr;
 
     bool isContainer() const { return depth == 0 || ((depth == 1 || depth == 2) && !id.isEmpty()); }
 };
@@ -237,10 +243,21 @@ void JobOutlineModel::syncNode(Node* container, const QStringList& ids)
     for (const QString& id : ids)
         after.push_back(identity(id));
     const db::ListDiff diff = db::diffLists(before, after);
-    for (auto it = diff.deletions.rbegin(); it != diff.deletions.rend(); ++it)
-        removeNodes(container, *it, 1);
-    for (int row : diff.insertions)
-        insertNodes(container, row, {ids[row]});
+    // Runs of neighbouring rows go in one step each, so a freshly loaded container is one insertion.
+    for (size_t end = diff.deletions.size(); end > 0;) {
+        size_t start = end - 1;
+        while (start > 0 && diff.deletions[start - 1] == diff.deletions[start] - 1)
+            --start;
+        removeNodes(container, diff.deletions[start], static_cast<int>(end - start));
+        end = start;
+    }
+    for (size_t start = 0; start < diff.insertions.size();) {
+        size_t end = start + 1;
+        while (end < diff.insertions.size() && diff.insertions[end] == diff.insertions[end - 1] + 1)
+            ++end;
+        insertNodes(container, diff.insertions[start], ids.mid(diff.insertions[start], static_cast<qsizetype>(end - start)));
+        start = end;
+    }
 }
 
 void JobOutlineModel::setLoaded(const QModelIndex& parent, bool loaded)
@@ -258,26 +275,54 @@ std::shared_ptr<BaseObject> JobOutlineModel::objectAt(const QModelIndex& index) 
 {
     if (!index.isValid())
         return nullptr;
-    const Node* node = nodeOf(index);
+    Node* node = nodeOf(index);
+    if (auto known = node->object.lock())
+        return known->isInvalidated() || (node->trashable && node->trashable->isTrashed()) ? nullptr : known;
+    std::shared_ptr<BaseObject> found;
     switch (node->depth) {
-    case 1: return JobItemSection::objectWithID(node->id);
-    case 2: return JobItem::objectWithID(node->id);
-    case 3: return JobTimingItem::objectWithID(node->id);
+    case 1: found = JobItemSection::objectWithID(node->id); break;
+    case 2: found = JobItem::objectWithID(node->id); break;
+    case 3: found = JobTimingItem::objectWithID(node->id); break;
     default: return nullptr;
+    }
+    node->object = found;
+    node->raw = found.get();
+    node->trashable = dynamic_cast<const Trashable*>(found.get());
+    return found;
+}
+
+bool JobOutlineModel::isLive(const QModelIndex& index) const
+{
+    const Node* node = nodeOf(index);
+    if (!index.isValid() || node->id.isEmpty())
+        return false;
+    if (!node->object.expired())
+        return !node->raw->isInvalidated() && !(node->trashable && node->trashable->isTrashed());
+    return objectAt(index) != nullptr;
+}
+
+int JobOutlineModel::rowHeight(const QModelIndex& index) const
+{
+    if (!isLive(index))
+        return JobItemsKeys::kBlankBottomRowHeight;
+    switch (nodeOf(index)->depth) {
+    case 1: return isFirstSection(index) ? JobItemsKeys::kFirstSectionRowHeight : JobItemsKeys::kJobSectionRowHeight;
+    case 2: return JobItemsKeys::kJobItemRowHeight;
+    default: return JobItemsKeys::kTimingItemRowHeight;
     }
 }
 
 JobOutlineModel::Kind JobOutlineModel::kindAt(const QModelIndex& index) const
 {
-    auto object = objectAt(index);
-    if (!object)
+    if (!isLive(index))
         return Kind::Blank;
-    switch (nodeOf(index)->depth) {
+    const Node* node = nodeOf(index);
+    switch (node->depth) {
     case 1: return Kind::Section;
     case 2: return Kind::JobItem;
     default:
-        return std::static_pointer_cast<JobTimingItem>(object)->isTimingAdjustment() ? Kind::TimingAdjustment
-                                                                                     : Kind::TimingItem;
+        return static_cast<const JobTimingItem*>(node->raw)->isTimingAdjustment() ? Kind::TimingAdjustment
+                                                                                   : Kind::TimingItem;
     }
 }
 
@@ -374,17 +419,7 @@ QVariant JobOutlineModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case IDRole: return nodeOf(index)->id;
     case KindRole: return static_cast<int>(kindAt(index));
-    case Qt::SizeHintRole: {
-        int height = JobItemsKeys::kBlankBottomRowHeight;
-        switch (kindAt(index)) {
-        case Kind::Section: height = isFirstSection(index) ? 1 : JobItemsKeys::kJobSectionRowHeight; break;
-        case Kind::JobItem: height = JobItemsKeys::kJobItemRowHeight; break;
-        case Kind::TimingItem:
-        case Kind::TimingAdjustment: height = JobItemsKeys::kTimingItemRowHeight; break;
-        case Kind::Blank: break;
-        }
-        return QSize(-1, height);
-    }
+    case Qt::SizeHintRole: return QSize(-1, rowHeight(index));
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: {
         auto object = objectAt(index);

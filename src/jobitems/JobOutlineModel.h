@@ -46,6 +46,11 @@ public:
     Kind kindAt(const QModelIndex& index) const;
     // The object behind a row: a live section, job item or timing item; none for a stale id.
     std::shared_ptr<BaseObject> objectAt(const QModelIndex& index) const;
+    // Whether the row's object is found: a section, job item or timing item, not deleted or trashed.
+    bool isLive(const QModelIndex& index) const;
+    // 1 for the first section, 30 for other sections, 36 for job items, 28 for timing rows and
+    // 60 for the blank row and stale ids.
+    int rowHeight(const QModelIndex& index) const;
     // Every row with this id, sections first.
     QModelIndexList indexesOf(const QString& id) const;
     QModelIndex firstIndexOf(const QString& id) const;

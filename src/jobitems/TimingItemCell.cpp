@@ -74,7 +74,7 @@ void TimingItemCell::observe(const std::shared_ptr<JobTimingItem>& timing)
             if (auto item = aliveOrNone(observed->jobItem()))
                 m_timelineToken = item->observe([this](const db::ObjectChange& change) { jobItemChanged(change); });
             m_tickObservation = NotificationCenter::defaultCenter().observe(
-                AppKeys::timerSecondTickNotification, nullptr, this, [this](const Notification&) { updateValues(); });
+                AppKeys::timerSecondTickNotification, nullptr, this, [this](const Notification&) { tick(); });
         },
         this);
 }
@@ -122,11 +122,28 @@ QString TimingItemCell::durationText(const JobTimingItem& timing, double running
     return (seconds < 0 ? QStringLiteral("- ") : QStringLiteral("+ ")) + text;
 }
 
+double TimingItemCell::runningSeconds(const JobTimingItem& timing)
+{
+    // The bar follows the job item's running seconds too.
+    const TimerInfo& timer = TimerInfo::shared();
+    auto item = timing.jobItem();
+    return std::fabs(timer.runningSeconds(&timing)) + (item ? std::fabs(timer.runningSeconds(item)) : 0.0);
+}
+
+void TimingItemCell::tick()
+{
+    // A tick changes nothing but the running seconds, which this stretch neither has nor had.
+    auto timing = timingItem();
+    if (timing && (m_lastRunningSeconds != 0 || runningSeconds(*timing) != 0))
+        updateValues();
+}
+
 void TimingItemCell::updateValues()
 {
     auto timing = timingItem();
     if (!timing)
         return;
+    m_lastRunningSeconds = runningSeconds(*timing);
     const double running = TimerInfo::shared().runningSeconds(timing);
     const QString start = OutlineStyle::shortDateTime(timing->startDate());
     const QString end = m_adjustment ? m_endText : OutlineStyle::shortDateTime(timing->endDate().addingSeconds(running));

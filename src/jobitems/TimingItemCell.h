@@ -56,6 +56,8 @@ public:
 
 private:
     void observe(const std::shared_ptr<JobTimingItem>& timing);
+    void tick();
+    static double runningSeconds(const JobTimingItem& timing);
     void timingItemChanged(const db::ObjectChange& change);
     void jobItemChanged(const db::ObjectChange& change);
     void layoutBar();
@@ -73,6 +75,7 @@ private:
     bool m_timing = false;
     double m_barStart = 0;
     double m_barEnd = 1;
+    double m_lastRunningSeconds = 0;
 };
 
 } // namespace tessary

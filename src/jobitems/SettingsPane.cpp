@@ -1,0 +1,180 @@
+#include "jobitems/SettingsPane.h"
+#include "controls/CurrencyTextField.h"
+#include "controls/PanelTextField.h"
+#include "jobitems/JobItemsKeys.h"
+#include "model/BaseObject.h"
+#include "platform/MainQueue.h"
+#include "platform/db/Database.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QDebug>
+#include <QEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <cmath>
+
+namespace tessary {
+
+SettingsPane::SettingsPane(QWidget* parent) : QWidget(parent) {}
+
+SettingsPane::~SettingsPane()
+{
+    // A focused field that goes away ends its edit; a released pane writes nothing.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->blockSignals(true);
+}
+
+std::optional<double> SettingsPane::readNumber(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 0.0;
+    bool ok = false;
+    double value = QLocale().toDouble(trimmed, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(trimmed, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString SettingsPane::numberText(double value) { return QLocale().toString(value, 'g', QLocale::FloatingPointShortest); }
+
+QComboBox* SettingsPane::makePopup(std::initializer_list<PopupItem> items)
+{
+    auto* popup = new QComboBox;
+    for (const PopupItem& item : items)
+        popup->addItem(QString(item.title), item.tag);
+    return popup;
+}
+
+void SettingsPane::selectTag(QComboBox* popup, int tag) { popup->setCurrentIndex(popup->findData(tag)); }
+
+int SettingsPane::selectedTag(const QComboBox* popup) { return popup->currentData().toInt(); }
+
+QLabel* SettingsPane::makeLabel(QLatin1StringView text) { return new QLabel(QString(text)); }
+
+void SettingsPane::writeNow(const std::function<void()>& change)
+{
+    if (!BaseObject::isAlive(editedObject()))
+        return;
+    db::Database::defaultDatabase().write(change, {&m_token});
+}
+
+void SettingsPane::writeLater(std::function<void()> change)
+{
+    later([this, change = std::move(change)] { writeNow(change); });
+}
+
+void SettingsPane::later(std::function<void()> work)
+{
+    MainQueue::async(
+        [pane = QPointer<SettingsPane>(this), work = std::move(work)] {
+            if (pane && BaseObject::isAlive(pane->editedObject()))
+                work();
+        },
+        this);
+}
+
+void SettingsPane::onTextEdited(QLineEdit* field, std::function<void()> write)
+{
+    connect(field, &QLineEdit::editingFinished, this, [this, field, write = std::move(write)] {
+        // Tabbing through a field writes nothing.
+        if (!field->isModified())
+            return;
+        field->setModified(false);
+        writeLater(write);
+    });
+}
+
+void SettingsPane::onAmountEdited(CurrencyTextField* field, std::function<void(const Decimal&)> store,
+                                  std::function<void()> afterWrite)
+{
+    connect(field, &CurrencyTextField::valueEdited, this, [=, this] {
+        later([=, this] {
+            const std::optional<Decimal> value = field->value();
+            // The amount as a double, in its shortest form, so 10.135 stays 10.135.
+            const Decimal amount = value ? Decimal::fromDouble(value->toDouble()) : Decimal();
+            writeNow([&] { store(amount); });
+            if (afterWrite)
+                afterWrite();
+        });
+    });
+    // The field has refused the text when it is still marked as edited after ending the edit.
+    connect(field, &QLineEdit::editingFinished, this, [field] {
+        if (!field->isModified())
+            return;
+        field->setModified(false);
+        field->setValue(field->value());
+    });
+}
+
+void SettingsPane::onNumberEdited(QLineEdit* field, std::function<QString()> storedText,
+                                  std::function<void(double)> store)
+{
+    connect(field, &QLineEdit::editingFinished, this, [=, this] {
+        if (!field->isModified())
+            return;
+        field->setModified(false);
+        later([=, this] {
+            const std::optional<double> value = readNumber(field->text());
+            if (!value) {
+                qInfo().noquote() << "Beep: the number" << field->text() << "cannot be read";
+                QApplication::beep();
+                field->setText(storedText());
+                field->setModified(false);
+                return;
+            }
+            writeNow([&] { store(*value); });
+        });
+    });
+}
+
+void SettingsPane::showText(QLineEdit* field, const QString& text)
+{
+    if (field->hasFocus() && field->isModified())
+        return;
+    field->setText(text);
+    field->setModified(false);
+}
+
+void SettingsPane::observeLater(const std::shared_ptr<BaseObject>& object, std::function<void()> prepare)
+{
+    MainQueue::async(
+        [pane = QPointer<SettingsPane>(this), object, prepare = std::move(prepare)] {
+            if (!pane)
+                return;
+            pane->m_token.invalidate();
+            if (!BaseObject::isAlive(object))
+                return;
+            prepare();
+            pane->m_token = object->observe([pane](const db::ObjectChange& change) {
+                if (!pane)
+                    return;
+                switch (change.kind) {
+                case db::ObjectChange::Kind::Error:
+                    qWarning().noquote() << QString(JobItemsKeys::observationErrorPrefix) + change.error;
+                    break;
+                case db::ObjectChange::Kind::Change:
+                    pane->refill();
+                    break;
+                case db::ObjectChange::Kind::Deleted:
+                    pane->objectDeleted();
+                    break;
+                }
+            });
+        },
+        this);
+}
+
+bool SettingsPane::event(QEvent* event)
+{
+    // The fields draw by the window's look, which the pane's own dark palette hides from them.
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
+        redisplayPanelTextFields(this);
+    return QWidget::event(event);
+}
+
+} // namespace tessary
