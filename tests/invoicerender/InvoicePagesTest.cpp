@@ -446,6 +446,30 @@ TEST_F(InvoiceViewTest, ThumbnailNoticesFollowModifiedItemsOnTheNextTurn)
     EXPECT_EQ(notices, 1); // the first view's alone
 }
 
+TEST_F(InvoiceViewTest, DeletionsEmptyTheView)
+{
+    InvoiceView view;
+    view.setInvoice(m_invoice);
+    MainQueue::drain();
+    EXPECT_EQ(view.invoiceTemplate(), m_template);
+    std::shared_ptr<InvoiceTemplate> user;
+    write([&] { user = InvoiceTemplate::createUserTemplate(*m_account, 0, *m_db); });
+    InvoiceView canvas;
+    canvas.setTemplate(user);
+    MainQueue::drain();
+    EXPECT_TRUE(canvas.editing());
+    EXPECT_TRUE(canvas.acceptDrops());
+    write([&] {
+        user->deleteWithElements(*m_db);
+        m_db->remove(m_invoice);
+    });
+    MainQueue::drain();
+    EXPECT_EQ(canvas.invoiceTemplate(), nullptr);
+    EXPECT_FALSE(canvas.editing());
+    EXPECT_FALSE(canvas.acceptDrops());
+    EXPECT_EQ(view.invoice(), nullptr);
+}
+
 TEST(InvoiceViewGeometry, BackgroundPlacement)
 {
     const QSizeF page(612, 792);

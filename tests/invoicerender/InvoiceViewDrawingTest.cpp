@@ -1,0 +1,224 @@
+#include "InvoiceFixture.h"
+#include "RecordingDevice.h"
+#include "invoicerender/CurrentAccountProvider.h"
+#include "invoicerender/InvoiceLayout.h"
+#include "invoicerender/InvoiceView.h"
+#include "model/StoredImage.h"
+#include <QBuffer>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
+
+namespace tessary::test {
+namespace {
+
+class FixedAccount : public CurrentAccountProvider {
+public:
+    std::shared_ptr<Account> account;
+    std::shared_ptr<Account> currentAccount() const override { return account; }
+};
+
+class InvoiceViewDrawingTest : public InvoiceFixture {
+protected:
+    void SetUp() override
+    {
+        InvoiceFixture::SetUp();
+        write([&] {
+            m_user = InvoiceTemplate::createUserTemplate(*m_account, 0, *m_db);
+            while (m_user->elements().count() > 0)
+                m_db->remove(m_user->elements().at(0));
+            m_user->setJobItemsElement(nullptr);
+            m_user->setBackgroundImage(nullptr);
+            m_user->setBackgroundColorData(QStringLiteral("1 1 0 1"));
+        });
+    }
+    void TearDown() override
+    {
+        CurrentAccountProvider::setShared(nullptr);
+        InvoiceFixture::TearDown();
+    }
+    std::shared_ptr<InvoiceTemplateElement> addElement(InvoiceElementType type, QRectF frame, const QString& text = {})
+    {
+        std::shared_ptr<InvoiceTemplateElement> element;
+        write([&] {
+            element = InvoiceTemplateElement::create(*m_user, *m_db);
+            element->setType(type);
+            element->setFrame(frame);
+            element->setText(text);
+        });
+        return element;
+    }
+    RecordingEngine& draw(InvoiceView& view, QRectF dirty = QRectF(0, 0, 612, 792))
+    {
+        m_device = std::make_unique<RecordingDevice>();
+        QPainter painter(m_device.get());
+        view.drawPage(painter, dirty);
+        return m_device->engine();
+    }
+    std::unique_ptr<InvoiceView> viewOf(const std::shared_ptr<InvoiceTemplate>& t, int64_t page = 1, int64_t pages = 1)
+    {
+        auto view = std::make_unique<InvoiceView>();
+        view->setPageSize(QSizeF(612, 792));
+        view->setTemplate(t);
+        view->setPageNumber(page);
+        view->setTotalPages(pages);
+        return view;
+    }
+
+    std::shared_ptr<InvoiceTemplate> m_user;
+    std::unique_ptr<RecordingDevice> m_device;
+};
+
+TEST_F(InvoiceViewDrawingTest, VisibilityByPage)
+{
+    addElement(InvoiceElementType::text, QRectF(10, 10, 200, 20), QStringLiteral("every"));
+    auto first = addElement(InvoiceElementType::text, QRectF(10, 40, 200, 20), QStringLiteral("first"));
+    auto last = addElement(InvoiceElementType::text, QRectF(10, 70, 200, 20), QStringLiteral("last"));
+    write([&] {
+        first->setVisibilityCode(1);
+        last->setVisibilityCode(2);
+    });
+    const std::tuple<int64_t, int64_t, QStringList> cases[] = {
+        {1, 1, {"every", "first", "last"}}, {1, 3, {"every", "first"}}, {2, 3, {"every"}}, {3, 3, {"every", "last"}}};
+    for (const auto& [page, pages, texts] : cases) {
+        auto view = viewOf(m_user, page, pages);
+        EXPECT_EQ(draw(*view).textList(), texts) << page << "/" << pages;
+    }
+}
+
+TEST_F(InvoiceViewDrawingTest, DirtyAreaSkipsItemsOutsideTheirGrownFrame)
+{
+    auto shape = addElement(InvoiceElementType::shape, QRectF(100, 100, 4, 40));
+    write([&] { shape->setLineWidth(5); });
+    auto view = viewOf(m_user);
+    // The frame grown by 1 reaches x 99; a dirty area ending at 99.5 touches it, one ending at 98.9 does not.
+    EXPECT_FALSE(draw(*view, QRectF(0, 0, 99.5, 792)).paths.empty());
+    EXPECT_TRUE(draw(*view, QRectF(0, 0, 98.9, 792)).paths.empty());
+}
+
+TEST_F(InvoiceViewDrawingTest, WithoutTemplateOrInvoiceTheAccountsFirstDefaultShowsWithoutBackground)
+{
+    InvoiceView view;
+    view.setPageSize(QSizeF(612, 792));
+    EXPECT_TRUE(draw(view).texts.empty());
+    FixedAccount provider;
+    provider.account = m_account;
+    CurrentAccountProvider::setShared(&provider);
+    RecordingEngine& engine = draw(view);
+    EXPECT_TRUE(engine.textList().contains(QStringLiteral("INVOICE")));
+    for (const QRectF& rect : engine.rects)
+        EXPECT_NE(rect, QRectF(0, 0, 612, 792));
+
+    // A template of its own does get its background.
+    auto own = viewOf(m_user);
+    bool filled = false;
+    for (const QRectF& rect : draw(*own).rects)
+        filled = filled || rect == QRectF(0, 0, 612, 792);
+    EXPECT_TRUE(filled);
+}
+
+TEST_F(InvoiceViewDrawingTest, TableLiesOverTheOtherItemsAndTextIsCutAtItsFrame)
+{
+    write([&] {
+        m_invoice->setInvoiceTemplate(m_template);
+        auto section = addSection(QStringLiteral("S"));
+        addFixed(*section, QStringLiteral("Table line"), "1");
+    });
+    const InvoiceLayoutResult result = InvoiceLayout::run(m_invoice);
+    ASSERT_EQ(result.pages.size(), 1u);
+    InvoiceView view;
+    view.setPageSize(QSizeF(612, 792));
+    view.setInvoice(m_invoice);
+    view.setMetrics(result.pages.front());
+    const QStringList texts = draw(view).textList();
+    const auto table = texts.indexOf(QStringLiteral("Table line"));
+    ASSERT_GE(table, 0);
+    // Every item's text, the footer's included, comes before the table's.
+    EXPECT_LT(texts.indexOf(QStringLiteral("Thank you for your business.")), table);
+
+    auto cut = addElement(InvoiceElementType::text, QRectF(10, 10, 60, 30),
+                          QStringLiteral("one two three four five six seven eight nine ten"));
+    const QStringList shown = draw(*viewOf(m_user)).textList();
+    EXPECT_GE(shown.size(), 1);
+    EXPECT_LT(shown.join(' ').size(), cut->text().size()); // the lines below the frame are not drawn
+}
+
+TEST_F(InvoiceViewDrawingTest, PicturesOnScreenKeepTheirSizeRuleAndPrintLoadsInFull)
+{
+    auto record = std::make_shared<StoredImage>();
+    QImage picture(400, 400, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    write([&] {
+        m_db->add(record);
+        record->setImage(picture, true);
+    });
+    auto small = addElement(InvoiceElementType::image, QRectF(10, 10, 100, 300));
+    auto large = addElement(InvoiceElementType::image, QRectF(200, 10, 300, 300));
+    write([&] {
+        for (const auto& element : {small, large}) {
+            element->setSubType(InvoiceTemplateElement::ownImageSubType);
+            element->setImage(record);
+        }
+    });
+    auto view = viewOf(m_user);
+    RecordingEngine& engine = draw(*view);
+    EXPECT_EQ(view->imageCache().at(small->id()).size(), QSize(400, 400));
+    EXPECT_EQ(view->imageCache().at(large->id()).size(), QSize(300, 300));
+    // Fitted into the frame: 100 × 100 in the narrow one, centred vertically.
+    ASSERT_EQ(engine.images.size(), 2u);
+    EXPECT_EQ(engine.images[0], QRectF(10, 110, 100, 100));
+
+    // Printing caches nothing.
+    auto printed = viewOf(m_user);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        printed->drawPage(painter, QRectF(0, 0, 612, 792));
+    }
+    EXPECT_TRUE(printed->imageCache().empty());
+}
+
+TEST_F(InvoiceViewDrawingTest, MissingPictureShowsACrossOnlyWithoutAnInvoice)
+{
+    auto logo = addElement(InvoiceElementType::image, QRectF(10, 10, 100, 50));
+    write([&] { logo->setSubType(InvoiceTemplateElement::profileLogoSubType); });
+    auto canvas = viewOf(m_user);
+    EXPECT_FALSE(draw(*canvas).paths.empty());
+
+    write([&] { m_invoice->setInvoiceTemplate(m_user); });
+    InvoiceView page;
+    page.setPageSize(QSizeF(612, 792));
+    page.setInvoice(m_invoice);
+    EXPECT_TRUE(draw(page).paths.empty());
+}
+
+TEST_F(InvoiceViewDrawingTest, StoredPageReplacesTheTemplate)
+{
+    addElement(InvoiceElementType::text, QRectF(10, 10, 200, 20), QStringLiteral("template text"));
+    auto view = viewOf(m_user);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        painter.drawText(QPointF(50, 50), QStringLiteral("stored"));
+    }
+    auto document = std::make_shared<QPdfDocument>();
+    QBuffer reader;
+    reader.setData(buffer.data());
+    reader.open(QIODevice::ReadOnly);
+    document->load(&reader);
+    view->setPdfPage(document, 0);
+    RecordingEngine& engine = draw(*view);
+    EXPECT_TRUE(engine.texts.empty());
+    ASSERT_EQ(engine.images.size(), 1u);
+    EXPECT_EQ(engine.images.front(), QRectF(0, 0, 612, 792));
+}
+
+} // namespace
+} // namespace tessary::test
