@@ -46,7 +46,10 @@ E2eSession::E2eSession()
     m_xvfb->setProcessChannelMode(QProcess::SeparateChannels);
     m_xvfb->start(QStringLiteral(TESSARY_XVFB_PROGRAM),
                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                   QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                   // Without it the server resets whenever its last client leaves, and a client
+                   // that connects meanwhile is turned away.
+                   QStringLiteral("-noreset")});
     QByteArray output;
     const bool started = waitUntil(
         [&] {
@@ -198,6 +201,16 @@ bool E2eSession::windowShowsContent(const QString& windowId) const
         for (int x = visible.left(); x <= visible.right(); x += 4)
             colours.insert(screen.pixel(x, y));
     return colours.size() > 2;
+}
+
+QString E2eSession::describe(QProcess& process)
+{
+    QCoreApplication::processEvents();
+    return QStringLiteral("state %1, exit status %2, exit code %3, error output: %4, output: %5")
+        .arg(process.state())
+        .arg(process.exitStatus())
+        .arg(process.exitCode())
+        .arg(QString::fromLocal8Bit(process.readAllStandardError()), QString::fromLocal8Bit(process.readAllStandardOutput()));
 }
 
 bool E2eSession::waitForExit(QProcess& process, int milliseconds)

@@ -56,6 +56,8 @@ public:
     // True when the window's area of the screen shows more than one colour.
     bool windowShowsContent(const QString& windowId) const;
 
+    // What a failed wait should say about a process: its state, exit and output so far.
+    static QString describe(QProcess& process);
     // Waits for the process to end; false (and the process killed) when it does not in time.
     static bool waitForExit(QProcess& process, int milliseconds = 15000);
     // Quits the current application with its key and requires it to exit normally in time.

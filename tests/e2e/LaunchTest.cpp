@@ -45,11 +45,11 @@ TEST(EndToEnd, FirstLaunchStoresTheAccountAndANewProfileStaysCurrent)
     E2eSession session;
     REQUIRE_SESSION(session);
     QProcess& first = session.launch();
-    ASSERT_TRUE(session.waitForWindow()) << qPrintable(QString::fromLocal8Bit(first.readAllStandardError()));
+    ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(first));
     const QString window = session.visibleWindow();
     EXPECT_TRUE(session.windowShowsContent(window)) << "the window is blank";
     ASSERT_TRUE(session.pressKeys(window, QStringLiteral("ctrl+alt+n")));
-    ASSERT_TRUE(session.quitWithKey()) << qPrintable(QString::fromLocal8Bit(first.readAllStandardError()));
+    ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(first));
     const QString output = QString::fromLocal8Bit(first.readAllStandardOutput());
     EXPECT_TRUE(output.contains(QString(AppKeys::databaseLocationLabel) + u' ' + session.databasePath())) << qPrintable(output);
 
@@ -83,8 +83,8 @@ TEST(EndToEnd, FirstLaunchStoresTheAccountAndANewProfileStaysCurrent)
     }
 
     QProcess& second = session.launch();
-    ASSERT_TRUE(session.waitForWindow());
-    ASSERT_TRUE(session.quitWithKey()) << qPrintable(QString::fromLocal8Bit(second.readAllStandardError()));
+    ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(second));
+    ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(second));
     UserDefaults defaults(session.dataFolder(), QString());
     EXPECT_EQ(defaults.stringForKey(QString(AppKeys::selectedAccountID)), accountId);
     EXPECT_EQ(defaults.stringForKey(accountId + QStringLiteral("-selectedProfile")), newProfileId);
@@ -95,7 +95,7 @@ TEST(EndToEnd, ASecondCopyBringsTheClosedWindowBackAndExits)
     E2eSession session;
     REQUIRE_SESSION(session);
     QProcess& first = session.launch();
-    ASSERT_TRUE(session.waitForWindow());
+    ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(first));
     ASSERT_TRUE(session.pressKeys(session.visibleWindow(), QStringLiteral("ctrl+w")));
     ASSERT_TRUE(session.waitForNoWindow());
     EXPECT_EQ(first.state(), QProcess::Running) << "closing the window does not quit";
@@ -156,7 +156,7 @@ TEST_P(RefusedDatabase, SaysWhyAndExitsWithStatusOneLeavingTheFileUntouched)
     ASSERT_FALSE(before.isEmpty());
 
     QProcess& app = session.launch();
-    ASSERT_TRUE(session.waitForWindow()) << qPrintable(QString::fromLocal8Bit(app.readAllStandardError()));
+    ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(app));
     EXPECT_TRUE(session.windowShowsContent(session.visibleWindow()));
     ASSERT_TRUE(session.pressKeys(session.visibleWindow(), QStringLiteral("Return")));
     ASSERT_TRUE(E2eSession::waitForExit(app));
