@@ -1,5 +1,6 @@
 #include "PropertyList.h"
 #include "Fatal.h"
+#include "PropertyListXmlWriter.h"
 #include "Utf8Text.h"
 #include <algorithm>
 #include <bit>
@@ -780,19 +781,7 @@ QByteArray PropertyList::toBinary() const
     return result;
 }
 
-QByteArray PropertyList::toXml() const
-{
-    const Node root(newNode(*this));
-    char* text = nullptr;
-    uint32_t length = 0;
-    {
-        const CNumericLocale cLocale;
-        plist_to_xml(root.get(), &text, &length);
-    }
-    QByteArray result(text, qsizetype(length));
-    plist_to_xml_free(text);
-    return result;
-}
+QByteArray PropertyList::toXml() const { return PropertyListXmlWriter::write(*this); }
 
 bool operator==(const PropertyList& a, const PropertyList& b)
 {

@@ -247,6 +247,23 @@ TEST(PropertyListTest, ALeadingByteOrderMarkIsKeptInKeysAndStrings)
     }
 }
 
+TEST(PropertyListTest, XmlWritesNegativeZeroAndEarlyDatesExactly)
+{
+    // Half a second before 2000: the XML form keeps the second it lies in, not the next day's.
+    const double beforeTheYear2000 = 946684799.5;
+    const PropertyList value = Array{-0.0, Date(beforeTheYear2000), Date(-0.25), 0.1, -1.5e300};
+    const QByteArray xml = value.toXml();
+    EXPECT_TRUE(xml.contains("<date>1999-12-31T23:59:59Z</date>")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<date>1969-12-31T23:59:59Z</date>")) << xml.toStdString();
+    const auto read = PropertyList::read(xml);
+    ASSERT_TRUE(read);
+    const double zero = *read->array()->at(0).real();
+    EXPECT_TRUE(zero == 0 && std::signbit(zero));
+    EXPECT_EQ(read->array()->at(1).date()->secondsSince1970(), 946684799.0);
+    EXPECT_EQ(read->array()->at(3), PropertyList(0.1));
+    EXPECT_EQ(read->array()->at(4), PropertyList(-1.5e300));
+}
+
 TEST(PropertyListTest, ArchiveReferencesBeyond32BitsAreRefused)
 {
     const auto uid = [](const char* number) {
