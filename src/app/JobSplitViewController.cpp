@@ -26,6 +26,8 @@ JobSplitViewController::JobSplitViewController(QWidget* parent) : QWidget(parent
     m_splitView->addWidget(outline);
     m_splitView->addWidget(m_jobItemDetail);
     m_splitView->setStretchFactor(0, 1);
+    // The outline takes most of the room until the user moves the divider.
+    m_splitView->setSizes({640, 320});
     m_jobItems->setJobItemDetailViewController(m_jobItemDetail);
     SplitViewAutosave::attach(m_splitView, QString(AppKeys::jobDetailSplitView));
 }

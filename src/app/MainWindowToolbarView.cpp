@@ -1,6 +1,7 @@
 #include "app/MainWindowToolbarView.h"
 #include "app/AccountViewController.h"
 #include "app/AppKeys.h"
+#include "app/AppResources.h"
 #include "app/ObservationError.h"
 #include "app/SelectedObject.h"
 #include "app/StatusLines.h"
@@ -31,6 +32,7 @@ MainWindowToolbarView::MainWindowToolbarView(QWidget* parent)
     m_timerSlot->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(m_timerSlot);
 
+    AppResources::ensureLoaded();
     m_logo->setPixmap(QIcon(QStringLiteral(":/app/logo.svg")).pixmap(QSize(120, 28)));
     layout->addWidget(m_logo);
     auto* lines = new QVBoxLayout;
