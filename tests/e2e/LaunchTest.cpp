@@ -121,6 +121,21 @@ TEST(EndToEnd, ASecondCopyBringsTheClosedWindowBackAndExits)
 
 enum class Refused { newer, damaged, foreign };
 
+const char* nameOf(Refused kind)
+{
+    switch (kind) {
+    case Refused::newer:
+        return "Newer";
+    case Refused::damaged:
+        return "Damaged";
+    case Refused::foreign:
+        break;
+    }
+    return "Foreign";
+}
+
+void PrintTo(Refused kind, std::ostream* out) { *out << nameOf(kind); }
+
 class RefusedDatabase : public ::testing::TestWithParam<Refused> {
 protected:
     static void prepare(const E2eSession& session, Refused kind)
@@ -169,16 +184,6 @@ TEST_P(RefusedDatabase, SaysWhyAndExitsWithStatusOneLeavingTheFileUntouched)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedDatabase, ::testing::Values(Refused::newer, Refused::damaged, Refused::foreign),
-                         [](const auto& info) {
-                             switch (info.param) {
-                             case Refused::newer:
-                                 return std::string("Newer");
-                             case Refused::damaged:
-                                 return std::string("Damaged");
-                             case Refused::foreign:
-                                 break;
-                             }
-                             return std::string("Foreign");
-                         });
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
 
 } // namespace
