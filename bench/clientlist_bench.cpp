@@ -218,8 +218,8 @@ int main(int argc, char** argv)
     const QString path20 = generate(20);
     const QString path80 = generate(80);
 
-    benchmark::RegisterBenchmark("sidebar reload, every row open", sidebarReload, path20)->Iterations(5)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("QStandardItemModel fill", plainReload)->Iterations(5)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("sidebar reload, every row open", sidebarReload, path20)->Iterations(10)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("QStandardItemModel fill", plainReload)->Iterations(10)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("insertion, 20 clients", insertion, path20, kInsert20)->Iterations(20)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("insertion, 80 clients", insertion, path80, kInsert80)->Iterations(20)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("QStandardItemModel insertRow", plainInsertion)->Iterations(20)->Unit(benchmark::kMicrosecond);

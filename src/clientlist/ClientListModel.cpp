@@ -5,6 +5,7 @@
 #include "platform/db/ListDiff.h"
 #include <QSize>
 #include <algorithm>
+#include <utility>
 
 namespace tessary {
 
@@ -361,8 +362,26 @@ void ClientListModel::watch(const QString& id)
     auto& entry = m_watches[id];
     if (!entry)
         entry = std::make_shared<RowWatch>();
-    if (entry->nodes++ == 0)
-        MainQueue::async([this, id] { startWatching(id); }, this);
+    if (entry->nodes++ != 0)
+        return;
+    // The rows loaded in one turn start their observations together on the next.
+    m_pendingWatches << id;
+    if (m_pendingWatches.size() == 1)
+        MainQueue::async([this] { startPendingWatches(); }, this);
+}
+
+void ClientListModel::startPendingWatches()
+{
+    if (m_pendingWatches.isEmpty() || !db::Database::hasDefaultDatabase())
+        return;
+    // Observations are registered outside writes only.
+    if (db::Database::defaultDatabase().isInWriteTransaction()) {
+        MainQueue::async([this] { startPendingWatches(); }, this);
+        return;
+    }
+    const QStringList ids = std::exchange(m_pendingWatches, {});
+    for (const QString& id : ids)
+        startWatching(id);
 }
 
 void ClientListModel::unwatch(const QString& id)
@@ -377,15 +396,9 @@ void ClientListModel::unwatch(const QString& id)
 void ClientListModel::startWatching(const QString& id)
 {
     auto found = m_watches.find(id);
-    if (found == m_watches.end() || found.value()->token.isValid() || !db::Database::hasDefaultDatabase())
+    if (found == m_watches.end() || found.value()->token.isValid())
         return;
-    auto& database = db::Database::defaultDatabase();
-    // Observations are registered outside writes only.
-    if (database.isInWriteTransaction()) {
-        MainQueue::async([this, id] { startWatching(id); }, this);
-        return;
-    }
-    db::ObjectPtr object = database.anyObject(id);
+    db::ObjectPtr object = db::Database::defaultDatabase().anyObject(id);
     if (!object || object->isInvalidated())
         return;
     found.value()->token = object->observe([this, id](const db::ObjectChange& change) {

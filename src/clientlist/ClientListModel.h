@@ -82,6 +82,7 @@ private:
     void reportRemoved(const QStringList& removedContainers);
     void watch(const QString& id);
     void unwatch(const QString& id);
+    void startPendingWatches();
     void startWatching(const QString& id);
 
     std::unique_ptr<Node> m_root;
@@ -91,6 +92,7 @@ private:
         db::NotificationToken token;
     };
     QHash<QString, std::shared_ptr<RowWatch>> m_watches;
+    QStringList m_pendingWatches;
 };
 
 } // namespace tessary

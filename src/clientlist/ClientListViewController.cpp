@@ -1075,8 +1075,7 @@ void ClientListViewController::outlineViewSelectionDidChange()
         auto client = job->client();
         auto owner = client ? client->profile() : nullptr;
         if (isValid(owner)) {
-            InterfaceState::setSelectedClientListID(*owner, client->id());
-            InterfaceState::setSelectedJobID(*client, job->id(), selectionGroup(*client));
+            rememberSelection(*owner, *client, job.get());
             const auto choice = UserDefaults::standard().stringForKey(selectedInvoiceJobKey());
             if (choice && *choice == job->id()) {
                 auto invoice = job->invoice();
@@ -1094,12 +1093,23 @@ void ClientListViewController::outlineViewSelectionDidChange()
     } else if (auto client = Client::objectWithID(item)) {
         auto owner = client->profile();
         if (isValid(owner)) {
-            InterfaceState::setSelectedClientListID(*owner, client->id());
-            InterfaceState::removeSelectedJobID(*client, selectionGroup(*client));
+            rememberSelection(*owner, *client, nullptr);
             forward(client);
         }
     }
     updateGenerateInvoiceButton(item);
+}
+
+void ClientListViewController::rememberSelection(const Profile& profile, const Client& client, const Job* job)
+{
+    // Each write reaches the disk, and the restore selects what is stored already.
+    if (InterfaceState::selectedClientListID(profile) != client.id())
+        InterfaceState::setSelectedClientListID(profile, client.id());
+    const auto group = selectionGroup(client);
+    if (!job)
+        InterfaceState::removeSelectedJobID(client, group);
+    else if (InterfaceState::selectedJobID(client, group) != job->id())
+        InterfaceState::setSelectedJobID(client, job->id(), group);
 }
 
 void ClientListViewController::updateGenerateInvoiceButton(const QString& item)

@@ -176,6 +176,7 @@ private:
 
     void outlineViewSelectionDidChange();
     void refreshVisibleJobRows();
+    void rememberSelection(const Profile& profile, const Client& client, const Job* job);
     void updateGenerateInvoiceButton(const QString& item);
     void updateAddJobButton();
     kSelectedJobGroup shownGroup() const;
