@@ -3,14 +3,17 @@
 #include "app/MainSplitViewController.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
+#include "app/MainWindowToolbarView.h"
 #include "app/SceneRegistry.h"
 #include "app/SidebarViewController.h"
 #include "app/StandInPanes.h"
 #include "app/SingleInstance.h"
 #include "clientlist/ClientListViewController.h"
 #include "jobitems/JobItemsScenes.h"
+#include "jobitems/TimingRecorder.h"
 #include "pickers/MainWindowLookup.h"
 #include "platform/DataFolder.h"
+#include "timer/TimerButton.h"
 #include <QApplication>
 #include <cstdio>
 
@@ -44,6 +47,8 @@ int main(int argc, char** argv)
     registerJobItemsScenes(SceneRegistry::shared());
 
     delegate.configureDatabase();
+    // Records the timer into the running timing item for the whole run, whatever is shown.
+    TimingRecorder recorder;
     // Built before the account is set, so that its views hear the first notifications.
     MainWindow window(delegate);
     delegate.setMainWindow(&window);
@@ -51,6 +56,7 @@ int main(int argc, char** argv)
     MainWindowLookup::setProvider([&delegate] { return delegate.mainWindow(); });
     auto* windowController = new MainWindowController(&window);
     windowController->install([&window](QWidget* content) { window.setContentWidget(content); });
+    windowController->contentView()->toolbarView()->setTimerButton(new TimerButton);
     // The sidebar's client list registers itself with the delegate and hears the first profile.
     windowController->contentView()->splitViewController()->sidebarViewController()->setClientListView(
         new ClientListViewController);

@@ -1,4 +1,5 @@
 #pragma once
+#include "jobitems/JobItemsViewController.h"
 #include "platform/Date.h"
 #include "platform/NotificationCenter.h"
 #include "platform/db/Notifications.h"
@@ -11,7 +12,6 @@
 namespace tessary {
 
 class JobItem;
-class JobItemsViewController;
 class JobTimingItem;
 
 // Turns the timer's start, ticks and stop into the running timing item: appends it at the start,

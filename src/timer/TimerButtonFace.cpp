@@ -1,0 +1,336 @@
+#include "timer/TimerButtonFace.h"
+#include "controls/Appearance.h"
+#include <QEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPolygonF>
+#include <QtMath>
+#include <cmath>
+#include <vector>
+
+namespace tessary {
+
+namespace {
+
+constexpr double kOuterRadius = 27.75;
+constexpr double kInnerRadius = 20.0;
+constexpr double kCornerRadius = 1.4;
+// Room left around the disc for its shadow when the face is scaled down.
+constexpr double kShadowMargin = 3.0;
+
+struct Stop {
+    double location;
+    QColor color;
+};
+
+// Points of an arc around (cx, cy) from a0 to a1 degrees, y pointing up.
+void appendArc(std::vector<QPointF>& points, QPointF centre, double radius, double a0, double a1)
+{
+    const int steps = std::max(4, static_cast<int>(std::ceil(std::abs(a1 - a0) / 5.0)));
+    for (int step = 0; step <= steps; ++step) {
+        const double angle = qDegreesToRadians(a0 + (a1 - a0) * step / steps);
+        points.emplace_back(centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle));
+    }
+}
+
+double directionOf(QPointF p) { return qRadiansToDegrees(std::atan2(p.y(), p.x())); }
+
+// The top segment of the ring around the origin, y up: the annulus between the two radii cut by
+// edges 1.75 inside the radii at 67.5° and 112.5°, every corner rounded.
+std::vector<QPointF> topSegment()
+{
+    const QPointF outerRight(7.1011759525, 25.3751019720);
+    const QPointF innerRight(5.1900000105, 20.7611150927);
+    const QPointF innerLeft(-5.1900000105, 20.7611150927);
+    const QPointF outerLeft(-7.1011759525, 25.3751019720);
+    std::vector<QPointF> points;
+    const QPointF origin(0, 0);
+    appendArc(points, origin, kOuterRadius, directionOf(outerLeft), directionOf(outerRight));
+    appendArc(points, outerRight, kCornerRadius, directionOf(outerRight), -22.5);
+    appendArc(points, innerRight, kCornerRadius, -22.5, directionOf(innerRight) + 180.0 - 360.0);
+    appendArc(points, origin, kInnerRadius, directionOf(innerRight), directionOf(innerLeft));
+    appendArc(points, innerLeft, kCornerRadius, directionOf(innerLeft) + 180.0, 202.5);
+    appendArc(points, outerLeft, kCornerRadius, 202.5, directionOf(outerLeft));
+    return points;
+}
+
+// A polygon with every corner rounded by a tangent curve, starting halfway along the last edge.
+QPainterPath roundedPolygon(const QPolygonF& vertices, double radius)
+{
+    QPainterPath path;
+    const int count = static_cast<int>(vertices.size());
+    path.moveTo((vertices[count - 1] + vertices[0]) / 2);
+    for (int i = 0; i < count; ++i) {
+        const QPointF vertex = vertices[i];
+        const QPointF previous = vertices[(i + count - 1) % count];
+        const QPointF next = vertices[(i + 1) % count];
+        const QPointF toPrevious = previous - vertex;
+        const QPointF toNext = next - vertex;
+        const double lengthPrevious = std::hypot(toPrevious.x(), toPrevious.y());
+        const double lengthNext = std::hypot(toNext.x(), toNext.y());
+        const double cosine = QPointF::dotProduct(toPrevious, toNext) / (lengthPrevious * lengthNext);
+        const double halfAngle = std::acos(std::clamp(cosine, -1.0, 1.0)) / 2;
+        const double distance = radius / std::tan(halfAngle);
+        path.lineTo(vertex + toPrevious / lengthPrevious * distance);
+        path.quadTo(vertex, vertex + toNext / lengthNext * distance);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+double alignToPixel(double value, qreal ratio) { return std::round(value * ratio) / ratio; }
+
+QRectF alignRect(const QRectF& rect, qreal ratio)
+{
+    const double left = alignToPixel(rect.left(), ratio);
+    const double top = alignToPixel(rect.top(), ratio);
+    return QRectF(QPointF(left, top), QPointF(alignToPixel(rect.right(), ratio), alignToPixel(rect.bottom(), ratio)));
+}
+
+QColor rgb(int r, int g, int b) { return QColor(r, g, b); }
+
+std::vector<Stop> discStops(bool dark, bool pressed)
+{
+    if (dark) {
+        QColor white(255, 255, 255);
+        white.setAlphaF(pressed ? 0.07 : 0.12);
+        return {{0, white}, {1, white}};
+    }
+    if (pressed)
+        return {{0, rgb(244, 246, 248)}, {0.06, rgb(245, 247, 248)}, {0.14, rgb(249, 249, 249)},
+                {0.8, rgb(249, 249, 249)}, {0.96, rgb(246, 248, 248)}, {1, rgb(245, 247, 248)}};
+    return {{0, rgb(249, 252, 253)}, {0.05, rgb(249, 252, 253)}, {0.14, rgb(255, 255, 255)},
+            {0.88, rgb(255, 255, 255)}, {1, rgb(254, 254, 254)}};
+}
+
+double shadowOpacity(bool dark, bool pressed)
+{
+    if (dark)
+        return pressed ? 0.25 : 0.5;
+    return pressed ? 0.09 : 0.24;
+}
+
+} // namespace
+
+TimerButtonFace::TimerButtonFace(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+    m_frameTimer.setInterval(kFrameMilliseconds);
+    connect(&m_frameTimer, &QTimer::timeout, this, [this] { update(); });
+    m_animationClock.start();
+}
+
+TimerButtonFace::AnimationType TimerButtonFace::animationTypeFor(int64_t storedValue)
+{
+    if (storedValue == 1)
+        return AnimationType::pulse;
+    if (storedValue == 2)
+        return AnimationType::solid;
+    return AnimationType::spin;
+}
+
+void TimerButtonFace::setRunning(bool running)
+{
+    if (m_running == running)
+        return;
+    m_running = running;
+    restartAnimation();
+}
+
+void TimerButtonFace::setPressed(bool pressed)
+{
+    if (m_pressed == pressed)
+        return;
+    m_pressed = pressed;
+    update();
+}
+
+void TimerButtonFace::setDimmed(bool dimmed)
+{
+    if (m_dimmed == dimmed)
+        return;
+    m_dimmed = dimmed;
+    update();
+}
+
+void TimerButtonFace::setAnimationType(AnimationType type)
+{
+    if (m_animationType == type)
+        return;
+    m_animationType = type;
+    restartAnimation();
+}
+
+void TimerButtonFace::restartAnimation()
+{
+    ++m_animationGeneration;
+    m_animationClock.restart();
+    updateFrameTimer();
+    update();
+}
+
+// Frames are painted only while the ring moves and can be seen.
+void TimerButtonFace::updateFrameTimer()
+{
+    const bool animate = m_running && isVisible() && m_animationType != AnimationType::solid;
+    if (animate && !m_frameTimer.isActive())
+        m_frameTimer.start();
+    else if (!animate)
+        m_frameTimer.stop();
+}
+
+double TimerButtonFace::segmentOpacity(AnimationType type, int segment, double seconds)
+{
+    if (type != AnimationType::spin)
+        return 1.0;
+    const double phase = seconds - 0.125 * segment;
+    return 1.0 - 0.9 * (phase - std::floor(phase));
+}
+
+double TimerButtonFace::ringOpacity(AnimationType type, double seconds)
+{
+    if (type != AnimationType::pulse)
+        return 1.0;
+    const double phase = std::fmod(seconds, 4.0);
+    const double rise = phase < 2.0 ? phase / 2.0 : (4.0 - phase) / 2.0;
+    return 0.12 + 0.88 * rise;
+}
+
+QColor TimerButtonFace::glyphColor(bool dark) { return dark ? QColor(214, 214, 214) : QColor(85, 85, 85); }
+
+void TimerButtonFace::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_pathsRatio = 0;
+}
+
+void TimerButtonFace::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_running)
+        restartAnimation();
+}
+
+void TimerButtonFace::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    updateFrameTimer();
+}
+
+void TimerButtonFace::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        update();
+}
+
+void TimerButtonFace::rebuildPaths()
+{
+    const qreal ratio = devicePixelRatioF();
+    m_pathsRatio = ratio;
+    m_scale = std::min(1.0, std::min(width(), height()) / (kFaceSize + 2 * kShadowMargin));
+    const double s = m_scale;
+    const QPointF centre(width() / 2.0, height() / 2.0 - 0.75 * s);
+    const double half = kFaceSize * s / 2;
+    m_faceRect = alignRect(QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half), ratio);
+
+    // Face units have y up; the screen has y down.
+    auto toScreen = [&](QPointF p) { return QPointF(centre.x() + s * p.x(), centre.y() - s * p.y()); };
+    const std::vector<QPointF> top = topSegment();
+    for (int i = 0; i < 8; ++i) {
+        const double angle = qDegreesToRadians(-45.0 * i);
+        QPolygonF polygon;
+        polygon.reserve(static_cast<qsizetype>(top.size()));
+        for (const QPointF& p : top) {
+            const QPointF turned(p.x() * std::cos(angle) - p.y() * std::sin(angle),
+                                 p.x() * std::sin(angle) + p.y() * std::cos(angle));
+            polygon << toScreen(turned);
+        }
+        QPainterPath path;
+        path.addPolygon(polygon);
+        path.closeSubpath();
+        m_segments[i] = path;
+    }
+
+    const QPointF m = QPointF(width() / 2.0, height() / 2.0);
+    m_stopGlyph = QPainterPath();
+    const QRectF square = alignRect(QRectF(m.x() - 8 * s, m.y() - 7.75 * s, 16 * s, 16 * s), ratio);
+    m_stopGlyph.addRoundedRect(square, 2.5 * s, 2.5 * s);
+
+    const QPolygonF triangle{QPointF(m.x() - 8 * s, m.y() - 15.2 * s), QPointF(m.x() + 14 * s, m.y()),
+                             QPointF(m.x() - 8 * s, m.y() + 15.2 * s)};
+    m_playGlyph = roundedPolygon(triangle, 2.0 * s);
+    const double left = m.x() - 8 * s;
+    m_playGlyph.translate(alignToPixel(left, ratio) - left, 0);
+}
+
+void TimerButtonFace::paintEvent(QPaintEvent*)
+{
+    if (m_pathsRatio != devicePixelRatioF())
+        rebuildPaths();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool dark = Appearance::isDark(palette());
+    paintDisc(painter, dark);
+    if (m_running)
+        paintRing(painter);
+    paintGlyph(painter, dark);
+}
+
+void TimerButtonFace::paintDisc(QPainter& painter, bool dark) const
+{
+    const double s = m_scale;
+    // The shadow shows only outside the disc, as a soft edge half a point below it.
+    painter.save();
+    QPainterPath outside;
+    outside.addRect(QRectF(rect()).adjusted(-10, -10, 10, 10));
+    outside.addEllipse(m_faceRect);
+    outside.setFillRule(Qt::OddEvenFill);
+    painter.setClipPath(outside);
+    painter.setPen(Qt::NoPen);
+    const double opacity = shadowOpacity(dark, m_pressed);
+    constexpr int layers = 3;
+    for (int layer = layers; layer >= 1; --layer) {
+        const double grow = 1.5 * s * layer / layers;
+        QColor shade(0, 0, 0);
+        shade.setAlphaF(opacity / layers);
+        painter.setBrush(shade);
+        painter.drawEllipse(m_faceRect.adjusted(-grow, -grow, grow, grow).translated(0, 0.5 * s));
+    }
+    painter.restore();
+
+    QLinearGradient gradient(m_faceRect.center().x(), m_faceRect.bottom(), m_faceRect.center().x(), m_faceRect.top());
+    for (const Stop& stop : discStops(dark, m_pressed))
+        gradient.setColorAt(stop.location, stop.color);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawEllipse(m_faceRect);
+}
+
+void TimerButtonFace::paintRing(QPainter& painter) const
+{
+    const double seconds = m_animationClock.elapsed() / 1000.0;
+    const QColor accent = palette().color(QPalette::Highlight);
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(accent);
+    const double ring = ringOpacity(m_animationType, seconds);
+    for (int i = 0; i < 8; ++i) {
+        painter.setOpacity(ring * segmentOpacity(m_animationType, i, seconds));
+        painter.drawPath(m_segments[i]);
+    }
+    painter.restore();
+}
+
+void TimerButtonFace::paintGlyph(QPainter& painter, bool dark) const
+{
+    QColor color = glyphColor(dark);
+    color.setAlphaF(m_dimmed ? kDimmedAlpha : 1.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPath(m_running ? m_stopGlyph : m_playGlyph);
+}
+
+} // namespace tessary

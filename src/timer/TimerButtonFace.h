@@ -1,0 +1,85 @@
+#pragma once
+#include <QElapsedTimer>
+#include <QPainterPath>
+#include <QRectF>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+namespace tessary {
+
+// The painted look of both start/stop buttons: a shadowed disc, a ring of eight accent-coloured
+// segments shown and animated while running, and a play or stop glyph. The host sets the flags;
+// the face never takes the mouse, so clicks reach the button below it. Its geometry is laid out
+// for 64.5 across and scaled down to fit a smaller button.
+class TimerButtonFace : public QWidget {
+    Q_OBJECT
+public:
+    enum class AnimationType { spin = 0, pulse = 1, solid = 2 };
+    static constexpr double kFaceSize = 64.5;
+    // Frame interval of a spinning or pulsing ring.
+    static constexpr int kFrameMilliseconds = 33;
+    static constexpr double kDimmedAlpha = 0.6;
+
+    explicit TimerButtonFace(QWidget* parent = nullptr);
+
+    // 1 pulse, 2 solid, anything else spin.
+    static AnimationType animationTypeFor(int64_t storedValue);
+
+    bool isRunning() const { return m_running; }
+    void setRunning(bool running);
+    bool isPressed() const { return m_pressed; }
+    void setPressed(bool pressed);
+    bool isDimmed() const { return m_dimmed; }
+    void setDimmed(bool dimmed);
+    AnimationType animationType() const { return m_animationType; }
+    void setAnimationType(AnimationType type);
+
+    // Each restart of the ring's animation counts one up.
+    int animationGeneration() const { return m_animationGeneration; }
+    bool isAnimating() const { return m_frameTimer.isActive(); }
+    // The face's disc and the scale its geometry is drawn at.
+    QRectF faceRect() const { return m_faceRect; }
+    double scale() const { return m_scale; }
+
+    // Opacity of segment i (0 at the top, clockwise) at t seconds into the animation.
+    static double segmentOpacity(AnimationType type, int segment, double seconds);
+    // Opacity of the whole ring at t seconds into the animation.
+    static double ringOpacity(AnimationType type, double seconds);
+
+    static QColor glyphColor(bool dark);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void restartAnimation();
+    void updateFrameTimer();
+    void rebuildPaths();
+    void paintDisc(QPainter& painter, bool dark) const;
+    void paintRing(QPainter& painter) const;
+    void paintGlyph(QPainter& painter, bool dark) const;
+
+    bool m_running = false;
+    bool m_pressed = false;
+    bool m_dimmed = false;
+    AnimationType m_animationType = AnimationType::spin;
+    int m_animationGeneration = 0;
+    QElapsedTimer m_animationClock;
+    QTimer m_frameTimer;
+
+    // Built on resize and on a new pixel ratio only.
+    qreal m_pathsRatio = 0;
+    double m_scale = 1;
+    QRectF m_faceRect;
+    std::array<QPainterPath, 8> m_segments;
+    QPainterPath m_playGlyph;
+    QPainterPath m_stopGlyph;
+};
+
+} // namespace tessary
