@@ -167,23 +167,31 @@ void insertion(benchmark::State& state, QString title, const char* name)
     MainQueue::drain();
 }
 
+// The floor's tree: the same rows, every one open, in a plain view on screen.
+struct PlainTree {
+    PlainTree()
+    {
+        fill(*model.invisibleRootItem(), *g_rows, {});
+        view.resize(1200, 800);
+        view.setModel(&model);
+        view.show();
+        view.expandAll();
+        QCoreApplication::processEvents();
+    }
+    QStandardItemModel model;
+    QTreeView view;
+};
+
 void insertionFloor(benchmark::State& state)
 {
-    QStandardItemModel model;
-    fill(*model.invisibleRootItem(), *g_rows, {});
-    QTreeView view;
-    view.resize(1200, 800);
-    view.setModel(&model);
-    view.show();
-    view.expandAll();
-    QCoreApplication::processEvents();
-    view.viewport()->repaint();
-    QStandardItem* section = model.item(model.rowCount() - 2);
+    PlainTree tree;
+    tree.view.viewport()->repaint();
+    QStandardItem* section = tree.model.item(tree.model.rowCount() - 2);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         section->insertRow(0, new QStandardItem(QStringLiteral("New Job Item")));
         QCoreApplication::processEvents();
-        view.viewport()->repaint();
+        tree.view.viewport()->repaint();
         recordSeconds(kInsertFloor, secondsSince(start));
     }
 }
@@ -216,17 +224,10 @@ void tick(benchmark::State& state)
 
 void tickFloor(benchmark::State& state)
 {
-    QStandardItemModel model;
-    fill(*model.invisibleRootItem(), *g_rows, {});
-    QTreeView view;
-    view.resize(1200, 800);
-    view.setModel(&model);
-    view.show();
-    view.expandAll();
-    QCoreApplication::processEvents();
+    PlainTree tree;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        view.viewport()->repaint();
+        tree.view.viewport()->repaint();
         recordSeconds(kTickFloor, secondsSince(start));
     }
 }
