@@ -132,15 +132,32 @@ QString generateScratchDatabase()
     return path;
 }
 
+namespace {
+std::shared_ptr<Account> firstAccount(db::Database& database)
+{
+    auto accounts = database.objects<Account>();
+    return accounts.isEmpty() ? Account::create(database) : accounts.first();
+}
+
+// An item at the index with one stretch of half an hour or more starting at the clock.
+std::shared_ptr<JobItem> addTimedItem(JobItemSection& section, db::Database& database, int index, double& clock)
+{
+    auto item = JobItem::create(section, database, index);
+    auto timing = JobTimingItem::create(*item, 0, database);
+    timing->setStartDate(Date(clock));
+    timing->setDuration(1800 + 60 * (index % 7));
+    item->updateFromTimingItems();
+    clock += 3600;
+    return item;
+}
+} // namespace
+
 QString generateInvoiceJob(const InvoiceJobShape& shape)
 {
     db::Database& database = db::Database::defaultDatabase();
     QString jobID;
     database.write([&] {
-        auto accounts = database.objects<Account>();
-        auto account = accounts.isEmpty() ? Account::create(database) : accounts.first();
-        auto profile = account->profiles().at(0);
-        auto client = Client::create(profile, database, 0, false);
+        auto client = Client::create(firstAccount(database)->profiles().at(0), database, 0, false);
         client->setName(QStringLiteral("Invoice Client"));
         client->setFormatRegionIdentifier(QStringLiteral("en_US"));
         client->setTax1Used(true);
@@ -160,30 +177,17 @@ QString generateInvoiceJob(const InvoiceJobShape& shape)
             auto section = JobItemSection::create(*job, database, s);
             section->setTitle(QStringLiteral("Phase %1").arg(s + 1));
             for (int i = 0; i < shape.itemsPerSection; ++i) {
-                auto item = JobItem::create(*section, database, i);
+                auto item = addTimedItem(*section, database, i, clock);
                 item->setTitle(QStringLiteral("Design review and changes, round %1").arg(i + 1));
                 item->setTaxable(true);
                 if (i % 2 == 0)
                     item->setNote(QStringLiteral("Went through the comments of the last round and settled them"));
-                auto timing = JobTimingItem::create(*item, 0, database);
-                timing->setStartDate(Date(clock));
-                timing->setDuration(1800 + 60 * (i % 7));
-                item->updateFromTimingItems();
-                clock += 3600;
             }
         }
         jobID = job->id();
     });
     return jobID;
 }
-
-namespace {
-std::shared_ptr<Account> firstAccount(db::Database& database)
-{
-    auto accounts = database.objects<Account>();
-    return accounts.isEmpty() ? Account::create(database) : accounts.first();
-}
-} // namespace
 
 QString generateStripJob(int items)
 {
@@ -198,14 +202,8 @@ QString generateStripJob(int items)
         job->setHourlyRate(*Decimal::parse(std::string_view("85.5")));
         auto section = job->firstSection(database);
         double clock = 1'700'000'000;
-        for (int i = section->jobItems().count(); i < items; ++i) {
-            auto item = JobItem::create(*section, database, i);
-            auto timing = JobTimingItem::create(*item, 0, database);
-            timing->setStartDate(Date(clock));
-            timing->setDuration(1800 + 60 * (i % 7));
-            item->updateFromTimingItems();
-            clock += 3600;
-        }
+        for (int i = section->jobItems().count(); i < items; ++i)
+            addTimedItem(*section, database, i, clock);
         jobID = job->id();
     });
     return jobID;

@@ -1,4 +1,5 @@
 #include "InvoiceFixture.h"
+#include "OnePagePdf.h"
 #include "controls/Alert.h"
 #include "invoicerender/ElementDrawing.h"
 #include "invoicerender/InvoicePDF.h"
@@ -35,17 +36,8 @@ QByteArray fileBytes(const QString& path)
 // The text a page view draws, read back from a one-page PDF of it.
 QString drawnText(InvoiceView& view)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(72);
-        writer.setPageSize(QPageSize(view.pageSize(), QPageSize::Point, QString(), QPageSize::ExactMatch));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-        QPainter painter(&writer);
-        view.drawPage(painter, QRectF(QPointF(0, 0), view.pageSize()));
-    }
-    const auto pdf = InvoicePDF::fromBytes(buffer.data());
+    const auto pdf = InvoicePDF::fromBytes(
+        onePagePdf(view.pageSize(), [&](QPainter& painter) { view.drawPage(painter, QRectF(QPointF(0, 0), view.pageSize())); }));
     return pdf ? pdf->document()->getAllText(0).text() : QString();
 }
 

@@ -1,4 +1,5 @@
 #include "InvoiceFixture.h"
+#include "OnePagePdf.h"
 #include "RecordingDevice.h"
 #include "invoicerender/CurrentAccountProvider.h"
 #include "invoicerender/InvoiceLayout.h"
@@ -171,14 +172,7 @@ TEST_F(InvoiceViewDrawingTest, PicturesOnScreenKeepTheirSizeRuleAndPrintLoadsInF
 
     // Printing caches nothing.
     auto printed = viewOf(m_user);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(72);
-        QPainter painter(&writer);
-        printed->drawPage(painter, QRectF(0, 0, 612, 792));
-    }
+    onePagePdf(QSizeF(612, 792), [&](QPainter& painter) { printed->drawPage(painter, QRectF(0, 0, 612, 792)); });
     EXPECT_TRUE(printed->imageCache().empty());
 }
 
@@ -200,17 +194,9 @@ TEST_F(InvoiceViewDrawingTest, StoredPageReplacesTheTemplate)
 {
     addElement(InvoiceElementType::text, QRectF(10, 10, 200, 20), QStringLiteral("template text"));
     auto view = viewOf(m_user);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(72);
-        QPainter painter(&writer);
-        painter.drawText(QPointF(50, 50), QStringLiteral("stored"));
-    }
     auto document = std::make_shared<QPdfDocument>();
     QBuffer reader;
-    reader.setData(buffer.data());
+    reader.setData(onePagePdf(QSizeF(612, 792), [](QPainter& painter) { painter.drawText(QPointF(50, 50), "stored"); }));
     reader.open(QIODevice::ReadOnly);
     document->load(&reader);
     view->setPdfPage(document, 0);
