@@ -7,8 +7,9 @@
 
 namespace tessary {
 
-FaceButton::FaceButton(QWidget* parent) : QAbstractButton(parent), m_face(new TimerButtonFace(this))
+FaceButton::FaceButton(QWidget* parent) : QAbstractButton(parent)
 {
+    m_face = new TimerButtonFace(this);
     // Space belongs to the window's timer shortcut; a focused button would toggle twice.
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(kButtonSize, kButtonSize);
@@ -36,7 +37,9 @@ void FaceButton::resizeEvent(QResizeEvent* event)
 bool FaceButton::event(QEvent* event)
 {
     const bool handled = QAbstractButton::event(event);
-    m_face->setPressed(isDown());
+    // Child events arrive while the face is being made.
+    if (m_face)
+        m_face->setPressed(isDown());
     return handled;
 }
 

@@ -26,7 +26,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    TimerButtonFace* m_face;
+    TimerButtonFace* m_face = nullptr;
     NotificationCenter::Observation m_spinnerObservation;
 };
 
