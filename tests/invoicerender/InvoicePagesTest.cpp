@@ -2,6 +2,7 @@
 #include "OnePagePdf.h"
 #include "controls/Alert.h"
 #include "invoicerender/ElementDrawing.h"
+#include "invoicerender/InvoiceDetailHost.h"
 #include "invoicerender/InvoicePDF.h"
 #include "invoicerender/InvoiceRenderKeys.h"
 #include "invoicerender/InvoiceView.h"
@@ -402,6 +403,68 @@ TEST_F(InvoicePagesTest, FinalizedPdfPageHasInkInsideTheTotalFrameAndSoHasTheVie
     live.setInvoice(m_invoice);
     const QImage grabbed = live.grab().toImage();
     EXPECT_TRUE(inked(grabbed, total->frame().toRect()));
+}
+
+TEST_F(InvoicePagesTest, LineItemsElementRelaysOutOnlyForItsGeometry)
+{
+    addItems(30);
+    show();
+    const auto element = m_template->jobItemsElement();
+    const auto metrics = m_pane->pageViews().front()->metrics();
+    const size_t pages = m_pane->pageViews().size();
+    write([&] { element->setFontSize(14); });
+    MainQueue::drain();
+    EXPECT_EQ(m_pane->pageViews().front()->metrics(), metrics);
+    write([&] { element->setH(element->h() / 2); });
+    MainQueue::drain();
+    EXPECT_GT(m_pane->pageViews().size(), pages);
+}
+
+// Stands in for the invoice detail: issues the invoice and regenerates the pane's PDF.
+class RecordingDetail : public InvoiceDetailHost {
+public:
+    RecordingDetail(InvoiceViewController& pane, db::Database& database) : m_pane(pane), m_database(database) {}
+    void finalizeInvoice() override
+    {
+        writeWasOpen = m_database.isInWriteTransaction();
+        ++calls;
+        m_pane.invoice()->finalize();
+        m_pane.regeneratePDF();
+    }
+    int calls = 0;
+    bool writeWasOpen = false;
+
+private:
+    InvoiceViewController& m_pane;
+    db::Database& m_database;
+};
+
+TEST_F(InvoicePagesTest, FinalizeButtonStopsTheTimerThenFinalizesInOneWrite)
+{
+    addItems(2);
+    show();
+    RecordingDetail detail(*m_pane, *m_db);
+    m_pane->setInvoiceDetailController(&detail);
+    int stops = 0;
+    auto observation = NotificationCenter::defaultCenter().observe(QStringLiteral("stopTimerNotification"), nullptr,
+                                                                   nullptr, [&](const Notification&) { ++stops; });
+    int commits = 0;
+    auto token = m_db->observe([&] { ++commits; });
+    m_pane->finalizeInvoiceButton()->click();
+    MainQueue::drain();
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(detail.calls, 1);
+    EXPECT_TRUE(detail.writeWasOpen);
+    EXPECT_EQ(commits, 1);
+    EXPECT_TRUE(m_invoice->finalized());
+    EXPECT_TRUE(m_pane->cachedPDFDocument());
+    EXPECT_EQ(m_pane->statusTextField()->text(), kStatusWaitingForPayment);
+
+    // Already finalized: an empty write, nothing else.
+    m_pane->finalizeInvoice();
+    MainQueue::drain();
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(detail.calls, 1);
 }
 
 class InvoiceViewTest : public InvoicePagesTest {};
