@@ -152,19 +152,27 @@ void sidebarReload(benchmark::State& state, QString path)
     db::Database::closeDefaultDatabase();
 }
 
+// The same rows in a plain item model on a shown tree view.
+struct PlainSidebar {
+    PlainSidebar()
+    {
+        fill(*model.invisibleRootItem(), g_openRows);
+        view.resize(320, 900);
+        view.setModel(&model);
+        view.show();
+    }
+    QStandardItemModel model;
+    QTreeView view;
+};
+
 void plainReload(benchmark::State& state)
 {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        QStandardItemModel model;
-        fill(*model.invisibleRootItem(), g_openRows);
-        QTreeView view;
-        view.resize(320, 900);
-        view.setModel(&model);
-        view.show();
-        view.expandAll();
+        PlainSidebar plain;
+        plain.view.expandAll();
         MainQueue::drain();
-        benchmark::DoNotOptimize(readRows(model));
+        benchmark::DoNotOptimize(readRows(plain.model));
         recordSeconds(kReloadFloor, secondsSince(start));
     }
 }
@@ -190,15 +198,10 @@ void insertion(benchmark::State& state, QString path, const char* name)
 
 void plainInsertion(benchmark::State& state)
 {
-    QStandardItemModel model;
-    fill(*model.invisibleRootItem(), g_openRows);
-    QTreeView view;
-    view.resize(320, 900);
-    view.setModel(&model);
-    view.show();
-    view.expand(model.index(0, 0));
+    PlainSidebar plain;
+    plain.view.expand(plain.model.index(0, 0));
     MainQueue::drain();
-    QStandardItem* parent = model.item(0);
+    QStandardItem* parent = plain.model.item(0);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         parent->insertRow(0, new QStandardItem(QStringLiteral("New Job")));
