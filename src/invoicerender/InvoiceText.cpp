@@ -1,6 +1,7 @@
 #include "invoicerender/InvoiceText.h"
 #include "invoicerender/TextBox.h"
 #include <QHash>
+#include <array>
 #include <QImage>
 #include <cmath>
 #include <limits>
@@ -25,16 +26,25 @@ QPaintDevice& InvoiceText::referenceDevice()
 
 QFont InvoiceText::referenceFont(const QFont& font)
 {
-    // Binding a font to the device is costly next to drawing one cell, so each is made once.
+    // Binding a font to the device is costly next to drawing one cell, so each is made once; the
+    // few fonts of the current page are found by comparison, before the key is even built.
+    static std::array<std::pair<QFont, QFont>, 8> recent;
+    static size_t next = 0;
+    for (const auto& [source, bound] : recent)
+        if (source == font && source.pointSizeF() == font.pointSizeF() && source.hintingPreference() == font.hintingPreference())
+            return bound;
     static QHash<QString, QFont> made;
     const QString key = font.key();
-    if (const auto found = made.constFind(key); found != made.constEnd())
+    if (const auto found = made.constFind(key); found != made.constEnd()) {
+        recent[next++ % recent.size()] = {font, *found};
         return *found;
+    }
     QFont result(font, &referenceDevice());
     result.setHintingPreference(QFont::PreferNoHinting);
     if (font.pointSizeF() > 0)
         result.setPointSizeF(font.pointSizeF());
     made.insert(key, result);
+    recent[next++ % recent.size()] = {font, result};
     return result;
 }
 
