@@ -524,7 +524,8 @@ void AppDelegate::newProfileAction()
 void AppDelegate::openInvoiceTemplateEditorWindow()
 {
     if (!m_templateEditorWindow) {
-        m_templateEditorWindow = SceneRegistry::shared().create(QStringLiteral("TemplateEditor"), QStringLiteral("TemplateEditorWindowIdentifier"));
+        m_templateEditorWindow = SceneRegistry::shared().create(QString(AppKeys::templateEditorStoryboard),
+                                                                QString(AppKeys::templateEditorWindowIdentifier));
         if (!m_templateEditorWindow)
             return;
     }

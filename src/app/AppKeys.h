@@ -48,6 +48,8 @@ inline constexpr QLatin1StringView profileDetailStoryboard{"ProfileDetail"};
 inline constexpr QLatin1StringView profileDetailIdentifier{"profileDetailIdentifier"};
 inline constexpr QLatin1StringView blankDetailStoryboard{"BlankDetail"};
 inline constexpr QLatin1StringView blankDetailIdentifier{"blankDetailIdentifier"};
+inline constexpr QLatin1StringView templateEditorStoryboard{"TemplateEditor"};
+inline constexpr QLatin1StringView templateEditorWindowIdentifier{"TemplateEditorWindowIdentifier"};
 
 inline constexpr QLatin1StringView jobsSuffix{" Jobs"};
 inline constexpr QLatin1StringView totalTimePrefix{"Total Time: "};

@@ -1,5 +1,6 @@
 #include "ShellTest.h"
 #include "app/MainWindow.h"
+#include "app/SceneRegistry.h"
 #include "platform/UndoManager.h"
 #include <QAction>
 #include <QApplication>
@@ -198,6 +199,32 @@ TEST_F(MenuCommands, TheFocusedControllerTakesTheCommandsItHandlesItself)
     m_delegate->sendMenuCommand(MenuCommand::generateInvoiceAction, &m_sender);
     EXPECT_EQ(m_clientList.calls, QStringList({QStringLiteral("own generateInvoice item"), QStringLiteral("delete item"),
                                                QStringLiteral("showCreateInvoiceSheet -1")}));
+}
+
+TEST_F(MenuCommands, TheTemplateEditorIsMadeOnceAndAMissingSceneIsTriedAgain)
+{
+    SceneRegistry& scenes = SceneRegistry::shared();
+    const QString storyboard(AppKeys::templateEditorStoryboard), identifier(AppKeys::templateEditorWindowIdentifier);
+    scenes.registerScene(storyboard, identifier, nullptr);
+    m_delegate->perform(MenuCommand::openInvoiceTemplateEditorWindow, &m_sender);
+
+    int made = 0;
+    QPointer<QWidget> editor;
+    scenes.registerScene(storyboard, identifier, [&](QWidget* parent) {
+        ++made;
+        editor = new QWidget(parent);
+        return editor.data();
+    });
+    m_delegate->perform(MenuCommand::openInvoiceTemplateEditorWindow, &m_sender);
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isVisible());
+    editor->setWindowTitle(QStringLiteral("kept"));
+    editor->hide();
+    m_delegate->perform(MenuCommand::openInvoiceTemplateEditorWindow, &m_sender);
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("kept"));
+    scenes.registerScene(storyboard, identifier, nullptr);
 }
 
 TEST_F(MenuCommands, NewJobNeedsAValidContainer)
