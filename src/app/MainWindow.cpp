@@ -70,7 +70,12 @@ MainWindow::MainWindow(AppDelegate& delegate, QWidget* parent)
     validateMenuItems();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The content's views unregister from the delegate as they go, which revalidates the menu:
+    // they go first, while the menus still exist.
+    delete takeCentralWidget();
+}
 
 QAction* MainWindow::addCommand(QMenu* menu, MenuCommand command, const QString& title, const QKeySequence& key)
 {
