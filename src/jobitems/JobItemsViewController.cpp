@@ -109,6 +109,12 @@ std::shared_ptr<JobTimingItem> JobItemsViewController::currentTimingItem() const
 
 void JobItemsViewController::loadJobOutline()
 {
+    // The job split view assigns the job and then asks for its outline; one load serves both.
+    if (m_loadedThisTurn && m_loadedJob.lock() == job())
+        return;
+    m_loadedThisTurn = true;
+    m_loadedJob = m_job;
+    MainQueue::async([this] { m_loadedThisTurn = false; }, this);
     m_jobToken.invalidate();
     invalidateTokens();
     reloadRows(std::nullopt);

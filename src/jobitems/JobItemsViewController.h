@@ -137,6 +137,8 @@ private:
     JobOutlineView* m_outlineView = nullptr;
     JobItemDetailPane* m_detailPane = nullptr;
     std::weak_ptr<Job> m_job;
+    std::weak_ptr<Job> m_loadedJob;
+    bool m_loadedThisTurn = false;
     db::NotificationToken m_jobToken;
     db::NotificationToken m_sectionsToken;
     std::map<QString, db::NotificationToken> m_jobItemsTokens;
