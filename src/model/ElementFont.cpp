@@ -1,7 +1,6 @@
 #include "model/ElementFont.h"
 #include <QFontDatabase>
 #include <QStringList>
-#include <QFontInfo>
 #include <cstdlib>
 #include <cmath>
 
@@ -35,7 +34,8 @@ QFont::Weight availableWeight(const QFont& font, QFont::Weight asked, int64_t we
 {
     if (weight > 5)
         return asked;
-    const QString family = QFontInfo(font).family();
+    // The font database only, no font engine: reading a template must not load typefaces.
+    const QString family = font.family();
     const QStringList styles = QFontDatabase::styles(family);
     if (styles.isEmpty())
         return asked;
