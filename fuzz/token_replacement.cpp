@@ -86,6 +86,13 @@ void checkText(const QString& text, const std::shared_ptr<Invoice>& invoice, int
 
 } // namespace
 
+// Elements ask the font database for their faces; fontconfig keeps its configuration until the
+// process ends, and the application made here is never destroyed. That leak is the library's.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static int argc = 1;
