@@ -33,10 +33,7 @@ AccountMenuProfileCell::AccountMenuProfileCell(QWidget* parent)
     keepPlace.setRetainSizeWhenHidden(true);
     m_checkmarkImageView->setSizePolicy(keepPlace);
     m_checkmarkImageView->setAccessibleDescription(QString(AppKeys::currentProfile));
-    const QFont nameFont = m_accountNameTextField->font();
-    const int checkSize = nameFont.pointSize() > 0 ? nameFont.pointSize() : 15;
-    m_checkmarkImageView->setPixmap(
-        Symbols::pixmap(QString(ControlKeys::checkmarkSymbol), checkSize, palette().color(QPalette::WindowText)));
+    updateCheckmark();
     m_thumbnailView->setFixedSize(26, 26);
     m_accountNameTextField->setTextFormat(Qt::PlainText);
     layout->addWidget(m_checkmarkImageView);
@@ -49,6 +46,21 @@ AccountMenuProfileCell::AccountMenuProfileCell(QWidget* parent)
 }
 
 AccountMenuProfileCell::~AccountMenuProfileCell() = default;
+
+void AccountMenuProfileCell::updateCheckmark()
+{
+    const QFont nameFont = m_accountNameTextField->font();
+    const int checkSize = nameFont.pointSize() > 0 ? nameFont.pointSize() : 15;
+    m_checkmarkImageView->setPixmap(
+        Symbols::pixmap(QString(ControlKeys::checkmarkSymbol), checkSize, palette().color(QPalette::WindowText)));
+}
+
+void AccountMenuProfileCell::changeEvent(QEvent* event)
+{
+    HighlightingAccountMenuCellView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        updateCheckmark();
+}
 
 void AccountMenuProfileCell::setCheckmarkVisible(bool visible)
 {

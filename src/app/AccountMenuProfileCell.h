@@ -54,8 +54,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void updateCheckmark();
     void setSettingsBackgroundColor(const QColor& color);
     void profileChanged(const db::ObjectChange& change);
 
