@@ -72,6 +72,9 @@ MainWindow::MainWindow(AppDelegate& delegate, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // Nothing revalidates a window that is going away.
+    disconnect(&m_delegate, nullptr, this, nullptr);
+    disconnect(qApp, nullptr, this, nullptr);
     // The content's views unregister from the delegate as they go, which revalidates the menu:
     // they go first, while the menus still exist.
     delete takeCentralWidget();
