@@ -165,8 +165,14 @@ void InvoiceViewController::invoiceDidChange()
     refresh();
     if (!BaseObject::isAlive(m_invoice))
         return;
-    if (m_invoice->finalized() && !m_cachedPDF)
-        databaseOf(*m_invoice).write([this] { regeneratePDF(); });
+    if (m_invoice->finalized() && !m_cachedPDF) {
+        // Inside a caller's write the new document goes into that write; never a second one.
+        db::Database& database = databaseOf(*m_invoice);
+        if (database.isInWriteTransaction())
+            regeneratePDF();
+        else
+            database.write([this] { regeneratePDF(); });
+    }
     observeInvoice(m_invoice);
 }
 
