@@ -5,6 +5,7 @@
 #include "invoicerender/InvoiceLayout.h"
 #include "invoicerender/InvoiceView.h"
 #include "model/StoredImage.h"
+#include "platform/NotificationCenter.h"
 #include <QBuffer>
 #include <QPageSize>
 #include <QPainter>
@@ -174,6 +175,35 @@ TEST_F(InvoiceViewDrawingTest, PicturesOnScreenKeepTheirSizeRuleAndPrintLoadsInF
     auto printed = viewOf(m_user);
     onePagePdf(QSizeF(612, 792), [&](QPainter& painter) { printed->drawPage(painter, QRectF(0, 0, 612, 792)); });
     EXPECT_TRUE(printed->imageCache().empty());
+}
+
+TEST_F(InvoiceViewDrawingTest, BackgroundPictureIsCachedUntilItsPlacementChanges)
+{
+    auto record = std::make_shared<StoredImage>();
+    QImage picture(100, 100, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    write([&] {
+        m_db->add(record);
+        record->setImage(picture, true);
+        m_user->setBackgroundImage(record);
+        m_user->setBackgroundImagePositioningCode(2);
+    });
+    int notices = 0;
+    auto observation = NotificationCenter::defaultCenter().observe(
+        QStringLiteral("invoiceThumbnailNeedsUpdating"), nullptr, nullptr, [&](const Notification&) { ++notices; });
+    auto view = viewOf(m_user);
+    MainQueue::drain();
+    RecordingEngine& first = draw(*view);
+    ASSERT_EQ(first.images.size(), 1u);
+    EXPECT_EQ(first.images.front(), QRectF(-90, 0, 792, 792));
+    ASSERT_EQ(view->imageCache().count(record->id()), 1u);
+    EXPECT_EQ(view->imageCache().at(record->id()).size(), QSize(792, 792));
+
+    write([&] { m_user->setBackgroundImagePositioningCode(0); });
+    MainQueue::drain();
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(view->imageCache().count(record->id()), 0u);
+    EXPECT_EQ(draw(*view).images.front(), QRectF(256, 346, 100, 100));
 }
 
 TEST_F(InvoiceViewDrawingTest, MissingPictureShowsACrossOnlyWithoutAnInvoice)
