@@ -96,6 +96,31 @@ TEST_F(ClientListTreeTest, NoProfileAndAnEmptyArchiveShowOnlyTheBlankRow)
     EXPECT_EQ(rows(), QStringList{"-"});
 }
 
+TEST_F(ClientListTreeTest, OnlyANewValidProfileReloadsAndDeletingTheShownOneEmptiesTheList)
+{
+    showProfile(m_profile);
+    expand(m_a);
+    const QStringList shown = rows();
+    QSignalSpy resets(&model(), &QAbstractItemModel::modelReset);
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.post(QString(AppKeys::profileChangedNotification), m_profile);
+    center.post(QString(AppKeys::profileChangedNotification));
+    std::shared_ptr<Profile> gone;
+    write([&] {
+        gone = addProfile();
+        m_db->remove(gone);
+    });
+    center.post(QString(AppKeys::profileChangedNotification), gone);
+    MainQueue::drain();
+    EXPECT_TRUE(resets.isEmpty());
+    EXPECT_EQ(rows(), shown);
+
+    write([&] { m_profile->deleteFromDatabase(*m_db); });
+    MainQueue::drain();
+    EXPECT_EQ(rows(), QStringList{"-"});
+    EXPECT_FALSE(m_controller->profile());
+}
+
 TEST_F(ClientListTreeTest, RowHelpersNameContainersClientsAndAncestors)
 {
     showProfile(m_profile);
