@@ -9,7 +9,6 @@
 #include "app/AppDelegate.h"
 #include "app/AppKeys.h"
 #include "controls/ControlKeys.h"
-#include "controls/Symbols.h"
 #include "model/Account.h"
 #include "model/Profile.h"
 #include "platform/UserDefaults.h"
@@ -199,7 +198,6 @@ void AccountMenuController::configureCell(QWidget* cell, int row)
 {
     const QModelIndex index = m_model.index(row);
     const auto profile = m_model.profile(row);
-    const QColor ink = palette().color(QPalette::WindowText);
     switch (m_model.kind(row)) {
     case Kind::CurrentProfile: {
         auto* made = static_cast<AccountMenuProfileCell*>(cell);
@@ -237,8 +235,7 @@ void AccountMenuController::configureCell(QWidget* cell, int row)
         auto* made = static_cast<AccountMenuItemCell*>(cell);
         const bool settings = m_model.kind(row) == Kind::ProfileSettings;
         made->titleTextField()->setText(index.data().toString());
-        made->thumbnailView()->setPixmap(Symbols::pixmap(
-            QString(settings ? ControlKeys::menuSettingsImage : ControlKeys::plusSymbol), settings ? 18 : 20, ink));
+        made->setSymbol(QString(settings ? ControlKeys::menuSettingsImage : ControlKeys::plusSymbol), settings ? 18 : 20);
         break;
     }
     }

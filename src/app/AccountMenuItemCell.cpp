@@ -1,5 +1,6 @@
 #include "app/AccountMenuItemCell.h"
 #include "app/AccountMenuRowButton.h"
+#include "controls/Symbols.h"
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -18,6 +19,16 @@ AccountMenuItemCell::AccountMenuItemCell(QWidget* parent)
     layout->addWidget(m_thumbnailView);
     layout->addWidget(m_titleTextField, 1);
     m_button->raise();
+}
+
+void AccountMenuItemCell::setSymbol(const QString& name, int size)
+{
+    const QColor ink = palette().color(QPalette::WindowText);
+    const QString key = name + u'/' + QString::number(size) + u'/' + ink.name(QColor::HexArgb);
+    if (key == m_symbolKey)
+        return;
+    m_symbolKey = key;
+    m_thumbnailView->setPixmap(Symbols::pixmap(name, size, ink));
 }
 
 void AccountMenuItemCell::resizeEvent(QResizeEvent*)

@@ -16,6 +16,8 @@ public:
     QLabel* thumbnailView() const { return m_thumbnailView; }
     QLabel* titleTextField() const { return m_titleTextField; }
     AccountMenuRowButton* button() const { return m_button; }
+    // Shows a bundled symbol in the text colour; drawn again only when it or the colour changes.
+    void setSymbol(const QString& name, int size);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -24,6 +26,7 @@ private:
     QLabel* m_thumbnailView;
     QLabel* m_titleTextField;
     AccountMenuRowButton* m_button;
+    QString m_symbolKey;
 };
 
 } // namespace tessary
