@@ -5,6 +5,7 @@
 #include "app/AccountMenuProfileCell.h"
 #include "app/AccountMenuProfileCellSettingsButton.h"
 #include "app/AccountMenuWindowController.h"
+#include "model/Client.h"
 #include "model/InterfaceState.h"
 #include "app/AccountMenuRowButton.h"
 #include <QButtonGroup>
@@ -84,6 +85,20 @@ TEST_F(AccountMenuControllerTest, RowsOfTheCurrentAccount)
     EXPECT_TRUE(home->checkmarkImageView()->isHidden());
     EXPECT_FALSE(work->checkmarkImageView()->isHidden());
     EXPECT_EQ(m_menu->cell(2)->height(), 30);
+}
+
+TEST_F(AccountMenuControllerTest, AnAccountWithoutProfilesGetsAFirstOneWithAClient)
+{
+    const auto account = m_delegate->account();
+    database().write([&] { account->profiles().removeAll(); });
+    EXPECT_EQ(AccountMenuController::currentAccount(), account);
+    ASSERT_EQ(account->profiles().count(), 1);
+    ASSERT_EQ(account->profiles().at(0)->clients().count(), 1);
+    EXPECT_EQ(account->profiles().at(0)->clients().at(0)->name(), QStringLiteral("New Client"));
+    // Without a stored account the menu has its four fixed rows only.
+    UserDefaults::standard().removeObjectForKey(QString(AppKeys::selectedAccountID));
+    m_menu->reloadProfiles();
+    EXPECT_EQ(m_menu->model().rowCount(), 4);
 }
 
 TEST_F(AccountMenuControllerTest, OnlyTheRowsInViewHaveCellsAndScrollingBringsTheRest)
