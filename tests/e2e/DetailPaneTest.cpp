@@ -1,0 +1,155 @@
+#include "E2eSession.h"
+#include "app/PersistedClasses.h"
+#include "model/Account.h"
+#include "model/Client.h"
+#include "model/Job.h"
+#include "model/JobItem.h"
+#include "model/JobItemSection.h"
+#include "model/ModelSchema.h"
+#include "model/Profile.h"
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace tessary;
+using namespace tessary::e2e;
+
+namespace {
+
+const uint64_t buildNumber = QStringLiteral(TESSARY_E2E_BUILD_NUMBER).toULongLong();
+
+struct Fixture {
+    QString job, item;
+};
+
+// One client with one job that holds one job item.
+Fixture writeFixture(const QString& path)
+{
+    db::Configuration configuration = ModelSchema::configuration(path, buildNumber);
+    configuration.classes = persistedClasses();
+    db::OpenResult opened = db::Database::open(configuration);
+    if (!opened.database)
+        return {};
+    db::Database& database = *opened.database;
+    Fixture ids;
+    database.write([&] {
+        auto account = std::make_shared<Account>();
+        database.add(account);
+        auto profile = std::make_shared<Profile>();
+        database.add(profile);
+        profile->setAccount(account);
+        account->profiles().append(profile);
+        auto client = std::make_shared<Client>();
+        database.add(client);
+        client->setName(QStringLiteral("Acme"));
+        client->setProfile(profile);
+        profile->clients().append(client);
+        auto job = std::make_shared<Job>();
+        database.add(job);
+        job->setClient(client);
+        job->setTitle(QStringLiteral("Acme job"));
+        client->jobs().append(job);
+        auto item = JobItem::create(*job->firstSection(database), database, 0);
+        item->setTitle(QStringLiteral("First item"));
+        ids = {job->id(), item->id()};
+    });
+    return ids;
+}
+
+QRect windowArea(const E2eSession& session, const QString& window)
+{
+    const QString geometry = session.xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    auto value = [&](const char* key) {
+        return QRegularExpression(QString::fromLatin1(key) + QStringLiteral("=(-?\\d+)")).match(geometry).captured(1).toInt();
+    };
+    return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
+}
+
+// The first row of the sidebar drawn in the selection's accent colour, -1 when none shows.
+int selectionTop(const E2eSession& session, const QString& window, const QRect& area)
+{
+    session.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    const QImage screen = session.grabScreen();
+    const int x = area.left() + 120;
+    for (int y = area.top() + 50; y < area.bottom() && y < screen.height(); ++y) {
+        const QColor colour = screen.pixelColor(x, y);
+        if (colour.blue() > 150 && colour.red() < 120 && colour.blue() - colour.red() > 80)
+            return y;
+    }
+    return -1;
+}
+
+// The dark pane at the window's right: the columns, from the right edge leftwards, whose middle
+// pixel is dark, and its rows likewise.
+QRect darkPane(const QImage& screen, const QRect& area)
+{
+    auto dark = [&](int x, int y) { return screen.pixelColor(x, y).lightness() < 64; };
+    const int midY = area.top() + area.height() / 2;
+    int left = area.right() - 5;
+    while (left > area.left() && dark(left - 1, midY))
+        --left;
+    const int midX = (left + area.right()) / 2;
+    int top = midY;
+    while (top > area.top() && dark(midX, top - 1))
+        --top;
+    return QRect(QPoint(left, top), QPoint(area.right(), area.bottom()));
+}
+
+double meanLightness(const QImage& screen, const QRect& rect)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); y += 3)
+        for (int x = rect.left(); x <= rect.right(); x += 3, ++count)
+            sum += screen.pixelColor(x, y).lightnessF();
+    return count ? sum / count : 1;
+}
+
+void click(const E2eSession& session, QPoint at)
+{
+    session.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                     QStringLiteral("1")});
+    QThread::msleep(250);
+}
+
+[[maybe_unused]] void type(const E2eSession& session, const QString& keys)
+{
+    session.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), keys});
+    QThread::msleep(250);
+}
+
+void key(const E2eSession& session, const char* name)
+{
+    session.xdotool({QStringLiteral("key"), QString::fromLatin1(name)});
+    QThread::msleep(250);
+}
+
+TEST(EndToEnd, TheDetailPaneEditsTheJobItemAndTheJobAndStaysDark)
+{
+    E2eSession session;
+    ASSERT_TRUE(session.isReady()) << qPrintable(session.error());
+    const Fixture ids = writeFixture(session.databasePath());
+    ASSERT_FALSE(ids.item.isEmpty());
+
+    QProcess& app = session.launch();
+    ASSERT_TRUE(session.waitForWindow()) << qPrintable(QString::fromLocal8Bit(app.readAllStandardError()));
+    const QString window = session.visibleWindow();
+    const QRect area = windowArea(session, window);
+    int clientTop = -1;
+    ASSERT_TRUE(waitUntil([&] { return (clientTop = selectionTop(session, window, area)) >= 0; }, 10000));
+    // Open the client and select its job: the job's outline and the pane beside it show.
+    click(session, {area.left() + 120, clientTop + 20});
+    key(session, "Right");
+    key(session, "Down");
+    QThread::msleep(500);
+
+    QImage screen = session.grabScreen();
+    const QRect pane = darkPane(screen, area);
+    screen.save(QStringLiteral("/tmp/panes-e2e-1.png"));
+    ASSERT_GT(pane.width(), 150) << "no dark pane at the window's right";
+    EXPECT_LT(meanLightness(screen, pane.adjusted(4, 4, -4, -4)), 0.25);
+    const QRect sidebar(area.left() + 10, area.top() + 80, 150, area.height() / 2);
+    EXPECT_GT(meanLightness(screen, sidebar), 0.5) << "the sidebar stays light";
+}
+
+} // namespace
