@@ -6,6 +6,8 @@
 #include "app/SelectedObject.h"
 #include "app/StatusLines.h"
 #include "controls/Alert.h"
+#include "controls/SystemVersion.h"
+#include "controls/ViewHelpers.h"
 #include "model/Client.h"
 #include "model/Job.h"
 #include "model/JobItemSection.h"
@@ -60,6 +62,9 @@ MainWindowToolbarView::MainWindowToolbarView(QWidget* parent)
     connect(m_reportsButton, &QPushButton::clicked, this, &MainWindowToolbarView::showReportsComingSoon);
 
     updateStatusLines();
+    // Only the newest look draws a line along the strip's leading edge.
+    if (SystemVersion::major() >= 27)
+        ViewHelpers::addLeadingSeparator(this);
     auto& center = NotificationCenter::defaultCenter();
     m_selectionObservation = center.observe(QString(AppKeys::selectedDetailObjectChangedNotification), nullptr, this,
                                             [this](const Notification& n) { selectedDetailObjectChanged(n); });

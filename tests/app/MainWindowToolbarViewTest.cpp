@@ -1,6 +1,8 @@
 #include "MainWindowFixture.h"
 #include "app/MainWindowToolbarView.h"
 #include "controls/Alert.h"
+#include "controls/SystemVersion.h"
+#include <QFrame>
 #include "model/Client.h"
 #include "model/JobItem.h"
 #include "model/JobItemSection.h"
@@ -107,6 +109,16 @@ TEST_F(MainWindowToolbarViewTest, TheTickAddsTheRunningSecondsOfTheShownJob)
     TimerInfo::shared().setCurrentTimeSecondsOffset(65);
     NotificationCenter::defaultCenter().post(QString(AppKeys::timerSecondTickNotification), 65);
     EXPECT_TRUE(shown().contains("Total Time: 0:01:05  Cost: "));
+}
+
+TEST_F(MainWindowToolbarViewTest, OnlyTheNewestLookAddsALeadingSeparator)
+{
+    // Labels are frames too: the newest look has exactly one frame more.
+    const auto frames = [](const QWidget& strip) { return strip.findChildren<QFrame*>(Qt::FindDirectChildrenOnly).size(); };
+    SystemVersion::setMajor(27);
+    MainWindowToolbarView newest;
+    SystemVersion::setMajor(14);
+    EXPECT_EQ(frames(newest), frames(*m_strip) + 1);
 }
 
 TEST_F(MainWindowToolbarViewTest, ReportsStoresTheClickHidesTheBadgeAndAnnounces)
