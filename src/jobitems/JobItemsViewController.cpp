@@ -1,6 +1,7 @@
 #include "jobitems/JobItemsViewController.h"
 #include "app/AppDelegate.h"
 #include "app/AppKeys.h"
+#include "jobitems/DurationEditing.h"
 #include "jobitems/JobItemDetailPane.h"
 #include "jobitems/JobItemsKeys.h"
 #include "jobitems/JobOutlineModel.h"
@@ -45,6 +46,7 @@ JobItemsViewController::JobItemsViewController(QWidget* parent) : QWidget(parent
     connect(m_outlineView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { outlineViewSelectionDidChange(); });
     connect(m_model, &JobOutlineModel::firstSectionChanged, this, &JobItemsViewController::firstSectionChanged);
+    m_durationEditing = new DurationEditing(this);
     if (AppDelegate* delegate = AppDelegate::shared())
         delegate->setJobItemsViewController(this);
 }

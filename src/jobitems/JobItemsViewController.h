@@ -18,6 +18,7 @@ class Job;
 class JobItem;
 class JobItemSection;
 class JobTimingItem;
+class DurationEditing;
 class JobItemDetailPane;
 class JobOutlineModel;
 class JobOutlineView;
@@ -43,6 +44,8 @@ public:
 
     QSize sizeHint() const override { return QSize(720, 480); }
     JobOutlineView* outlineView() const { return m_outlineView; }
+    // Double clicks, the pickers' reports and new timing adjustments.
+    DurationEditing* durationEditing() const { return m_durationEditing; }
     JobOutlineModel* model() const { return m_model; }
 
     std::shared_ptr<Job> job() const override;
@@ -135,6 +138,7 @@ private:
 
     JobOutlineModel* m_model = nullptr;
     JobOutlineView* m_outlineView = nullptr;
+    DurationEditing* m_durationEditing = nullptr;
     JobItemDetailPane* m_detailPane = nullptr;
     std::weak_ptr<Job> m_job;
     std::weak_ptr<Job> m_loadedJob;
