@@ -80,7 +80,7 @@ int selectionTop(const E2eSession& session, const QString& window, const QRect& 
 }
 
 // The dark pane at the window's right: the columns, from the right edge leftwards, whose middle
-// pixel is dark, and its rows likewise.
+// pixel is dark, and the rows of its margin likewise.
 QRect darkPane(const QImage& screen, const QRect& area)
 {
     auto dark = [&](int x, int y) { return screen.pixelColor(x, y).lightness() < 64; };
@@ -88,9 +88,10 @@ QRect darkPane(const QImage& screen, const QRect& area)
     int left = area.right() - 5;
     while (left > area.left() && dark(left - 1, midY))
         --left;
-    const int midX = (left + area.right()) / 2;
+    // Down the pane's margin, clear of the buttons' highlight.
+    const int marginX = left + 3;
     int top = midY;
-    while (top > area.top() && dark(midX, top - 1))
+    while (top > area.top() && dark(marginX, top - 1))
         --top;
     return QRect(QPoint(left, top), QPoint(area.right(), area.bottom()));
 }
@@ -112,7 +113,7 @@ void click(const E2eSession& session, QPoint at)
     QThread::msleep(250);
 }
 
-[[maybe_unused]] void type(const E2eSession& session, const QString& keys)
+void type(const E2eSession& session, const QString& keys)
 {
     session.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), keys});
     QThread::msleep(250);
@@ -145,11 +146,38 @@ TEST(EndToEnd, TheDetailPaneEditsTheJobItemAndTheJobAndStaysDark)
 
     QImage screen = session.grabScreen();
     const QRect pane = darkPane(screen, area);
-    screen.save(QStringLiteral("/tmp/panes-e2e-1.png"));
     ASSERT_GT(pane.width(), 150) << "no dark pane at the window's right";
     EXPECT_LT(meanLightness(screen, pane.adjusted(4, 4, -4, -4)), 0.25);
     const QRect sidebar(area.left() + 10, area.top() + 80, 150, area.height() / 2);
     EXPECT_GT(meanLightness(screen, sidebar), 0.5) << "the sidebar stays light";
+
+    // The job-item pane: its title field, note and locked box by their place in the pane.
+    click(session, {pane.left() + 160, pane.top() + 157});
+    key(session, "ctrl+a");
+    type(session, QStringLiteral("Renamed Item"));
+    key(session, "Tab");
+    const QString note = QString(QStringLiteral("0123456789")).repeated(20);
+    click(session, {pane.left() + 140, pane.top() + 320});
+    type(session, note);
+    click(session, {pane.left() + 188, pane.bottom() - 32});
+    // The Job button, then the hourly rate.
+    click(session, {pane.left() + 85, pane.top() + 24});
+    click(session, {pane.left() + 230, pane.top() + 102});
+    key(session, "ctrl+a");
+    type(session, QStringLiteral("10.135"));
+    key(session, "Return");
+    ASSERT_TRUE(session.quitWithKey()) << qPrintable(QString::fromLocal8Bit(app.readAllStandardError()));
+
+    db::OpenResult opened = session.openDatabase();
+    ASSERT_TRUE(opened.database) << qPrintable(opened.error);
+    auto item = opened.database->object<JobItem>(ids.item);
+    auto job = opened.database->object<Job>(ids.job);
+    ASSERT_TRUE(item && job);
+    EXPECT_EQ(item->title(), "Renamed Item");
+    EXPECT_EQ(item->lowercaseTitle(), "renamed item");
+    EXPECT_EQ(item->note(), note);
+    EXPECT_TRUE(item->locked());
+    EXPECT_EQ(job->hourlyRate().toStdString(), "10.135");
 }
 
 } // namespace
