@@ -1,5 +1,6 @@
 #include "jobitems/DurationEditing.h"
 #include "jobitems/JobItemCell.h"
+#include "jobitems/JobItemsKeys.h"
 #include "jobitems/JobItemsViewController.h"
 #include "jobitems/JobOutlineDelegate.h"
 #include "jobitems/JobOutlineModel.h"
@@ -19,8 +20,6 @@
 namespace tessary {
 
 namespace {
-
-constexpr const char* noJobItemSelected = "Error adding timing adjustment: No job item selected.";
 
 // Both edges count.
 bool holdsClosed(const QRect& field, int x) { return !field.isEmpty() && x >= field.left() && x <= field.right() + 1; }
@@ -263,7 +262,7 @@ void DurationEditing::contextNewTimingAdjustmentAction(QObject*)
 void DurationEditing::appendTimingAdjustment(const std::shared_ptr<JobItem>& jobItem)
 {
     if (!jobItem) {
-        std::printf("%s\n", noJobItemSelected);
+        std::printf("%s\n", JobItemsKeys::noJobItemSelectedForAdjustment.data());
         std::fflush(stdout);
         QApplication::beep();
         return;

@@ -71,4 +71,8 @@ inline constexpr QLatin1StringView taxable{"Taxable"};
 inline constexpr QLatin1StringView included{"Included"};
 inline constexpr QLatin1StringView locked{"Locked"};
 
+// Recording the timer and adding timing adjustments.
+inline constexpr QLatin1StringView timingItemObservationErrorPrefix{"Error observing timing item: "};
+inline constexpr QLatin1StringView noJobItemSelectedForAdjustment{"Error adding timing adjustment: No job item selected."};
+
 } // namespace tessary::JobItemsKeys

@@ -1,6 +1,7 @@
 #include "jobitems/TimingRecorder.h"
 #include "app/AppDelegate.h"
 #include "app/AppKeys.h"
+#include "jobitems/JobItemsKeys.h"
 #include "jobitems/JobItemsViewController.h"
 #include "jobitems/JobOutlineModel.h"
 #include "jobitems/JobOutlineView.h"
@@ -15,8 +16,6 @@
 namespace tessary {
 
 namespace {
-
-constexpr const char* observationErrorPrefix = "Error observing timing item: ";
 
 std::optional<qint64> wholeSeconds(const Notification& notification)
 {
@@ -154,7 +153,7 @@ void TimingRecorder::runningTimingItemChanged(const db::ObjectChange& change)
     switch (change.kind) {
     case db::ObjectChange::Kind::Change: return;
     case db::ObjectChange::Kind::Error:
-        std::fprintf(stderr, "%s%s\n", observationErrorPrefix, qPrintable(change.error));
+        std::fprintf(stderr, "%s%s\n", JobItemsKeys::timingItemObservationErrorPrefix.data(), qPrintable(change.error));
         return;
     case db::ObjectChange::Kind::Deleted:
         m_timingItemToken.invalidate();
