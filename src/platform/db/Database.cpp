@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include "platform/DataFolder.h"
 #include "platform/FileLock.h"
+#include "platform/Utf8Text.h"
 #include "platform/Fatal.h"
 #include "platform/db/DatabaseImpl.h"
 #include <QDateTime>
@@ -252,6 +253,18 @@ bool DatabaseImpl::load(QString* error)
         link.holder->m_links[link.holder->objectSchema().slot(link.field)] = target->self();
         target->m_backrefs.add(link.holder, link.field);
     }
+    // List rows name their members by id: looked up through one reused string, since ids are
+    // ASCII UUIDs and a new string per row would cost an allocation each.
+    QString key;
+    const auto lookup = [&](QByteArrayView bytes) -> Object* {
+        if (!std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+            return byId.value(utf8Text(bytes));
+        key.resize(bytes.size());
+        char16_t* characters = reinterpret_cast<char16_t*>(key.data());
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            characters[i] = char16_t(uchar(bytes[i]));
+        return byId.value(key);
+    };
     for (auto& entry : classes) {
         const ClassSchema* schema = entry.first; // named, so the loader's lambda can capture it
         for (int f = 0; f < schema->fieldCount(); ++f) {
@@ -259,15 +272,15 @@ bool DatabaseImpl::load(QString* error)
                 continue;
             const ClassSchema& targetSchema = schema->field(f).target();
             Object* owner = nullptr;
-            QString ownerId;
-            const bool ok = store->loadList(*schema, f, [&](const QString& ownerKey, const QString& targetKey) {
+            QByteArray ownerId;
+            const bool ok = store->loadList(*schema, f, [&](QByteArrayView ownerKey, QByteArrayView targetKey) {
                 if (ownerKey != ownerId || !owner) {
-                    ownerId = ownerKey;
-                    owner = byId.value(ownerKey);
+                    ownerId = ownerKey.toByteArray();
+                    owner = lookup(ownerKey);
                     if (owner && &owner->objectSchema() != schema)
                         owner = nullptr;
                 }
-                Object* target = byId.value(targetKey);
+                Object* target = lookup(targetKey);
                 if (!owner || !target || &target->objectSchema() != &targetSchema)
                     return;
                 owner->m_lists[schema->slot(f)].push_back(target->self());

@@ -390,7 +390,7 @@ bool SqliteStore::loadClass(const ClassSchema& schema, std::vector<ObjectPtr>& o
 }
 
 bool SqliteStore::loadList(const ClassSchema& schema, int field,
-                           const std::function<void(const QString&, const QString&)>& row, QString* error)
+                           const std::function<void(QByteArrayView owner, QByteArrayView target)>& row, QString* error)
 {
     sqlite3_stmt* statement = nullptr;
     const QString sql = QStringLiteral("SELECT owner, target FROM %1 ORDER BY owner, position")
@@ -400,18 +400,12 @@ bool SqliteStore::loadList(const ClassSchema& schema, int field,
         return false;
     }
     int rc;
-    QByteArray ownerBytes;
-    QString owner;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        // Rows come grouped by owner: make one string per owner.
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        const int length = sqlite3_column_bytes(statement, 0);
-        if (QByteArrayView(text, length) != ownerBytes) {
-            ownerBytes = QByteArray(text, length);
-            owner = utf8Text(ownerBytes);
-        }
-        row(owner, textColumn(statement, 1));
-    }
+    const auto bytes = [statement](int column) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return QByteArrayView(text, text ? sqlite3_column_bytes(statement, column) : 0);
+    };
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        row(bytes(0), bytes(1));
     sqlite3_finalize(statement);
     if (rc != SQLITE_DONE) {
         *error = sqliteMessage(m_db);

@@ -37,8 +37,10 @@ public:
     };
     bool loadClass(const ClassSchema& schema, std::vector<ObjectPtr>& objects, std::vector<PendingLink>& links,
                    QString* error);
+    // Hands over each row's owner and target ids as UTF-8, valid during the call; rows come
+    // grouped by owner, in list order.
     bool loadList(const ClassSchema& schema, int field,
-                  const std::function<void(const QString& owner, const QString& target)>& row, QString* error);
+                  const std::function<void(QByteArrayView owner, QByteArrayView target)>& row, QString* error);
 
     bool begin();
     bool commit();
