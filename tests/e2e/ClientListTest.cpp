@@ -64,30 +64,6 @@ Fixture writeFixture(const QString& path)
     return ids;
 }
 
-QRect windowArea(const E2eSession& session, const QString& window)
-{
-    const QString geometry = session.xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-    auto value = [&](const char* key) {
-        return QRegularExpression(QString::fromLatin1(key) + QStringLiteral("=(-?\\d+)")).match(geometry).captured(1).toInt();
-    };
-    return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
-}
-
-// The top of the selected row's highlight in the sidebar's column, -1 when none shows. The
-// window gets the keyboard first: only an active window draws its selection in the accent colour.
-int selectionTop(const E2eSession& session, const QString& window, const QRect& area)
-{
-    session.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    const QImage screen = session.grabScreen();
-    const int x = area.left() + 120;
-    for (int y = area.top() + 50; y < area.bottom() && y < screen.height(); ++y) {
-        const QColor colour = screen.pixelColor(x, y);
-        if (colour.blue() > 150 && colour.red() < 120 && colour.blue() - colour.red() > 80)
-            return y;
-    }
-    return -1;
-}
-
 QStringList storedStrings(const PropertyList::Dictionary& defaults, const QString& key)
 {
     QStringList strings;

@@ -186,12 +186,7 @@ QImage E2eSession::grabScreen() const
 
 bool E2eSession::windowShowsContent(const QString& windowId) const
 {
-    const QString geometry = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId});
-    auto value = [&](const char* key) {
-        const QRegularExpression pattern(QString::fromLatin1(key) + QStringLiteral("=(-?\\d+)"));
-        return pattern.match(geometry).captured(1).toInt();
-    };
-    const QRect area(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+    const QRect area = windowArea(*this, windowId);
     const QImage screen = grabScreen();
     const QRect visible = area.intersected(screen.rect());
     if (visible.width() < 50 || visible.height() < 50)
@@ -229,6 +224,28 @@ bool E2eSession::quitWithKey()
         return false;
     QProcess& app = current();
     return waitForExit(app) && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
+}
+
+QRect windowArea(const E2eSession& session, const QString& windowId)
+{
+    const QString geometry = session.xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId});
+    auto value = [&](const char* key) {
+        return QRegularExpression(QString::fromLatin1(key) + QStringLiteral("=(-?\\d+)")).match(geometry).captured(1).toInt();
+    };
+    return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
+}
+
+int selectionTop(const E2eSession& session, const QString& windowId, const QRect& area)
+{
+    session.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
+    const QImage screen = session.grabScreen();
+    const int x = area.left() + 120;
+    for (int y = area.top() + 50; y < area.bottom() && y < screen.height(); ++y) {
+        const QColor colour = screen.pixelColor(x, y);
+        if (colour.blue() > 150 && colour.red() < 120 && colour.blue() - colour.red() > 80)
+            return y;
+    }
+    return -1;
 }
 
 } // namespace tessary::e2e

@@ -2,6 +2,7 @@
 #include "platform/db/Database.h"
 #include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -74,5 +75,12 @@ private:
     std::unique_ptr<QProcess> m_xvfb;
     std::vector<std::unique_ptr<QProcess>> m_apps;
 };
+
+// The window's frame on the screen, as xdotool reports it.
+QRect windowArea(const E2eSession& session, const QString& windowId);
+// The top of the first row of the sidebar drawn in the selection's accent colour, -1 when none
+// shows. The window gets the keyboard first: only an active window draws its selection in the
+// accent colour.
+int selectionTop(const E2eSession& session, const QString& windowId, const QRect& area);
 
 } // namespace tessary::e2e
