@@ -8,9 +8,46 @@ namespace tessary::ClientListKeys {
 inline constexpr QLatin1StringView kArchivedListTokenKeySuffix{".archivedJobs"};
 
 inline constexpr QLatin1StringView newJobTitle{"New Job"};
+inline constexpr QLatin1StringView newClientTitle{"New Client"};
+inline constexpr QLatin1StringView newJobFolderTitle{"New Job Folder"};
+inline constexpr QLatin1StringView renameTitle{"Rename"};
+inline constexpr QLatin1StringView renameClientTitle{"Rename Client"};
+inline constexpr QLatin1StringView duplicateTitle{"Duplicate"};
+inline constexpr QLatin1StringView withoutTimingDataSuffix{" Without Timing Data"};
+inline constexpr QLatin1StringView deleteTitle{"Delete"};
+inline constexpr QLatin1StringView archiveTitle{"Archive"};
+inline constexpr QLatin1StringView unarchiveTitle{"Unarchive"};
+inline constexpr QLatin1StringView clientWord{"Client"};
+inline constexpr QLatin1StringView folderWord{"Folder"};
+inline constexpr QLatin1StringView jobWord{"Job"};
+inline constexpr QLatin1StringView invoiceWord{"Invoice"};
+inline constexpr QLatin1StringView moveToTitle{"Move To"};
+inline constexpr QLatin1StringView copyToTitle{"Copy To"};
+inline constexpr QLatin1StringView untitled{"Untitled"};
+inline constexpr QLatin1StringView copySuffix{" Copy"};
+inline constexpr QLatin1StringView cancelTitle{"Cancel"};
+inline constexpr QLatin1StringView deleteClientQuestion{"Are you sure you want to delete the client"};
+inline constexpr QLatin1StringView deleteFolderQuestion{"Are you sure you want to delete the folder"};
+inline constexpr QLatin1StringView deleteJobQuestion{"Are you sure you want to delete the job"};
+
+// The create-invoice sheet's scene.
+inline constexpr QLatin1StringView createInvoiceStoryboard{"CreateInvoice"};
+inline constexpr QLatin1StringView createInvoiceSheetIdentifier{"CreateInvoiceSheetIdentifier"};
 inline constexpr QLatin1StringView createInvoiceTitle{"Create Invoice"};
 inline constexpr QLatin1StringView createInvoiceSymbol{"document.badge.plus"};
 inline constexpr QLatin1StringView createInvoiceFallbackSymbol{"doc.badge.plus"};
+
+// The cells' symbols, their fallbacks and accessible descriptions.
+inline constexpr QLatin1StringView invoiceSymbol{"text.document"};
+inline constexpr QLatin1StringView invoiceFallbackSymbol{"doc.text"};
+inline constexpr QLatin1StringView jobItemsSymbol{"list.bullet.rectangle"};
+inline constexpr QLatin1StringView timingSymbol{"play.fill"};
+inline constexpr QLatin1StringView folderSymbol{"folder"};
+inline constexpr QLatin1StringView filledSuffix{".fill"};
+inline constexpr QLatin1StringView invoiceDescription{"Invoice"};
+inline constexpr QLatin1StringView jobItemsDescription{"Job Items"};
+inline constexpr QLatin1StringView timingDescription{"Timing"};
+inline constexpr QLatin1StringView jobFolderDescription{"Job Folder"};
 
 // Object names of the sidebar's parts, for the window's tests and style sheets.
 inline constexpr QLatin1StringView outlineViewName{"ClientOutlineView"};

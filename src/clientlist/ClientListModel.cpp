@@ -148,7 +148,10 @@ Qt::ItemFlags ClientListModel::flags(const QModelIndex& index) const
     // The blank row can be selected by code; the view refuses folders and blank rows to the user.
     if (!id.isEmpty() && kindOf(id) == Kind::Blank)
         return Qt::ItemIsEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (id.isEmpty())
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    // Names and titles are edited in place.
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
 std::unique_ptr<ClientListModel::Node> ClientListModel::makeNode(const QString& id, Node* parent)

@@ -122,6 +122,7 @@ ClientListViewController::ClientListViewController(QWidget* parent) : QWidget(pa
     connect(m_model, &ClientListModel::containersRemoved, this, &ClientListViewController::containersRemoved);
 
     setUpButtons();
+    setUpMenus();
     updateAddJobButton();
 
     if (AppDelegate* delegate = AppDelegate::shared())
@@ -206,14 +207,6 @@ void ClientListViewController::updateAddJobButton()
 
 int ClientListViewController::selectedRow() const { return m_outlineView->selectedRow(); }
 
-void ClientListViewController::insertNewClient(int) {}
-void ClientListViewController::insertNewJob(const std::shared_ptr<BaseObject>&, int, bool) {}
-void ClientListViewController::insertNewJobFolder(const std::shared_ptr<BaseObject>&, int) {}
-void ClientListViewController::duplicateSelectedClientAction(QObject*) {}
-void ClientListViewController::duplicateSelectedClientWithoutTimingDataAction(QObject*) {}
-void ClientListViewController::deleteSelectedThingAction(QObject*) {}
-void ClientListViewController::showCreateInvoiceSheet(int) {}
-bool ClientListViewController::validateMenuItem(MenuCommand, QAction*) { return false; }
 
 // ----- groups and rows
 
@@ -752,6 +745,11 @@ void ClientListViewController::restoreListState()
         restoreSelection(*m_profile);
     }
     updateAddJobButton();
+    if (m_pendingClientReveal && !isShowingArchive()) {
+        auto client = Client::objectWithID(*m_pendingClientReveal);
+        m_pendingClientReveal.reset();
+        revealNewClient(client);
+    }
 }
 
 void ClientListViewController::restoreExpandedState(const Profile& profile)
@@ -1068,7 +1066,8 @@ void ClientListViewController::outlineViewSelectionDidChange()
     refreshVisibleJobRows();
     if (AppDelegate* delegate = AppDelegate::shared())
         delegate->invalidateMenuItems();
-    if (!selected.isValid())
+    // A row removed inside a write: nothing is forwarded or observed until the write ends.
+    if (!selected.isValid() || db::Database::defaultDatabase().isInWriteTransaction())
         return;
     const QString item = selected.data(ClientListModel::IDRole).toString();
     if (auto job = Job::objectWithID(item)) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QAction;
 class QMenu;
 
 namespace tessary {
@@ -22,6 +23,7 @@ class ClientListModel;
 class ClientOutlineView;
 class Job;
 class Profile;
+class Trashable;
 
 // The sidebar: the current profile's clients with their folders and jobs in the active or the
 // archived group. It follows every write through its observations, remembers per profile, group
@@ -39,7 +41,6 @@ public:
     // Drops the observations at once and observes and reloads the profile on the next turn.
     void load(const std::shared_ptr<Profile>& profile) override;
     std::shared_ptr<BaseObject> newJobContainer(int row) const override;
-    // The commands themselves come with the sidebar's command set; until then they do nothing.
     void insertNewClient(int index) override;
     void insertNewJob(const std::shared_ptr<BaseObject>& container, int index, bool atEnd) override;
     void insertNewJobFolder(const std::shared_ptr<BaseObject>& container, int index) override;
@@ -48,6 +49,67 @@ public:
     void deleteSelectedThingAction(QObject* sender) override;
     void showCreateInvoiceSheet(int row) override;
     bool validateMenuItem(MenuCommand command, QAction* item) override;
+
+    // ----- commands of the menus, the context menu and the add button's menu
+    enum class Action {
+        newClient,
+        newJob,
+        newJobFolder,
+        duplicate,
+        duplicateWithoutTimingData,
+        deleteSelected,
+        archiveSelected,
+        generateInvoice,
+        contextNewClient,
+        contextNewJob,
+        contextNewJobFolder,
+        contextRename,
+        contextDuplicate,
+        contextDuplicateWithoutTimingData,
+        contextDelete,
+        contextArchive,
+        contextGenerateInvoice,
+        contextMoveTo,
+        contextCopyTo,
+    };
+    // Whether the item is enabled for its row; retitles it where the title names the row's kind.
+    bool validate(Action action, QAction* item) const;
+    void perform(Action action);
+    QMenu* contextMenu() const { return m_contextMenu; }
+    QAction* moveToMenuItem() const { return m_moveToMenuItem; }
+    QAction* copyToMenuItem() const { return m_copyToMenuItem; }
+
+    // creating
+    void revealNewClient(const std::shared_ptr<Client>& client);
+    void insertNewJobInClient(const std::shared_ptr<Client>& client, int index);
+    void insertNewJobInFolder(const std::shared_ptr<Job>& folder, int index);
+    void contextMenuNewClient();
+    void contextMenuNewJobFolder();
+    void contextMenuNewJob();
+    // archiving
+    void toggleArchive(int row);
+    void archive(const std::shared_ptr<BaseObject>& object);
+    void unarchive(const std::shared_ptr<BaseObject>& object);
+    // trashing
+    void deleteRow(int row);
+    void deleteClient(const std::shared_ptr<Client>& client, bool confirm);
+    void deleteJob(const std::shared_ptr<Job>& job, bool confirm);
+    void trashClient(const std::shared_ptr<Client>& client);
+    void trashJob(const std::shared_ptr<Job>& job);
+    void undoDelete(const std::shared_ptr<BaseObject>& object, const QString& actionName);
+    static QString undoActionName(const Job& job);
+    // duplicating
+    void duplicateRow(int row, bool withTimingData);
+    void duplicateJob(const std::shared_ptr<Job>& job, bool withTimingData);
+    void duplicateClient(const std::shared_ptr<Client>& client, bool withTimingData);
+    // renaming in place
+    void renameRow(int row);
+    // moving and copying
+    void updateMoveToMenuItems();
+    void moveOrCopyToMenuChoice(QAction* item, bool copy);
+    void moveOrCopyJob(const std::shared_ptr<Job>& job, const std::shared_ptr<Client>& client,
+                       const std::shared_ptr<Job>& folder, int index, bool copy, bool scrollToJob);
+    static QStringList folderIDs(const Job& job);
 
     ClientOutlineView* outlineView() const { return m_outlineView; }
     ClientListModel* listModel() const { return m_model; }
@@ -134,6 +196,25 @@ private:
     enum class JobListKind { jobs, archivedJobs, subJobs };
 
     void setUpButtons();
+    void setUpMenus();
+    QAction* addCommand(QMenu& menu, const QString& title, Action action);
+    void validateMenu(QMenu& menu) const;
+    std::optional<Action> actionOf(MenuCommand command) const;
+    int rowFor(Action action) const;
+    // The row of the client or job with the row's kind in the titles.
+    bool validateRowItem(Action action, int row, QAction* item) const;
+    // The rows of the container made equal to its live list before a command writes, so that a
+    // change set still queued from an earlier commit cannot land on top of the command's patch.
+    void bringRowsUpToDate(const QString& containerID);
+    db::TokenList tokensFor(const QStringList& keys) const;
+    void beginEditing(int row);
+    void stopTimerIfInside(const BaseObject& object);
+    void registerDeleteUndo(const std::shared_ptr<BaseObject>& object, const QString& actionName);
+    void selectJobNeighbour(const Client& client, const std::shared_ptr<BaseObject>& container, int index);
+    void archiveClient(const std::shared_ptr<Client>& client);
+    void unarchiveClient(const std::shared_ptr<Client>& client);
+    void archiveJob(const std::shared_ptr<Job>& job);
+    void unarchiveJob(const std::shared_ptr<Job>& job);
     void layOutButtons();
     void observe(const std::shared_ptr<Profile>& profile);
     void profileChanged(const Notification& notification);
@@ -208,6 +289,10 @@ private:
     std::optional<QString> m_selectedItemID;
     std::shared_ptr<Job> m_activeTimingJob;
     DelayedWork m_revealExpansionScheduler;
+    QAction* m_moveToMenuItem = nullptr;
+    QAction* m_copyToMenuItem = nullptr;
+    // A new client made while the archived group showed: revealed by the active group's first restore.
+    std::optional<QString> m_pendingClientReveal;
     int m_expandingInCode = 0;
     bool m_deferringClientListStore = false;
     bool m_deferredClientListStore = false;

@@ -312,7 +312,7 @@ std::shared_ptr<Client> Client::create(const std::shared_ptr<Profile>& profile, 
     return client;
 }
 
-void Client::duplicate(Client& destination, db::Database& database) const
+void Client::duplicate(Client& destination, db::Database& database, bool withTimingData) const
 {
     copyFormatSettings(destination);
     destination.setName(name());
@@ -322,14 +322,14 @@ void Client::duplicate(Client& destination, db::Database& database) const
     for (const auto& job : destination.jobs().toVector())
         job->deleteFromDatabase(database);
     for (const auto& job : jobs().toVector()) {
-        auto copy = job->copy(destination, false, database);
+        auto copy = job->copy(destination, false, database, withTimingData);
         if (job == invoiceFolder)
             destination.setDefaultInvoiceFolder(copy);
     }
     for (const auto& job : destination.archivedJobs().toVector())
         job->deleteFromDatabase(database);
     for (const auto& job : archivedJobs().toVector())
-        job->copy(destination, true, database);
+        job->copy(destination, true, database, withTimingData);
 
     // The records made with the destination are replaced; deleted, so none is left unowned.
     if (const auto format = invoiceNumberFormat()) {

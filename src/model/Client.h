@@ -116,8 +116,9 @@ public:
     // A new client at the index of the profile's clients, with the profile's settings and format.
     static std::shared_ptr<Client> create(const std::shared_ptr<Profile>& profile, db::Database& database, int index,
                                           bool withFirstJob);
-    // Makes the destination, just created without a first job, a copy of this client.
-    void duplicate(Client& destination, db::Database& database) const;
+    // Makes the destination, just created without a first job, a copy of this client; the jobs'
+    // timing items and adjustments only with timing data.
+    void duplicate(Client& destination, db::Database& database, bool withTimingData = true) const;
     void moveToTrash() override;
     bool restoreFromTrash() override;
     void deleteFromDatabase(db::Database& database) override;

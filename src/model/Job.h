@@ -106,8 +106,8 @@ public:
     // A copy at the index of the folder's subJobs, or of the client's active jobs without a
     // live folder; with timing data.
     std::shared_ptr<Job> copy(Client& client, const std::shared_ptr<Job>& folder, db::Database& database, int index);
-    // A copy appended to the client's active or archived jobs; with timing data.
-    std::shared_ptr<Job> copy(Client& client, bool archived, db::Database& database);
+    // A copy appended to the client's active or archived jobs.
+    std::shared_ptr<Job> copy(Client& client, bool archived, db::Database& database, bool withTimingData = true);
     // A copy appended to the folder's subJobs.
     std::shared_ptr<Job> copy(Job& folder, db::Database& database, bool withTimingData);
     // Moves this job and everything inside it to the new client, taking the new client's

@@ -176,7 +176,7 @@ std::shared_ptr<Job> Job::copy(Client& client, const std::shared_ptr<Job>& folde
     return job;
 }
 
-std::shared_ptr<Job> Job::copy(Client& client, bool archived, db::Database& database)
+std::shared_ptr<Job> Job::copy(Client& client, bool archived, db::Database& database, bool withTimingData)
 {
     auto list = archived ? client.archivedJobs() : client.jobs();
     auto job = makeIn(list, database, list.count());
@@ -184,7 +184,7 @@ std::shared_ptr<Job> Job::copy(Client& client, bool archived, db::Database& data
     job->takeSettingsOf(client);
     Invoice::create(job, database);
     job->setTitle(newJobTitle);
-    copyContents(*job, database, true, false);
+    copyContents(*job, database, withTimingData, false);
     return job;
 }
 

@@ -1,0 +1,65 @@
+#pragma once
+#include <QHash>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <optional>
+
+class QTreeView;
+
+namespace tessary {
+
+class ClientListRowPainter;
+class ClientListViewController;
+class ClientThumbnails;
+
+// Draws the sidebar's rows from the model: a client's picture and name, a folder's symbol and
+// title, a job's leading icon, title and invoice button (on the selected and the hovered row),
+// and the selection, outlined while the job's other detail shows. Names are edited in place and
+// stored as typed.
+class ClientListDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int selectionInset = 10;
+    static constexpr int invoiceButtonWidth = 28;
+    static constexpr int jobSymbolSize = 15;
+    static constexpr int folderSymbolSize = 16;
+
+    // The controller may be null (tests); the button's clicks then go nowhere.
+    ClientListDelegate(QTreeView* view, ClientListViewController* controller);
+    ~ClientListDelegate() override;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The rectangle of the row's selection background, across the whole row less the insets.
+    QRect selectionRect(const QRect& itemRect) const;
+    QRect invoiceButtonRect(const QRect& itemRect) const;
+    // The row's painter of its selection, made on first use.
+    ClientListRowPainter& rowPainter(const QString& id) const;
+    ClientThumbnails& thumbnails() const { return *m_thumbnails; }
+
+protected:
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+private:
+    void paintClient(QPainter& painter, const QStyleOptionViewItem& option, const QString& id, bool filled) const;
+    void paintFolder(QPainter& painter, const QStyleOptionViewItem& option, const QString& id, bool filled) const;
+    void paintJob(QPainter& painter, const QStyleOptionViewItem& option, const QString& id, bool selected,
+                  bool hovered) const;
+    void paintTitle(QPainter& painter, const QRect& rect, const QString& text, const QColor& color) const;
+    void repaintRows(const QString& id) const;
+
+    QTreeView* m_view;
+    QPointer<ClientListViewController> m_controller;
+    ClientThumbnails* m_thumbnails;
+    mutable QHash<QString, ClientListRowPainter*> m_rowPainters;
+    // The press that began on the invoice button of this row.
+    QPersistentModelIndex m_pressedButton;
+};
+
+} // namespace tessary
