@@ -144,8 +144,12 @@ void JobItemDetailViewController::embed(QWidget* pane)
         return;
     m_settingsContainerView->layout()->addWidget(pane);
     if (QWidget* previous = m_currentViewController) {
-        // Hidden first, so that a field being edited ends its edit while its pane still lives.
+        // A field being edited ends its edit, and that edit is written before its pane goes.
+        if (QWidget* focused = QApplication::focusWidget(); focused && previous->isAncestorOf(focused))
+            focused->clearFocus();
         previous->hide();
+        if (auto* settings = qobject_cast<SettingsPane*>(previous))
+            settings->commitPendingEdits();
         delete previous;
     }
     m_currentViewController = pane;

@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <cmath>
+#include <utility>
 
 namespace tessary {
 
@@ -70,12 +71,21 @@ void SettingsPane::writeLater(std::function<void()> change)
 
 void SettingsPane::later(std::function<void()> work)
 {
+    m_pending.push_back(std::move(work));
     MainQueue::async(
-        [pane = QPointer<SettingsPane>(this), work = std::move(work)] {
-            if (pane && BaseObject::isAlive(pane->editedObject()))
-                work();
+        [pane = QPointer<SettingsPane>(this)] {
+            if (pane)
+                pane->commitPendingEdits();
         },
         this);
+}
+
+void SettingsPane::commitPendingEdits()
+{
+    for (const auto& work : std::exchange(m_pending, {})) {
+        if (BaseObject::isAlive(editedObject()))
+            work();
+    }
 }
 
 void SettingsPane::onTextEdited(QLineEdit* field, std::function<void()> write)

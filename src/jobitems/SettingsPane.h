@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -31,6 +32,9 @@ public:
     // completely as a finite number.
     static std::optional<double> readNumber(const QString& text);
     static QString numberText(double value);
+
+    // Writes the edits still waiting for their turn, so that replacing the pane loses none.
+    void commitPendingEdits();
 
     // Pop-up items carry their tags as item data.
     struct PopupItem {
@@ -75,6 +79,9 @@ protected:
     bool event(QEvent* event) override;
 
     db::NotificationToken m_token;
+
+private:
+    std::vector<std::function<void()>> m_pending;
 };
 
 } // namespace tessary

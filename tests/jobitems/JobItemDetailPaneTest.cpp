@@ -124,7 +124,7 @@ TEST_F(JobItemDetailPaneTest, NotificationObjectsDecideTheItemShown)
     EXPECT_EQ(m_pane->currentViewController(), shown.data());
 }
 
-TEST_F(JobItemDetailPaneTest, SameItemAgainBuildsAFreshPaneAndDropsThePendingWrite)
+TEST_F(JobItemDetailPaneTest, SameItemAgainBuildsAFreshPaneAndKeepsTheEditInProgress)
 {
     m_pane->setJobItem(m_item);
     MainQueue::drain();
@@ -134,8 +134,18 @@ TEST_F(JobItemDetailPaneTest, SameItemAgainBuildsAFreshPaneAndDropsThePendingWri
     EXPECT_TRUE(first.isNull());
     ASSERT_NE(itemPane(), nullptr);
     EXPECT_EQ(itemPane()->jobItem(), m_item);
+    EXPECT_EQ(m_item->title(), "Typed before the pane was replaced") << "written before the pane went";
+    EXPECT_EQ(itemPane()->descriptionTextField()->text(), "Typed before the pane was replaced");
+
+    // Text typed but not yet ended is ended by the switch, and written too.
+    QApplication::setActiveWindow(m_pane.get());
+    itemPane()->descriptionTextField()->setFocus();
+    ASSERT_TRUE(itemPane()->descriptionTextField()->hasFocus());
+    itemPane()->descriptionTextField()->selectAll();
+    QTest::keyClicks(itemPane()->descriptionTextField(), "Still typing");
+    m_pane->categoryJobButton()->click();
+    EXPECT_EQ(m_item->title(), "Still typing");
     MainQueue::drain();
-    EXPECT_NE(m_item->title(), "Typed before the pane was replaced");
 }
 
 TEST_F(JobItemDetailPaneTest, PaneIsDarkWhileTheBoxShadeFollowsTheWindow)

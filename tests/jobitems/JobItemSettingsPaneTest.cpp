@@ -15,22 +15,7 @@ using Pane = JobItemSettingsViewController;
 
 class JobItemSettingsPaneTest : public SettingsPaneTest {
 protected:
-    // A pane showing the item, observing it from the next turn.
-    std::unique_ptr<Pane> makePane(const std::shared_ptr<JobItem>& item)
-    {
-        auto pane = std::make_unique<Pane>();
-        pane->resize(400, 600);
-        pane->setJobItem(item);
-        MainQueue::drain();
-        m_commits = 0;
-        return pane;
-    }
-
-    static void choose(QComboBox* popup, int tag)
-    {
-        popup->setCurrentIndex(popup->findData(tag));
-        emit popup->activated(popup->currentIndex());
-    }
+    std::unique_ptr<Pane> makePane(const auto& object) { return showing<Pane>(object, &Pane::setJobItem); }
 };
 
 TEST_F(JobItemSettingsPaneTest, EachControlWritesItsPropertyOnceWithoutReloadingThePane)
@@ -219,7 +204,7 @@ TEST_F(JobItemSettingsPaneTest, LocksAndMissingItemsDisableTheListedControls)
 {
     write([&] { m_item->setLocked(true); });
     auto locked = makePane(m_item);
-    auto none = makePane(nullptr);
+    auto none = makePane(std::shared_ptr<JobItem>());
     const std::vector<QWidget*> thirteen = {
         locked->itemTypePopup(), locked->customHourlyRateCheckbox(), locked->customHourlyRateTextField(),
         locked->fixedCostTextField(), locked->quantityCostTextField(), locked->quantityQtyTextField(),

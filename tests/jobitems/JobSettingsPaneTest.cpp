@@ -13,21 +13,7 @@ using Pane = JobSettingsViewController;
 
 class JobSettingsPaneTest : public SettingsPaneTest {
 protected:
-    std::unique_ptr<Pane> makePane(const std::shared_ptr<Job>& job)
-    {
-        auto pane = std::make_unique<Pane>();
-        pane->resize(400, 400);
-        pane->setJob(job);
-        MainQueue::drain();
-        m_commits = 0;
-        return pane;
-    }
-
-    static void choose(QComboBox* popup, int tag)
-    {
-        popup->setCurrentIndex(popup->findData(tag));
-        emit popup->activated(popup->currentIndex());
-    }
+    std::unique_ptr<Pane> makePane(const auto& object) { return showing<Pane>(object, &Pane::setJob); }
 };
 
 TEST_F(JobSettingsPaneTest, EachControlWritesItsPropertyOnceWithoutReloadingThePane)

@@ -2,6 +2,7 @@
 #include "app/SceneRegistry.h"
 #include "jobitems/JobItemsScenes.h"
 #include "model/JobItemTreeTest.h"
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -40,6 +41,25 @@ protected:
         else
             QTest::keyClicks(field, text);
         QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    // A new pane showing the object, observing it from the next turn.
+    template <class Pane, class T>
+    std::unique_ptr<Pane> showing(const std::shared_ptr<T>& object, void (Pane::*show)(const std::shared_ptr<T>&))
+    {
+        auto pane = std::make_unique<Pane>();
+        pane->resize(400, 600);
+        (pane.get()->*show)(object);
+        MainQueue::drain();
+        m_commits = 0;
+        return pane;
+    }
+
+    // The user chooses the item with that tag.
+    static void choose(QComboBox* popup, int tag)
+    {
+        popup->setCurrentIndex(popup->findData(tag));
+        emit popup->activated(popup->currentIndex());
     }
 
     // Counts the deliveries of changes of an object to an observer other than the pane.
