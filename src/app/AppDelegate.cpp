@@ -532,6 +532,8 @@ void AppDelegate::openInvoiceTemplateEditorWindow()
     showInFront(m_templateEditorWindow);
 }
 
+QWidget* AppDelegate::templateEditorWindow() const { return m_templateEditorWindow; }
+
 namespace {
 // The shared body of the forwarded commands: the controller, when registered, does all the work.
 template <class Controller>

@@ -147,6 +147,8 @@ public:
 
     void newProfileAction();
     void openInvoiceTemplateEditorWindow();
+    // The template editor's window once it was made, else null.
+    QWidget* templateEditorWindow() const;
 
     // Views call this after a selection change so the menu's enabling follows at once.
     void invalidateMenuItems() { emit menuItemsNeedValidation(); }

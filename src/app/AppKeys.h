@@ -69,4 +69,26 @@ inline constexpr QLatin1StringView activeClients{"Active"};
 inline constexpr QLatin1StringView archivedClients{"Archived"};
 inline constexpr QLatin1StringView observationError{"An error occurred: "};
 
+// The settings window, the Dock badge, the idle alert and the import commands.
+inline constexpr QLatin1StringView generalPaneIdentifier{"general"};
+inline constexpr QLatin1StringView generalPaneTitle{"General"};
+inline constexpr QLatin1StringView minuteUnit{"minute"};
+inline constexpr QLatin1StringView minutesUnit{"minutes"};
+inline constexpr QLatin1StringView badgeImage{":/app/badge.svg"};
+inline constexpr QLatin1StringView applicationIconImage{":/app/appicon.svg"};
+inline constexpr QLatin1StringView idleTimeStoryboard{"IdleTime"};
+inline constexpr QLatin1StringView idleTimeWindowIdentifier{"IdleTimeWindowIdentifier"};
+inline constexpr QLatin1StringView importStoryboard{"Import"};
+inline constexpr QLatin1StringView previousVersionFolder{"Library/Application Support/Tessary 3/"};
+inline constexpr QLatin1StringView folderNotFoundTitle{"'Tessary' Folder Not Found"};
+inline constexpr QLatin1StringView folderNotFoundText{
+    "Your Tessary 3 data folder wasn't found in the expected location in your home folder:\n\n"
+    "~/Library/Application Support/Tessary 3/\n\n"
+    "Please select the 'Tessary 3' folder containing your Tessary 3 data.\n\n"};
+inline constexpr QLatin1StringView cancel{"Cancel"};
+inline constexpr QLatin1StringView importButton{"Import"};
+inline constexpr QLatin1StringView couldNotFindAppWindow{"Could not find app window"};
+inline constexpr QLatin1StringView importSucceededTitle{"Import Succeeded"};
+inline constexpr QLatin1StringView importSucceededText{"Your data was successfully imported.\n\n"};
+
 } // namespace tessary::AppKeys

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/AppKeys.h"
+#include "app/DesktopIntegration.h"
 #include "app/MainSplitViewController.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
@@ -9,10 +10,12 @@
 #include "app/StandInPanes.h"
 #include "app/SingleInstance.h"
 #include "clientlist/ClientListViewController.h"
+#include "invoicing/InvoicingScenes.h"
 #include "jobitems/JobItemsScenes.h"
 #include "jobitems/TimingRecorder.h"
 #include "pickers/MainWindowLookup.h"
 #include "platform/DataFolder.h"
+#include "platform/IdleTimeSource.h"
 #include "timer/TimerButton.h"
 #include <QApplication>
 #include <cstdio>
@@ -45,6 +48,8 @@ int main(int argc, char** argv)
     // Each view library registers its scenes here, before anything can ask for one.
     registerDetailScenes(SceneRegistry::shared());
     registerJobItemsScenes(SceneRegistry::shared());
+    registerInvoicingScenes(SceneRegistry::shared());
+    installCurrentAccountProvider();
 
     delegate.configureDatabase();
     // Records the timer into the running timing item for the whole run, whatever is shown.
@@ -61,6 +66,8 @@ int main(int argc, char** argv)
     windowController->contentView()->splitViewController()->sidebarViewController()->setClientListView(
         new ClientListViewController);
     QObject::connect(instance.get(), &SingleInstance::activationRequested, &delegate, &AppDelegate::activateMainWindow);
+    // The badge, the idle check, the settings window and the imports fill the delegate's steps.
+    DesktopIntegration desktop(delegate, IdleTimeSource::system());
     delegate.applicationWillFinishLaunching();
     delegate.applicationDidFinishLaunching();
     window.show();

@@ -44,4 +44,11 @@ QStringList CalendarNames::shortWeekdayNames(const QString& localeIdentifier)
     });
 }
 
+QStringList CalendarNames::weekdayNames(const QString& localeIdentifier)
+{
+    return names(localeIdentifier, UCAL_SUNDAY, UCAL_SATURDAY, [](const Symbols& symbols, int32_t& count) {
+        return symbols.getWeekdays(count, Symbols::FORMAT, Symbols::WIDE);
+    });
+}
+
 } // namespace tessary

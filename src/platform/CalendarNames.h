@@ -11,6 +11,8 @@ public:
     static QStringList monthNames(const QString& localeIdentifier = {});
     // Abbreviated weekday names, Sunday first.
     static QStringList shortWeekdayNames(const QString& localeIdentifier = {});
+    // Full weekday names, Sunday first.
+    static QStringList weekdayNames(const QString& localeIdentifier = {});
 };
 
 } // namespace tessary

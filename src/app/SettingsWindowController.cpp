@@ -1,0 +1,29 @@
+#include "app/SettingsWindowController.h"
+#include "app/GeneralSettingsPane.h"
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace tessary {
+
+SettingsWindowController::SettingsWindowController(QObject* parent) : QObject(parent) {}
+
+SettingsWindowController::~SettingsWindowController() { delete m_window.data(); }
+
+void SettingsWindowController::showWindow()
+{
+    if (!m_window) {
+        m_window = new QWidget(nullptr, Qt::Window);
+        m_window->setObjectName(QStringLiteral("SettingsWindow"));
+        m_pane = new GeneralSettingsPane;
+        m_window->setWindowTitle(m_pane->title());
+        auto* layout = new QVBoxLayout(m_window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_pane);
+        m_window->setFixedSize(m_window->sizeHint());
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+} // namespace tessary

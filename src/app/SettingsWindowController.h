@@ -1,0 +1,28 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include "app/GeneralSettingsPane.h"
+
+namespace tessary {
+
+
+// The settings window: made on first use and kept. With one pane it shows no toolbar, only the
+// pane, titled after it.
+class SettingsWindowController : public QObject {
+    Q_OBJECT
+public:
+    explicit SettingsWindowController(QObject* parent = nullptr);
+    ~SettingsWindowController() override;
+
+    // Shows the window in front, making it first.
+    void showWindow();
+    QWidget* window() const { return m_window; }
+    GeneralSettingsPane* generalPane() const { return m_pane; }
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<GeneralSettingsPane> m_pane;
+};
+
+} // namespace tessary
