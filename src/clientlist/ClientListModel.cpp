@@ -1,6 +1,8 @@
 #include "clientlist/ClientListModel.h"
 #include "model/Client.h"
+#include "model/Invoice.h"
 #include "model/Job.h"
+#include "model/StoredImage.h"
 #include "platform/MainQueue.h"
 #include "platform/db/ListDiff.h"
 #include <QSize>
@@ -407,6 +409,30 @@ void ClientListModel::startWatching(const QString& id)
     found.value()->token = object->observe([this, id](const db::ObjectChange& change) {
         if (change.kind == db::ObjectChange::Kind::Deleted || change.hasProperty(QStringLiteral("name"))
             || change.hasProperty(QStringLiteral("title")))
+            refreshRows(id);
+        // Another picture or invoice record: observe that one instead.
+        if (change.hasProperty(QStringLiteral("clientImage")) || change.hasProperty(QStringLiteral("invoice"))) {
+            if (auto found = m_watches.value(id))
+                watchDetail(id, *found);
+            refreshRows(id);
+        }
+    });
+    watchDetail(id, *found.value());
+}
+
+void ClientListModel::watchDetail(const QString& id, RowWatch& watch)
+{
+    watch.detailToken.invalidate();
+    db::ObjectPtr detail;
+    if (auto client = Client::objectWithID(id))
+        detail = client->clientImage();
+    else if (auto job = Job::objectWithID(id))
+        detail = job->invoice();
+    if (!detail || detail->isInvalidated())
+        return;
+    watch.detailToken = detail->observe([this, id](const db::ObjectChange& change) {
+        if (change.hasProperty(QStringLiteral("imageUUID")) || change.hasProperty(QStringLiteral("finalized"))
+            || change.hasProperty(QStringLiteral("name")))
             refreshRows(id);
     });
 }

@@ -90,7 +90,10 @@ private:
     struct RowWatch {
         int nodes = 0;
         db::NotificationToken token;
+        // A client's stored picture or a job's invoice, which the row also shows.
+        db::NotificationToken detailToken;
     };
+    void watchDetail(const QString& id, RowWatch& watch);
     QHash<QString, std::shared_ptr<RowWatch>> m_watches;
     QStringList m_pendingWatches;
 };

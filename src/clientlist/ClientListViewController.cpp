@@ -1,6 +1,7 @@
 #include "clientlist/ClientListViewController.h"
 #include "app/AppDelegate.h"
 #include "app/AppKeys.h"
+#include "clientlist/ClientListDelegate.h"
 #include "clientlist/ClientListKeys.h"
 #include "clientlist/ClientListModel.h"
 #include "clientlist/ClientOutlineView.h"
@@ -106,6 +107,7 @@ ClientListViewController::ClientListViewController(QWidget* parent) : QWidget(pa
     m_outlineView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_outlineView->setUserSelectable(
         [this](const QModelIndex& index) { return shouldSelectItem(index.data(ClientListModel::IDRole).toString()); });
+    m_outlineView->setItemDelegate(new ClientListDelegate(m_outlineView, this));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_outlineView);
@@ -1302,6 +1304,8 @@ void ClientListViewController::activeTimingItemChanged(const Notification& notif
     auto item = timing ? timing->jobItem() : nullptr;
     auto section = item ? item->section() : nullptr;
     auto job = section ? section->job() : nullptr;
+    // Job rows show whether the timer records on them.
+    refreshVisibleJobRows();
     if (!isValid(job)) {
         m_activeTimingJob.reset();
         return;
