@@ -33,6 +33,8 @@ public:
     virtual void duplicateSelectedClientWithoutTimingDataAction(QObject* sender) = 0;
     virtual void deleteSelectedThingAction(QObject* sender) = 0;
     virtual void showCreateInvoiceSheet(int row) = 0;
+    // Shows a client or job in the sidebar, so that the detail area shows the job.
+    virtual void reveal(const std::shared_ptr<BaseObject>& /*object*/) {}
 
     // Whether the item is enabled; may retitle it.
     virtual bool validateMenuItem(MenuCommand command, QAction* item) = 0;

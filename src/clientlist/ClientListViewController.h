@@ -180,7 +180,7 @@ public:
     std::optional<QString> selectedItemID() const { return m_selectedItemID; }
     void setSelectedItemID(std::optional<QString> id);
     void revealJob(const QString& id);
-    void reveal(const std::shared_ptr<BaseObject>& object);
+    void reveal(const std::shared_ptr<BaseObject>& object) override;
     void scrollRowToVisible(int row);
     void selectFirstClientIfNeeded();
     std::shared_ptr<Job> activeTimingJob() const;

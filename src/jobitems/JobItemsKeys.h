@@ -75,4 +75,33 @@ inline constexpr QLatin1StringView locked{"Locked"};
 inline constexpr QLatin1StringView timingItemObservationErrorPrefix{"Error observing timing item: "};
 inline constexpr QLatin1StringView noJobItemSelectedForAdjustment{"Error adding timing adjustment: No job item selected."};
 
+// Adding, deleting, duplicating and the menus of the outline.
+inline constexpr QLatin1StringView noSectionForJobItem{"Error adding job item: Job item section not found."};
+inline constexpr QLatin1StringView newItemTitle{"New Item"};
+inline constexpr QLatin1StringView sectionKind{"Section"};
+inline constexpr QLatin1StringView jobItemKind{"Job Item"};
+inline constexpr QLatin1StringView timingItemKind{"Timing Item"};
+inline constexpr QLatin1StringView timingAdjustmentKind{"Timing Adjustment"};
+inline constexpr QLatin1StringView deletePrefix{"Delete "};
+inline constexpr QLatin1StringView duplicatePrefix{"Duplicate "};
+inline constexpr QLatin1StringView withoutTimingDataSuffix{" Without Timing Data"};
+inline constexpr QLatin1StringView renamePrefix{"Rename "};
+inline constexpr QLatin1StringView renameTitle{"Rename"};
+inline constexpr QLatin1StringView copySuffix{" Copy"};
+inline constexpr QLatin1StringView deleteButton{"Delete"};
+inline constexpr QLatin1StringView cancelButton{"Cancel"};
+inline constexpr QLatin1StringView askDeleteSection{"Are you sure you want to delete the section"};
+inline constexpr QLatin1StringView askDeleteJobItem{"Are you sure you want to delete the job item"};
+inline constexpr QLatin1StringView newSectionCommand{"New Section"};
+inline constexpr QLatin1StringView newJobItemCommand{"New Job Item"};
+inline constexpr QLatin1StringView newTimingAdjustmentCommand{"New Timing Adjustment"};
+inline constexpr QLatin1StringView deleteCommand{"Delete"};
+inline constexpr QLatin1StringView duplicateCommand{"Duplicate"};
+inline constexpr QLatin1StringView duplicateWithoutTimingDataCommand{"Duplicate Without Timing Data"};
+inline constexpr QLatin1StringView moveToTitle{"Move To"};
+inline constexpr QLatin1StringView copyToTitle{"Copy To"};
+inline constexpr QLatin1StringView movePrefix{"Move "};
+inline constexpr QLatin1StringView copyPrefix{"Copy "};
+inline constexpr QLatin1StringView toSuffix{" To"};
+
 } // namespace tessary::JobItemsKeys

@@ -6,6 +6,10 @@
 #include "jobitems/JobItemsKeys.h"
 #include "jobitems/JobOutlineModel.h"
 #include "jobitems/JobOutlineView.h"
+#include "jobitems/OutlineDeletion.h"
+#include "jobitems/OutlineDuplication.h"
+#include "jobitems/OutlineInsertion.h"
+#include "jobitems/OutlineMenus.h"
 #include "model/InterfaceState.h"
 #include "model/Job.h"
 #include "model/JobItem.h"
@@ -47,6 +51,10 @@ JobItemsViewController::JobItemsViewController(QWidget* parent) : QWidget(parent
             [this] { outlineViewSelectionDidChange(); });
     connect(m_model, &JobOutlineModel::firstSectionChanged, this, &JobItemsViewController::firstSectionChanged);
     m_durationEditing = new DurationEditing(this);
+    m_insertion = std::make_unique<OutlineInsertion>(*this);
+    m_deletion = std::make_unique<OutlineDeletion>(*this);
+    m_duplication = std::make_unique<OutlineDuplication>(*this);
+    m_menus = new OutlineMenus(*this);
     if (AppDelegate* delegate = AppDelegate::shared())
         delegate->setJobItemsViewController(this);
 }
@@ -85,14 +93,21 @@ void JobItemsViewController::setJobItemDetailViewController(QWidget* detail)
     setJobItemDetailViewController(dynamic_cast<JobItemDetailPane*>(detail));
 }
 
-// Adding, duplicating and deleting come with the outline's editing commands; until then the
-// shell's commands find nothing to do and stay disabled.
-void JobItemsViewController::insertSection(int) {}
-void JobItemsViewController::newJobItemAction(QObject*) {}
-void JobItemsViewController::duplicateSelectedJobItemAction(QObject*) {}
-void JobItemsViewController::duplicateSelectedJobItemWithoutTimingDataAction(QObject*) {}
-void JobItemsViewController::deleteSelectedJobItemAction(QObject*) {}
-bool JobItemsViewController::validateMenuItem(MenuCommand, QAction*) { return false; }
+void JobItemsViewController::insertSection(int index) { m_insertion->insertSection(index); }
+void JobItemsViewController::newJobItemAction(QObject*) { m_insertion->newJobItemAction(); }
+void JobItemsViewController::duplicateSelectedJobItemAction(QObject*)
+{
+    m_duplication->duplicateSelectedJobItemAction(true);
+}
+void JobItemsViewController::duplicateSelectedJobItemWithoutTimingDataAction(QObject*)
+{
+    m_duplication->duplicateSelectedJobItemAction(false);
+}
+void JobItemsViewController::deleteSelectedJobItemAction(QObject*) { m_deletion->deleteSelectedJobItemAction(); }
+bool JobItemsViewController::validateMenuItem(MenuCommand command, QAction* item)
+{
+    return m_menus->validateMenuItem(command, item);
+}
 
 std::vector<std::shared_ptr<JobItemSection>> JobItemsViewController::sections() const
 {

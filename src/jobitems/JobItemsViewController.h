@@ -22,6 +22,10 @@ class DurationEditing;
 class JobItemDetailPane;
 class JobOutlineModel;
 class JobOutlineView;
+class OutlineDeletion;
+class OutlineDuplication;
+class OutlineInsertion;
+class OutlineMenus;
 
 // The job-items pane: shows one job as an outline of its sections, their job items and each job
 // item's timing items, follows every change of what is expanded through observations, and keeps
@@ -119,6 +123,19 @@ public:
         auto found = m_timingItemsTokens.find(jobItemID);
         return found == m_timingItemsTokens.end() ? nullptr : &found->second;
     }
+    // The observations that the outline's own structural writes skip; none when not held.
+    const db::NotificationToken* sectionsToken() const { return m_sectionsToken.isValid() ? &m_sectionsToken : nullptr; }
+    const db::NotificationToken* jobItemsToken(const QString& sectionID) const
+    {
+        auto found = m_jobItemsTokens.find(sectionID);
+        return found == m_jobItemsTokens.end() ? nullptr : &found->second;
+    }
+
+    // Adding, deleting with undo, duplicating and the menus.
+    OutlineInsertion& insertion() const { return *m_insertion; }
+    OutlineDeletion& deletion() const { return *m_deletion; }
+    OutlineDuplication& duplication() const { return *m_duplication; }
+    OutlineMenus* menus() const { return m_menus; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -151,6 +168,10 @@ private:
     bool m_isMovingJobItems = false;
     bool m_dragRunning = false;
     std::optional<ItemToReveal> m_itemToRevealOnLoad;
+    std::unique_ptr<OutlineInsertion> m_insertion;
+    std::unique_ptr<OutlineDeletion> m_deletion;
+    std::unique_ptr<OutlineDuplication> m_duplication;
+    OutlineMenus* m_menus = nullptr;
 };
 
 } // namespace tessary

@@ -86,6 +86,7 @@ TEST_F(OutlineViewTest, aRightClickRingsTheRowAndOpensTheMenuWithoutSelecting)
     menu.addAction(QStringLiteral("Something"));
     const QRect second = view().visualRect(item(1));
 
+    view().setContextMenu(nullptr);
     rightClick(second.center());
     EXPECT_FALSE(view().rightClickedRow().isValid()) << "without a menu nothing happens";
 

@@ -1,0 +1,127 @@
+#include "OutlineEditingTest.h"
+#include <QAbstractButton>
+#include <QAction>
+
+namespace tessary::test {
+namespace {
+
+struct State {
+    QString title;
+    bool enabled;
+    bool visible = true;
+};
+
+class OutlineMenusTest : public OutlineEditingTest {
+protected:
+    using Command = OutlineMenus::Command;
+    State contextState(Command command) const
+    {
+        QAction* item = menus().contextAction(command);
+        return {item->text(), item->isEnabled(), item->isVisible()};
+    }
+    State mainState(MenuCommand command)
+    {
+        QAction item(QStringLiteral("previous"));
+        const bool enabled = m_controller->validateMenuItem(command, &item);
+        return {item.text(), enabled};
+    }
+    std::shared_ptr<JobTimingItem> addAdjustment()
+    {
+        std::shared_ptr<JobTimingItem> adjustment;
+        auto item = itemOf(m_first, 0);
+        write([&] { adjustment = JobTimingItem::createAdjustment(*item, item->timingItems().count(), *m_db); });
+        m_controller->setExpanded(true, rowOf(item));
+        MainQueue::drain();
+        return adjustment;
+    }
+};
+
+void expectState(const State& actual, const QString& title, bool enabled, bool visible = true)
+{
+    EXPECT_EQ(actual.title, title);
+    EXPECT_EQ(actual.enabled, enabled);
+    EXPECT_EQ(actual.visible, visible);
+}
+
+TEST_F(OutlineMenusTest, theMainMenuNamesTheSelectedKindAndDisablesWithoutARow)
+{
+    view().selectionModel()->clearSelection();
+    expectState(mainState(MenuCommand::duplicateSelectedJobItemAction), "Duplicate Job Item", false);
+    expectState(mainState(MenuCommand::duplicateSelectedJobItemWithoutTimingDataAction),
+                "Duplicate Job Item Without Timing Data", false);
+    expectState(mainState(MenuCommand::deleteSelectedJobItemAction), "previous", false);
+    EXPECT_TRUE(mainState(MenuCommand::newJobItemAction).enabled);
+
+    select(itemOf(m_second, 0));
+    expectState(mainState(MenuCommand::deleteSelectedJobItemAction), "Delete Job Item", true);
+    expectState(mainState(MenuCommand::duplicateSelectedJobItemAction), "Duplicate Job Item", true);
+    expectState(mainState(MenuCommand::duplicateSelectedJobItemWithoutTimingDataAction),
+                "Duplicate Job Item Without Timing Data", true);
+}
+
+TEST_F(OutlineMenusTest, theContextMenuFollowsTheRightClickedRow)
+{
+    auto adjustment = addAdjustment();
+    auto timing = itemOf(m_first, 0)->timingItems().at(0);
+    struct Case {
+        std::shared_ptr<BaseObject> clicked;
+        const char* kind;
+        bool withoutTimingData;
+        bool renameShown;
+        bool newAdjustment;
+    };
+    const std::vector<Case> cases = {
+        {m_second, "Section", true, true, false},
+        {itemOf(m_second, 0), "Job Item", true, true, true},
+        {timing, "Timing Item", false, false, true},
+        {adjustment, "Timing Adjustment", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        rightClick(c.clicked);
+        const QString kind = QString::fromLatin1(c.kind);
+        expectState(contextState(Command::Delete), "Delete " + kind, true);
+        expectState(contextState(Command::Duplicate), "Duplicate " + kind, true);
+        expectState(contextState(Command::DuplicateWithoutTimingData), "Duplicate " + kind + " Without Timing Data",
+                    c.withoutTimingData);
+        // A hidden action reads as disabled.
+        expectState(contextState(Command::Rename), c.renameShown ? "Rename " + kind : QString("Rename"), c.renameShown,
+                    c.renameShown);
+        EXPECT_EQ(contextState(Command::NewTimingAdjustment).enabled, c.newAdjustment);
+        EXPECT_FALSE(menus().moveToMenuItem()->isVisible());
+        EXPECT_EQ(menus().moveToMenuItem()->text(), "Move  To");
+        EXPECT_EQ(menus().copyToMenuItem()->text(), "Copy  To");
+    }
+    rightClick(nullptr);
+    EXPECT_FALSE(contextState(Command::Delete).enabled);
+    EXPECT_FALSE(contextState(Command::Duplicate).enabled);
+    EXPECT_FALSE(contextState(Command::Rename).enabled);
+    EXPECT_FALSE(contextState(Command::NewTimingAdjustment).enabled);
+}
+
+TEST_F(OutlineMenusTest, theContextMenuCommandsActOnTheRightClickedRow)
+{
+    auto item = itemOf(m_second, 1);
+    select(itemOf(m_first, 0));
+    rightClick(item);
+    menus().contextAction(Command::Delete)->trigger();
+    EXPECT_TRUE(item->isTrashed());
+    m_undo.undo();
+    EXPECT_FALSE(item->isTrashed());
+    expectRowsMatchLive();
+}
+
+TEST_F(OutlineMenusTest, theNewItemButtonGroupSitsAtTheBottomLeftAndAddsAJobItem)
+{
+    CapsuleButtonGroup* group = menus().addButtonGroup();
+    ASSERT_NE(group, nullptr);
+    m_controller->show();
+    EXPECT_EQ(group->x(), 12);
+    EXPECT_EQ(group->geometry().bottom() + 1, m_controller->height() - 12);
+    group->buttons().front()->click();
+    EXPECT_EQ(m_third->jobItems().count(), 2);
+    EXPECT_EQ(group->pullDownMenu(), menus().addMenu());
+}
+
+} // namespace
+} // namespace tessary::test
