@@ -20,6 +20,7 @@
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "support/GeneratedDatabase.h"
+#include "support/ShownJobs.h"
 #include "support/RawSqlite.h"
 #include <QApplication>
 #include <QStandardItemModel>
@@ -43,28 +44,6 @@ const char* const kTickFloor = "full repaint of the plain view";
 
 double g_outlineMegabytes = 0;
 double g_floorMegabytes = 0;
-
-std::shared_ptr<Job> jobTitled(const QString& title)
-{
-    for (const auto& object : db::Database::defaultDatabase().allObjects(Job::schema())) {
-        auto job = std::static_pointer_cast<Job>(object);
-        if (job->title() == title)
-            return job;
-    }
-    return nullptr;
-}
-
-// Every job item of the job remembered open.
-void rememberEverythingOpen(const Job& job)
-{
-    InterfaceState::setCollapsedSections(job, {});
-    for (const auto& section : job.sections()) {
-        QStringList ids;
-        for (const auto& item : section->jobItems())
-            ids << item->id();
-        InterfaceState::setExpandedState(*section, ids);
-    }
-}
 
 struct Outline {
     Outline()

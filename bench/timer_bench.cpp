@@ -1,0 +1,181 @@
+// The running timer's cost, offscreen: the toolbar strip with the timer button above the
+// job-items outline showing the large job (10 sections x 100 items, all expanded), the running
+// rows in view. Process CPU per second over equal wall times (TESSARY_TIMER_BENCH_SECONDS, 30
+// unless set) for the idle loop, a floor of a plain 1 s timer repainting the outline and the
+// strip, the timer running with a solid ring and with a spinning one, and the same in a 10-item
+// job; then one tick's post and the ring's cost.
+#include "app/MainWindowToolbarView.h"
+#include "jobitems/JobItemsViewController.h"
+#include "jobitems/JobOutlineModel.h"
+#include "jobitems/JobOutlineView.h"
+#include "jobitems/TimingRecorder.h"
+#include "model/InterfaceState.h"
+#include "model/Job.h"
+#include "model/JobItem.h"
+#include "model/JobItemSection.h"
+#include "model/JobTimingItem.h"
+#include "model/ModelSchema.h"
+#include "model/Preferences.h"
+#include "platform/MainQueue.h"
+#include "support/GeneratedDatabase.h"
+#include "support/RawSqlite.h"
+#include "support/ShownJobs.h"
+#include "timer/TimerButton.h"
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+using namespace tessary;
+using namespace tessary::bench;
+
+namespace {
+
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+int wallSeconds()
+{
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("TESSARY_TIMER_BENCH_SECONDS", &ok);
+    return ok && seconds > 0 ? seconds : 30;
+}
+
+// Milliseconds of process CPU per wall second while the event loop runs.
+double cpuMillisecondsPerSecond(int seconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    const double before = processCpuSeconds();
+    loop.exec();
+    return (processCpuSeconds() - before) * 1000.0 / seconds;
+}
+
+// The strip with its timer button over the outline, as the main window stacks them.
+struct Window {
+    Window()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(toolbar);
+        layout->addWidget(controller);
+        toolbar->setTimerButton(button);
+        recorder.setOutline(controller);
+        window.resize(1200, 860);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    void show(const std::shared_ptr<Job>& job)
+    {
+        rememberEverythingOpen(*job);
+        controller->setJob(job);
+        MainQueue::drain();
+        controller->outlineView()->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    // Starts on the first job item, whose rows are at the top of the outline.
+    void start(const std::shared_ptr<Job>& job)
+    {
+        auto item = job->sections().at(0)->jobItems().at(0);
+        button->startTimer(item->id());
+        MainQueue::drain();
+    }
+    void stop()
+    {
+        button->stopTimer();
+        MainQueue::drain();
+    }
+
+    TimingRecorder recorder;
+    QWidget window;
+    MainWindowToolbarView* toolbar = new MainWindowToolbarView;
+    TimerButton* button = new TimerButton;
+    JobItemsViewController* controller = new JobItemsViewController;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Shape shape;
+    shape.clients = 1;
+    shape.jobsPerClient = 2;
+    shape.itemsPerJob = 10;
+    shape.timingItemsPerItem = 3;
+    shape.largeJob = true;
+    const QString path = scratchFolder() + QStringLiteral("/timer.sqlite");
+    generateDatabase(path, shape);
+    db::Database::setDefaultConfiguration(ModelSchema::configuration(path, 1));
+    db::Database::defaultDatabase();
+    auto large = jobTitled(QStringLiteral("Large Job"));
+    std::shared_ptr<Job> small;
+    for (const auto& object : db::Database::defaultDatabase().allObjects(Job::schema()))
+        if (auto job = std::static_pointer_cast<Job>(object); job != large && !job->sections().isEmpty())
+            small = job;
+
+    const int seconds = wallSeconds();
+    std::printf("process CPU over %d s of wall time each\n", seconds);
+    Preferences::setSpinnerAnimationType(2);
+    Window window;
+    window.show(large);
+    std::printf("large job: %d rows under its first section\n",
+                window.controller->model()->rowCount(window.controller->model()->index(0, 0)));
+
+    const double idle = cpuMillisecondsPerSecond(seconds);
+
+    QTimer floorTimer;
+    floorTimer.setTimerType(Qt::PreciseTimer);
+    floorTimer.setInterval(1000);
+    QObject::connect(&floorTimer, &QTimer::timeout, [&] {
+        window.controller->outlineView()->viewport()->update();
+        window.toolbar->update();
+    });
+    floorTimer.start();
+    const double floor = cpuMillisecondsPerSecond(seconds);
+    floorTimer.stop();
+
+    window.start(large);
+    const double solid = cpuMillisecondsPerSecond(seconds);
+    Preferences::setSpinnerAnimationType(0);
+    const double spin = cpuMillisecondsPerSecond(seconds);
+    Preferences::setSpinnerAnimationType(2);
+    window.stop();
+
+    // One tick's post, to the observers of a running timer on the large job.
+    window.start(large);
+    constexpr int ticks = 200;
+    const auto tickStart = std::chrono::steady_clock::now();
+    for (int i = 0; i < ticks; ++i)
+        window.button->secondTimerFired();
+    const double tickMilliseconds = secondsSince(tickStart) * 1000.0 / ticks;
+    window.stop();
+
+    window.show(small);
+    window.start(small);
+    const double smallJob = cpuMillisecondsPerSecond(seconds);
+    window.stop();
+
+    std::printf("\n%-44s %8.3f ms/s\n", "(1) idle event loop", idle);
+    std::printf("%-44s %8.3f ms/s\n", "(2) floor: plain 1 s repaint of outline, strip", floor);
+    std::printf("%-44s %8.3f ms/s\n", "(3) timer running, large job, solid ring", solid);
+    std::printf("%-44s %8.3f ms/s\n", "(4) timer running, large job, spinning ring", spin);
+    std::printf("%-44s %8.3f ms/s\n", "(5) timer running, 10-item job, solid ring", smallJob);
+    const double measured = solid - idle;
+    const double allowed = 2 * (floor - idle);
+    std::printf("(3)-(1) %8.3f ms/s   2 x ((2)-(1)) %8.3f ms/s   ratio %5.2f (target at most 1.0) %s\n", measured, allowed,
+                allowed > 0 ? measured / allowed : 0.0, measured <= allowed ? "ok" : "OVER");
+    std::printf("(5)-(1) %8.3f ms/s beside (3)-(1)\n", smallJob - idle);
+    std::printf("one tick's post %8.3f ms   ring's cost (4)-(3) %8.3f ms/s\n", tickMilliseconds, spin - solid);
+    Preferences::setSpinnerAnimationType(0);
+    db::Database::closeDefaultDatabase();
+    return 0;
+}
