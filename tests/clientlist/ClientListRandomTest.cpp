@@ -1,4 +1,5 @@
 #include "SidebarTest.h"
+#include "platform/UndoManager.h"
 #include <random>
 
 namespace tessary::test {
@@ -12,6 +13,7 @@ protected:
     void SetUp() override
     {
         SidebarTest::SetUp();
+        m_delegate->setUndoManagerForTesting(&m_undo);
         write([&] {
             for (const char* name : {"A", "B", "C"}) {
                 auto client = addClient(QString::fromLatin1(name));
@@ -113,7 +115,7 @@ protected:
                 if (active >= 0) {
                     m_profile->clients().removeAt(active);
                     m_profile->archivedClients().insert(pick(m_profile->archivedClients().count() + 1), client);
-                } else {
+                } else if (m_profile->archivedClients().contains(client)) {
                     m_profile->archivedClients().removeAt(m_profile->archivedClients().indexOf(client));
                     m_profile->clients().insert(pick(m_profile->clients().count() + 1), client);
                 }
@@ -167,6 +169,40 @@ protected:
         }
     }
 
+    // A sidebar command on a random row, often right after writes of this turn not yet delivered.
+    void randomCommand()
+    {
+        using Action = ClientListViewController::Action;
+        const int count = outline().numberOfRows();
+        if (count == 0)
+            return;
+        const int row = pick(count);
+        const int kind = pick(9);
+        if (kind == 0 && m_undo.canUndo()) {
+            m_undo.undo();
+            return;
+        }
+        if (kind == 1) {
+            const auto item = m_controller->itemAtRow(row);
+            auto job = item ? Job::objectWithID(*item) : nullptr;
+            Target target = pickTarget();
+            if (!job || target.archived || (target.folder && (target.folder == job || target.folder->isInside(*job))))
+                return;
+            if (target.folder && target.folder->client() && target.folder->client()->containsJob(*target.folder, true))
+                return;
+            m_controller->moveOrCopyJob(job, target.client, target.folder, 0, pick(2) == 0, true);
+            return;
+        }
+        static const Action actions[] = {Action::newJob,        Action::newJobFolder,      Action::duplicate,
+                                         Action::archiveSelected, Action::deleteSelected, Action::newClient,
+                                         Action::duplicateWithoutTimingData};
+        outline().selectRow(row);
+        const Action action = actions[pick(7)];
+        QAction item;
+        if (m_controller->validate(action, &item))
+            m_controller->perform(action);
+    }
+
     QStringList liveIDs(const ClientListModel::Node* node)
     {
         QStringList ids;
@@ -208,6 +244,7 @@ protected:
         }
     }
 
+    UndoManager m_undo;
     std::mt19937 m_random;
     std::vector<std::shared_ptr<Client>> m_clients;
     std::vector<std::shared_ptr<Job>> m_trashed;
@@ -234,6 +271,8 @@ TEST_P(ClientListRandomTest, OpenRowsFollowEveryWriteFromElsewhere)
             randomWrite();
         if (pick(3) == 0)
             burstIntoAnOpenRow();
+        if (pick(2) == 0)
+            randomCommand();
         if (pick(3) == 0) {
             randomViewAction();
             reloaded = true;
