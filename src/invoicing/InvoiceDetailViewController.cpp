@@ -14,6 +14,10 @@
 
 namespace tessary {
 
+namespace {
+bool databaseIsWriting() { return db::Database::defaultDatabase().isInWriteTransaction(); }
+} // namespace
+
 InvoiceDetailViewController::InvoiceDetailViewController(QWidget* parent)
     : QSplitter(Qt::Horizontal, parent)
 {
@@ -65,7 +69,10 @@ void InvoiceDetailViewController::setInvoice(const std::shared_ptr<Invoice>& inv
 
 void InvoiceDetailViewController::finalizeInvoice()
 {
-    NotificationCenter::defaultCenter().post(QString(AppKeys::stopTimerNotification));
+    // Callers stop the timer before they open their write; stopping it inside one would nest the
+    // timer's own write.
+    if (!databaseIsWriting())
+        NotificationCenter::defaultCenter().post(QString(AppKeys::stopTimerNotification));
     if (!m_invoice)
         return;
     m_invoice->finalize();
@@ -84,24 +91,17 @@ QString InvoiceDetailViewController::safeFileName(const QString& name)
     qsizetype start = 0;
     while (start < safe.size() && (safe.at(start) == QLatin1Char('.') || safe.at(start).isSpace()))
         ++start;
-    safe = safe.mid(start);
-    const QString suffix = QStringLiteral(".") + QString(InvoicingKeys::pdfSuffix);
-    // Nothing left but the extension (or not even that) has no name to offer.
-    if (safe.isEmpty() || safe.compare(suffix, Qt::CaseInsensitive) == 0)
-        return QString(InvoicingKeys::defaultPDFName);
-    return safe;
+    return safe.mid(start);
 }
 
 QString InvoiceDetailViewController::suggestedFileName(const Invoice* invoice)
 {
-    const QString suffix = QStringLiteral(".") + QString(InvoicingKeys::pdfSuffix);
-    if (invoice && !invoice->isInvalidated()) {
-        if (!invoice->invoiceNumber().isEmpty())
-            return safeFileName(invoice->invoiceNumber() + suffix);
-        if (!invoice->name().isEmpty())
-            return safeFileName(invoice->name() + suffix);
-    }
-    return QString(InvoicingKeys::defaultPDFName);
+    QString base;
+    if (invoice && !invoice->isInvalidated())
+        base = safeFileName(!invoice->invoiceNumber().isEmpty() ? invoice->invoiceNumber() : invoice->name());
+    if (base.isEmpty())
+        return QString(InvoicingKeys::defaultPDFName);
+    return base + QStringLiteral(".") + QString(InvoicingKeys::pdfSuffix);
 }
 
 void InvoiceDetailViewController::savePDF()

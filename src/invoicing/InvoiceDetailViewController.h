@@ -28,8 +28,9 @@ public:
     void finalizeInvoice() override;
     void savePDF();
 
-    // The number, else the name, else "Invoice.pdf", made safe as one file name.
+    // The number, else the name, made safe as one file name, with ".pdf"; else "Invoice.pdf".
     static QString suggestedFileName(const Invoice* invoice);
+    // Slashes and control characters become "-"; leading dots and blanks go.
     static QString safeFileName(const QString& name);
 
     InvoiceViewController* invoiceViewController() const;
