@@ -1,6 +1,8 @@
 // The sidebar over generated accounts: a full reload with every row open beside a plain
 // QStandardItemModel filled with the same rows, and one job written elsewhere reaching an open
-// client at 20 and at 80 clients beside QStandardItemModel::insertRow on a view of that size.
+// client at 20 and at 80 clients beside QStandardItemModel::insertRow on a view of that size;
+// duplicating a full client from the sidebar beside the model's create and duplicate in one
+// write, and the context menu's Move and Copy submenus beside a QMenu of as many plain items.
 #include "app/AppDelegate.h"
 #include "clientlist/ClientListModel.h"
 #include "clientlist/ClientListViewController.h"
@@ -15,6 +17,7 @@
 #include "support/GeneratedDatabase.h"
 #include "support/RawSqlite.h"
 #include <QApplication>
+#include <QMenu>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
@@ -31,6 +34,10 @@ const char* const kReloadFloor = "QStandardItemModel fill and read";
 const char* const kInsert20 = "job reaching an open client, 20";
 const char* const kInsert80 = "job reaching an open client, 80";
 const char* const kInsertFloor = "QStandardItemModel::insertRow";
+const char* const kDuplicate = "duplicate client, command to row selected";
+const char* const kDuplicateFloor = "Client::create and duplicate, one write";
+const char* const kMoveMenus = "Move and Copy submenus, 20 clients";
+const char* const kMoveMenusFloor = "QMenu of as many plain actions";
 
 Shape sidebarShape(int clients)
 {
@@ -210,6 +217,93 @@ void plainInsertion(benchmark::State& state)
     }
 }
 
+QString generateFullClients()
+{
+    Shape shape;
+    shape.clients = 2;
+    const QString path = scratchFolder() + QStringLiteral("/full-clients.sqlite");
+    generateDatabase(path, shape);
+    return path;
+}
+
+void duplicateFromSidebar(benchmark::State& state, QString path)
+{
+    {
+        Sidebar sidebar(path, false);
+        auto client = sidebar.profile->clients().at(0);
+        for (auto _ : state) {
+            sidebar.controller.outlineView()->selectRow(sidebar.controller.rowOfItem(client->id()));
+            const auto start = std::chrono::steady_clock::now();
+            sidebar.controller.duplicateSelectedClientAction(nullptr);
+            recordSeconds(kDuplicate, secondsSince(start));
+            MainQueue::drain();
+        }
+    }
+    db::Database::closeDefaultDatabase();
+}
+
+void duplicateInModel(benchmark::State& state, QString path)
+{
+    {
+        auto profile = openProfile(path);
+        auto client = profile->clients().at(0);
+        auto& database = db::Database::defaultDatabase();
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            database.write([&] {
+                auto copy = Client::create(profile, database, 1, false);
+                client->duplicate(*copy, database, true);
+            });
+            recordSeconds(kDuplicateFloor, secondsSince(start));
+            MainQueue::drain();
+        }
+    }
+    db::Database::closeDefaultDatabase();
+}
+
+int countActions(const QMenu& menu)
+{
+    int count = 0;
+    for (const QAction* action : menu.actions())
+        count += 1 + (action->menu() ? countActions(*action->menu()) : 0);
+    return count;
+}
+
+int g_menuActions = 0;
+
+void moveMenus(benchmark::State& state, QString path)
+{
+    {
+        Sidebar sidebar(path, false);
+        auto& outline = *sidebar.controller.outlineView();
+        const auto job = sidebar.profile->clients().at(0)->jobs().last();
+        outline.showContextMenu(outline.visualRect(outline.indexForRow(sidebar.controller.rowOfItem(job->id()))).center());
+        sidebar.controller.contextMenu()->hide();
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            sidebar.controller.updateMoveToMenuItems();
+            recordSeconds(kMoveMenus, secondsSince(start));
+        }
+        g_menuActions = countActions(*sidebar.controller.moveToMenuItem()->menu())
+                        + countActions(*sidebar.controller.copyToMenuItem()->menu());
+    }
+    db::Database::closeDefaultDatabase();
+}
+
+void plainMenu(benchmark::State& state)
+{
+    QWidget owner;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto* menu = new QMenu(&owner);
+        for (int i = 0; i < g_menuActions; ++i)
+            menu->addAction(QStringLiteral("Client %1").arg(i))->setData(QString::number(i));
+        recordSeconds(kMoveMenusFloor, secondsSince(start));
+        menu->deleteLater();
+        MainQueue::drain();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -220,18 +314,26 @@ int main(int argc, char** argv)
     std::printf("generating sidebars of 20 and 80 clients x 30 jobs, 2 folders two deep, 2 archived jobs, 2 archived clients\n");
     const QString path20 = generate(20);
     const QString path80 = generate(80);
+    std::printf("generating 2 clients x 30 jobs x 10 items x 17 timing items\n");
+    const QString fullPath = generateFullClients();
 
     benchmark::RegisterBenchmark("sidebar reload, every row open", sidebarReload, path20)->Iterations(10)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("QStandardItemModel fill", plainReload)->Iterations(10)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("insertion, 20 clients", insertion, path20, kInsert20)->Iterations(20)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("insertion, 80 clients", insertion, path80, kInsert80)->Iterations(20)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("QStandardItemModel insertRow", plainInsertion)->Iterations(20)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("duplicate client from the sidebar", duplicateFromSidebar, fullPath)->Iterations(4)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Client::create and duplicate", duplicateInModel, fullPath)->Iterations(4)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Move and Copy submenus", moveMenus, path20)->Iterations(50)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("QMenu of plain actions", plainMenu)->Iterations(50)->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
 
     std::printf("\n");
     printComparison(kReload, kReloadFloor, 2);
     printComparison(kInsert80, kInsert20, 1.5);
     printComparison(kInsert20, kInsertFloor, 3);
+    printComparison(kDuplicate, kDuplicateFloor, 1.2);
+    printComparison(kMoveMenus, kMoveMenusFloor, 3);
     benchmark::Shutdown();
     return 0;
 }
