@@ -10,6 +10,7 @@
 #include "app/StandInPanes.h"
 #include "app/SingleInstance.h"
 #include "clientlist/ClientListViewController.h"
+#include "invoicing/InvoicingScenes.h"
 #include "jobitems/JobItemsScenes.h"
 #include "jobitems/TimingRecorder.h"
 #include "pickers/MainWindowLookup.h"
@@ -47,6 +48,8 @@ int main(int argc, char** argv)
     // Each view library registers its scenes here, before anything can ask for one.
     registerDetailScenes(SceneRegistry::shared());
     registerJobItemsScenes(SceneRegistry::shared());
+    registerInvoicingScenes(SceneRegistry::shared());
+    installCurrentAccountProvider();
 
     delegate.configureDatabase();
     // Records the timer into the running timing item for the whole run, whatever is shown.
