@@ -1,0 +1,61 @@
+#include "TimerSession.h"
+#include <QDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace tessary;
+using namespace tessary::e2e;
+
+namespace {
+
+// The application's accent (the palette's Highlight under the Fusion style).
+const QColor kAccent(48, 140, 198);
+
+// Where the timer button sits: the strip's leading end, under the menu bar of the window at the
+// screen's corner.
+const QRect kButtonArea(0, 18, 70, 56);
+
+int accentPixelsOfTheButton(const QImage& screen)
+{
+    int count = 0;
+    for (int y = kButtonArea.top(); y <= kButtonArea.bottom(); ++y)
+        for (int x = kButtonArea.left(); x <= kButtonArea.right(); ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            count += qAbs(c.red() - kAccent.red()) <= 12 && qAbs(c.green() - kAccent.green()) <= 12
+                     && qAbs(c.blue() - kAccent.blue()) <= 12;
+        }
+    return count;
+}
+
+} // namespace
+
+TEST(EndToEnd, SpaceTimesTheSelectedJobItemWithARunningRing)
+{
+    TimerSession timer(2); // a solid ring, so that every pixel of it shows in one grab
+    ASSERT_TRUE(timer.isReady()) << qPrintable(timer.error());
+    E2eSession& session = timer.session();
+    ASSERT_TRUE(timer.launchAndOpenJob()) << qPrintable(timer.error());
+    const QString window = session.visibleWindow();
+    const QImage before = session.grabScreen();
+    before.save(QDir::tempPath() + QStringLiteral("/tessary-timer-e2e-stopped.png"));
+    EXPECT_LT(accentPixelsOfTheButton(before), 10) << "no ring while stopped";
+
+    Date started, stopped;
+    ASSERT_TRUE(timer.pressSpace(&started));
+    QThread::msleep(3000);
+    const QImage screen = session.grabScreen();
+    const QString shot = QDir::tempPath() + QStringLiteral("/tessary-timer-e2e.png");
+    screen.save(shot);
+    EXPECT_TRUE(session.windowShowsContent(window)) << qPrintable(shot);
+    EXPECT_GT(accentPixelsOfTheButton(screen), 100) << "the running ring, see " << qPrintable(shot);
+    ASSERT_TRUE(timer.pressSpace(&stopped));
+    ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(session.current()));
+
+    const TimerSession::Stored stored = timer.readStored();
+    EXPECT_TRUE(stored.integrityOK);
+    ASSERT_EQ(stored.timingItemCount, 1);
+    EXPECT_NEAR(stored.duration, stopped.secondsSince(started), 1.0);
+    EXPECT_NEAR(stored.start.secondsSince1970(), started.secondsSince1970(), 1.0);
+    EXPECT_EQ(stored.end, stored.start.addingSeconds(stored.duration));
+    EXPECT_EQ(stored.itemDuration, stored.duration);
+}
