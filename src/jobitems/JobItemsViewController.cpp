@@ -7,6 +7,7 @@
 #include "jobitems/JobOutlineModel.h"
 #include "jobitems/JobOutlineView.h"
 #include "jobitems/OutlineDeletion.h"
+#include "jobitems/OutlineDragAndDrop.h"
 #include "jobitems/OutlineDuplication.h"
 #include "jobitems/OutlineInsertion.h"
 #include "jobitems/OutlineMenus.h"
@@ -55,6 +56,7 @@ JobItemsViewController::JobItemsViewController(QWidget* parent) : QWidget(parent
     m_deletion = std::make_unique<OutlineDeletion>(*this);
     m_duplication = std::make_unique<OutlineDuplication>(*this);
     m_menus = new OutlineMenus(*this);
+    m_dragAndDrop = new OutlineDragAndDrop(*this);
     if (AppDelegate* delegate = AppDelegate::shared())
         delegate->setJobItemsViewController(this);
 }

@@ -23,6 +23,7 @@ class JobItemDetailPane;
 class JobOutlineModel;
 class JobOutlineView;
 class OutlineDeletion;
+class OutlineDragAndDrop;
 class OutlineDuplication;
 class OutlineInsertion;
 class OutlineMenus;
@@ -136,6 +137,7 @@ public:
     OutlineDeletion& deletion() const { return *m_deletion; }
     OutlineDuplication& duplication() const { return *m_duplication; }
     OutlineMenus* menus() const { return m_menus; }
+    OutlineDragAndDrop* dragAndDrop() const { return m_dragAndDrop; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -172,6 +174,7 @@ private:
     std::unique_ptr<OutlineDeletion> m_deletion;
     std::unique_ptr<OutlineDuplication> m_duplication;
     OutlineMenus* m_menus = nullptr;
+    OutlineDragAndDrop* m_dragAndDrop = nullptr;
 };
 
 } // namespace tessary
