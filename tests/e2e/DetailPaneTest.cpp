@@ -1,13 +1,10 @@
 #include "E2eSession.h"
-#include "app/PersistedClasses.h"
 #include "model/Account.h"
 #include "model/Client.h"
 #include "model/Job.h"
 #include "model/JobItem.h"
 #include "model/JobItemSection.h"
-#include "model/ModelSchema.h"
 #include "model/Profile.h"
-#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -22,38 +19,28 @@ struct Fixture {
     QString job, item;
 };
 
-// One client with one job that holds one job item.
-Fixture writeFixture(const QString& path)
+// One client with one job that holds one job item; inside the preparing write.
+Fixture writeFixture(db::Database& database)
 {
-    db::Configuration configuration = ModelSchema::configuration(path, buildNumber);
-    configuration.classes = persistedClasses();
-    db::OpenResult opened = db::Database::open(configuration);
-    if (!opened.database)
-        return {};
-    db::Database& database = *opened.database;
-    Fixture ids;
-    database.write([&] {
-        auto account = std::make_shared<Account>();
-        database.add(account);
-        auto profile = std::make_shared<Profile>();
-        database.add(profile);
-        profile->setAccount(account);
-        account->profiles().append(profile);
-        auto client = std::make_shared<Client>();
-        database.add(client);
-        client->setName(QStringLiteral("Acme"));
-        client->setProfile(profile);
-        profile->clients().append(client);
-        auto job = std::make_shared<Job>();
-        database.add(job);
-        job->setClient(client);
-        job->setTitle(QStringLiteral("Acme job"));
-        client->jobs().append(job);
-        auto item = JobItem::create(*job->firstSection(database), database, 0);
-        item->setTitle(QStringLiteral("First item"));
-        ids = {job->id(), item->id()};
-    });
-    return ids;
+    auto account = std::make_shared<Account>();
+    database.add(account);
+    auto profile = std::make_shared<Profile>();
+    database.add(profile);
+    profile->setAccount(account);
+    account->profiles().append(profile);
+    auto client = std::make_shared<Client>();
+    database.add(client);
+    client->setName(QStringLiteral("Acme"));
+    client->setProfile(profile);
+    profile->clients().append(client);
+    auto job = std::make_shared<Job>();
+    database.add(job);
+    job->setClient(client);
+    job->setTitle(QStringLiteral("Acme job"));
+    client->jobs().append(job);
+    auto item = JobItem::create(*job->firstSection(database), database, 0);
+    item->setTitle(QStringLiteral("First item"));
+    return {job->id(), item->id()};
 }
 
 // The dark pane at the window's right: the columns, from the right edge leftwards, whose middle
@@ -106,8 +93,10 @@ TEST(EndToEnd, TheDetailPaneEditsTheJobItemAndTheJobAndStaysDark)
 {
     E2eSession session;
     ASSERT_TRUE(session.isReady()) << qPrintable(session.error());
-    const Fixture ids = writeFixture(session.databasePath());
-    ASSERT_FALSE(ids.item.isEmpty());
+    Fixture ids;
+    QString error;
+    ASSERT_TRUE(session.prepareDatabase([&](db::Database& database) { ids = writeFixture(database); }, buildNumber, &error))
+        << qPrintable(error);
 
     QProcess& app = session.launch();
     ASSERT_TRUE(session.waitForWindow()) << qPrintable(QString::fromLocal8Bit(app.readAllStandardError()));
