@@ -3,6 +3,8 @@
 #include "app/SceneRegistry.h"
 #include "app/AppDelegate.h"
 #include "invoicerender/CurrentAccountProvider.h"
+#include "clientlist/ClientListKeys.h"
+#include "invoicing/CreateInvoiceViewController.h"
 #include "invoicing/InvoiceDetailViewController.h"
 
 namespace tessary {
@@ -22,6 +24,8 @@ void registerInvoicingScenes(SceneRegistry& registry)
 {
     registry.registerScene(QString(AppKeys::invoiceDetailStoryboard), QString(AppKeys::invoiceDetailIdentifier),
                            [](QWidget* parent) { return new InvoiceDetailViewController(parent); });
+    registry.registerScene(QString(ClientListKeys::createInvoiceStoryboard), QString(ClientListKeys::createInvoiceSheetIdentifier),
+                           [](QWidget* parent) { return new CreateInvoiceViewController(parent); });
 }
 
 } // namespace tessary
