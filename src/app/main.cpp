@@ -16,11 +16,29 @@
 #include "pickers/MainWindowLookup.h"
 #include "platform/DataFolder.h"
 #include "platform/IdleTimeSource.h"
+#include "app/IdleTimeAlert.h"
+#include "timer/IdleTimeViewController.h"
+#include "timer/StatusItemController.h"
 #include "timer/TimerButton.h"
+#include "timer/TimerKeys.h"
 #include <QApplication>
 #include <cstdio>
 
 using namespace tessary;
+
+namespace {
+
+// The idle check reaches the alert through its interface.
+class IdleTimeScene final : public IdleTimeViewController, public IdleTimeAlert {
+public:
+    using IdleTimeViewController::IdleTimeViewController;
+    void showIdleTimeAlert(double idleTime, std::shared_ptr<JobItem> jobItem) override
+    {
+        IdleTimeViewController::showIdleTimeAlert(idleTime, std::move(jobItem));
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -48,6 +66,9 @@ int main(int argc, char** argv)
     // Each view library registers its scenes here, before anything can ask for one.
     registerDetailScenes(SceneRegistry::shared());
     registerJobItemsScenes(SceneRegistry::shared());
+    SceneRegistry::shared().registerScene(QString(TimerKeys::idleTimeStoryboard),
+                                          QString(TimerKeys::idleTimeWindowIdentifier),
+                                          [](QWidget* parent) -> QWidget* { return new IdleTimeScene(parent); });
     registerInvoicingScenes(SceneRegistry::shared());
     installCurrentAccountProvider();
 
@@ -68,6 +89,14 @@ int main(int argc, char** argv)
     QObject::connect(instance.get(), &SingleInstance::activationRequested, &delegate, &AppDelegate::activateMainWindow);
     // The badge, the idle check, the settings window and the imports fill the delegate's steps.
     DesktopIntegration desktop(delegate, IdleTimeSource::system());
+    // The tray item lives as long as the application once launch has finished.
+    std::unique_ptr<StatusItemController> statusItemController;
+    delegate.launchSteps().createStatusItem = [&statusItemController] {
+        statusItemController = std::make_unique<StatusItemController>(&StatusItemTray::system, [] {
+            return SceneRegistry::shared().create(QString(TimerKeys::statusItemStoryboard),
+                                                  QString(TimerKeys::statusItemViewIdentifier));
+        });
+    };
     delegate.applicationWillFinishLaunching();
     delegate.applicationDidFinishLaunching();
     window.show();
