@@ -33,6 +33,7 @@ GeneralSettingsPane::GeneralSettingsPane(QWidget* parent) : QWidget(parent)
     form->setContentsMargins(24, 20, 24, 20);
     form->setVerticalSpacing(10);
     form->setLabelAlignment(Qt::AlignRight);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
 
     form->addRow(tr("Updates:"), addCheckbox(QStringLiteral("checkForUpdatesCheckbox"), tr("Check for updates automatically"),
                                              &Preferences::automaticallyCheckForUpdates,

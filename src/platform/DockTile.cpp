@@ -19,9 +19,11 @@ void DockTile::setBadge(const QImage& badge, QPoint origin)
 
 void DockTile::renderInto(QImage& image) const
 {
-    image.fill(Qt::transparent);
     QPainter painter(&image);
+    // The icon fills the tile: copied over, it needs no clearing first.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, m_icon);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (hasBadge() && !m_badgeHidden && m_badgeOpacity > 0.0) {
         painter.setOpacity(m_badgeOpacity);
         painter.drawImage(m_badgeOrigin, m_badge);

@@ -50,6 +50,9 @@ TEST_F(DockTileControllerTest, TheBadgeLandsInTheIconsTopLeftCorner)
     EXPECT_EQ(m_last.pixelColor(48, 47), QColor(Qt::blue));
     EXPECT_EQ(m_last.pixelColor(47, 48), QColor(Qt::blue));
     EXPECT_EQ(m_last.pixelColor(0, 127), QColor(Qt::blue));
+    const int drawn = m_controller.tile().displayCount();
+    post(AppKeys::timerSecondTickNotification);
+    EXPECT_EQ(m_controller.tile().displayCount(), drawn) << "a tick changes no badge state";
 }
 
 TEST_F(DockTileControllerTest, TimerAndPreferenceSetTheirOwnHalfOfTheState)
