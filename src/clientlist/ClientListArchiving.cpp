@@ -38,7 +38,37 @@ QStringList titlesAbove(const Job& job)
     return path;
 }
 
+// Moves the job from the folder or top-level list it sits in to the top of the other group,
+// inside the folder path rebuilt there by title.
+void moveAcrossGroups(const std::shared_ptr<Job>& job, Client& client, const std::shared_ptr<Job>& fromFolder, int index,
+                      bool toArchive, db::Database& database)
+{
+    if (fromFolder) {
+        fromFolder->subJobs().removeAt(index);
+        auto target = client.folder(titlesAbove(*job), toArchive, database);
+        expandPath(client, target, toArchive ? kSelectedJobGroup::archived : kSelectedJobGroup::active);
+        job->setParentJobFolder(target);
+        target->subJobs().insert(0, job);
+        return;
+    }
+    auto from = toArchive ? client.jobs() : client.archivedJobs();
+    auto to = toArchive ? client.archivedJobs() : client.jobs();
+    from.removeAt(index);
+    if (!to.contains(job))
+        to.insert(0, job);
+}
+
 } // namespace
+
+void ClientListViewController::finishJobMove(const Client& client)
+{
+    if (isShowingArchive())
+        reloadList();
+    if (m_outlineView->selectedIndex().isValid())
+        return;
+    if (const int row = rowOfItem(client.id()); row >= 0)
+        m_outlineView->selectRow(row);
+}
 
 void ClientListViewController::toggleArchive(int row)
 {
@@ -157,22 +187,9 @@ void ClientListViewController::archiveJob(const std::shared_ptr<Job>& job)
         removeRow(parent->id(), at);
     if (folderWasExpanded)
         stopObservingSubJobs(job);
-    if (auto folder = std::dynamic_pointer_cast<Job>(parent)) {
-        folder->subJobs().removeAt(at);
-        auto target = client->folder(titlesAbove(*job), true, database);
-        expandPath(*client, target, kSelectedJobGroup::archived);
-        job->setParentJobFolder(target);
-        target->subJobs().insert(0, job);
-    } else {
-        client->jobs().removeAt(at);
-        if (!client->archivedJobs().contains(job))
-            client->archivedJobs().insert(0, job);
-    }
+    moveAcrossGroups(job, *client, std::dynamic_pointer_cast<Job>(parent), at, true, database);
     database.commitWrite(tokens);
-    if (isShowingArchive())
-        reloadList();
-    if (!m_outlineView->selectedIndex().isValid())
-        m_outlineView->selectRow(rowOfItem(client->id()));
+    finishJobMove(*client);
 }
 
 void ClientListViewController::unarchiveJob(const std::shared_ptr<Job>& job)
@@ -192,25 +209,9 @@ void ClientListViewController::unarchiveJob(const std::shared_ptr<Job>& job)
     database.beginWrite();
     if (folderWasExpanded)
         stopObservingSubJobs(job);
-    if (fromFolder) {
-        folder->subJobs().removeAt(source);
-        auto target = client->folder(titlesAbove(*job), false, database);
-        expandPath(*client, target, kSelectedJobGroup::active);
-        job->setParentJobFolder(target);
-        target->subJobs().insert(0, job);
-    } else {
-        client->archivedJobs().removeAt(source);
-        if (!client->jobs().contains(job))
-            client->jobs().insert(0, job);
-    }
+    moveAcrossGroups(job, *client, fromFolder ? folder : std::shared_ptr<Job>(), source, false, database);
     database.commitWrite(tokens);
-    if (isShowingArchive())
-        reloadList();
-    if (!m_outlineView->selectedIndex().isValid()) {
-        const int row = rowOfItem(client->id());
-        if (row >= 0)
-            m_outlineView->selectRow(row);
-    }
+    finishJobMove(*client);
 }
 
 } // namespace tessary

@@ -121,6 +121,7 @@ QVariant ClientListModel::data(const QModelIndex& index, int role) const
     case KindRole:
         return static_cast<int>(kindOf(id));
     case Qt::DisplayRole:
+    case Qt::EditRole:
         if (auto client = Client::objectWithID(id))
             return client->name();
         if (auto job = Job::objectWithID(id))

@@ -25,6 +25,8 @@ namespace {
 
 QString quoted(const QString& name) { return u'"' + name + u'"'; }
 
+QString deleteClientName() { return QString(ClientListKeys::deleteTitle) + u' ' + QString(ClientListKeys::clientWord); }
+
 // The user confirmed, or no warning was wanted.
 bool confirmDeletion(const QString& name, QLatin1StringView question, QWidget* parent)
 {
@@ -154,7 +156,7 @@ void ClientListViewController::trashClient(const std::shared_ptr<Client>& client
         index = topLevelIndex(*client);
     if (!index) {
         database.write([&] { client->moveToTrash(); });
-        registerDeleteUndo(client, ClientListKeys::deleteTitle + QStringLiteral(" ") + ClientListKeys::clientWord);
+        registerDeleteUndo(client, deleteClientName());
         return;
     }
     const int at = *index;
@@ -162,7 +164,7 @@ void ClientListViewController::trashClient(const std::shared_ptr<Client>& client
     if (isShowingArchive()) {
         database.write([&] { client->moveToTrash(); });
         reloadList();
-        registerDeleteUndo(client, ClientListKeys::deleteTitle + QStringLiteral(" ") + ClientListKeys::clientWord);
+        registerDeleteUndo(client, deleteClientName());
         return;
     }
     bringRowsUpToDate(QString());
@@ -170,7 +172,7 @@ void ClientListViewController::trashClient(const std::shared_ptr<Client>& client
     removeRow(QString(), at);
     client->moveToTrash();
     database.commitWrite({&m_clientsToken});
-    registerDeleteUndo(client, ClientListKeys::deleteTitle + QStringLiteral(" ") + ClientListKeys::clientWord);
+    registerDeleteUndo(client, deleteClientName());
     const int n = at >= 2 ? at : 1;
     const auto shown = shownClients();
     if (n <= static_cast<int>(shown.size()))
@@ -179,10 +181,15 @@ void ClientListViewController::trashClient(const std::shared_ptr<Client>& client
     selectFirstClientIfNeeded();
 }
 
-void ClientListViewController::registerDeleteUndo(const std::shared_ptr<BaseObject>& object, const QString& actionName)
+UndoManager* ClientListViewController::undoManager() const
 {
     AppDelegate* delegate = AppDelegate::shared();
-    UndoManager* undo = delegate && delegate->clientListViewController() == this ? delegate->undoManager() : nullptr;
+    return delegate && delegate->clientListViewController() == this ? delegate->undoManager() : nullptr;
+}
+
+void ClientListViewController::registerDeleteUndo(const std::shared_ptr<BaseObject>& object, const QString& actionName)
+{
+    UndoManager* undo = undoManager();
     if (!undo)
         return;
     QPointer<ClientListViewController> self(this);
@@ -240,8 +247,7 @@ void ClientListViewController::undoDelete(const std::shared_ptr<BaseObject>& obj
     }
     reveal(object);
     restoreExpansion(*object);
-    AppDelegate* delegate = AppDelegate::shared();
-    UndoManager* undo = delegate && delegate->clientListViewController() == this ? delegate->undoManager() : nullptr;
+    UndoManager* undo = undoManager();
     if (!undo)
         return;
     QPointer<ClientListViewController> self(this);

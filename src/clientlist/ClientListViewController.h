@@ -24,6 +24,7 @@ class ClientOutlineView;
 class Job;
 class Profile;
 class Trashable;
+class UndoManager;
 
 // The sidebar: the current profile's clients with their folders and jobs in the active or the
 // archived group. It follows every write through its observations, remembers per profile, group
@@ -215,6 +216,8 @@ private:
     void unarchiveClient(const std::shared_ptr<Client>& client);
     void archiveJob(const std::shared_ptr<Job>& job);
     void unarchiveJob(const std::shared_ptr<Job>& job);
+    void finishJobMove(const Client& client);
+    UndoManager* undoManager() const;
     void layOutButtons();
     void observe(const std::shared_ptr<Profile>& profile);
     void profileChanged(const Notification& notification);
