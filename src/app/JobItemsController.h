@@ -1,5 +1,6 @@
 #pragma once
 #include "app/MenuCommand.h"
+#include <QString>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@ class QWidget;
 
 namespace tessary {
 
+class Job;
 class JobItemSection;
 class JobTimingItem;
 
@@ -33,6 +35,10 @@ public:
 
     // Whether the item is enabled; may retitle it.
     virtual bool validateMenuItem(MenuCommand command, QAction* item) = 0;
+
+    // Moving or copying a section or job item into another job (the sidebar's job-row drops).
+    virtual bool canMoveOrCopyToJob(const QString& /*id*/, const Job& /*target*/, bool /*copy*/) const { return false; }
+    virtual void moveOrCopyToJob(const QString& /*id*/, const std::shared_ptr<Job>& /*target*/, bool /*copy*/) {}
 
     // Commands the controller carries out itself while the focus is in its view.
     virtual bool handlesCommand(MenuCommand) const { return false; }

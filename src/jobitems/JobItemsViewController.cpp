@@ -11,6 +11,7 @@
 #include "jobitems/OutlineDuplication.h"
 #include "jobitems/OutlineInsertion.h"
 #include "jobitems/OutlineMenus.h"
+#include "jobitems/OutlineTransfer.h"
 #include "model/InterfaceState.h"
 #include "model/Job.h"
 #include "model/JobItem.h"
@@ -57,6 +58,7 @@ JobItemsViewController::JobItemsViewController(QWidget* parent) : QWidget(parent
     m_duplication = std::make_unique<OutlineDuplication>(*this);
     m_menus = new OutlineMenus(*this);
     m_dragAndDrop = new OutlineDragAndDrop(*this);
+    m_transfer = std::make_unique<OutlineTransfer>(*this);
     if (AppDelegate* delegate = AppDelegate::shared())
         delegate->setJobItemsViewController(this);
 }
@@ -106,6 +108,14 @@ void JobItemsViewController::duplicateSelectedJobItemWithoutTimingDataAction(QOb
     m_duplication->duplicateSelectedJobItemAction(false);
 }
 void JobItemsViewController::deleteSelectedJobItemAction(QObject*) { m_deletion->deleteSelectedJobItemAction(); }
+bool JobItemsViewController::canMoveOrCopyToJob(const QString& id, const Job& target, bool copy) const
+{
+    return OutlineTransfer::canMoveOrCopyToJob(id, target, copy);
+}
+void JobItemsViewController::moveOrCopyToJob(const QString& id, const std::shared_ptr<Job>& target, bool copy)
+{
+    m_transfer->moveOrCopyToJob(id, target, copy);
+}
 bool JobItemsViewController::validateMenuItem(MenuCommand command, QAction* item)
 {
     return m_menus->validateMenuItem(command, item);

@@ -27,6 +27,7 @@ class OutlineDragAndDrop;
 class OutlineDuplication;
 class OutlineInsertion;
 class OutlineMenus;
+class OutlineTransfer;
 
 // The job-items pane: shows one job as an outline of its sections, their job items and each job
 // item's timing items, follows every change of what is expanded through observations, and keeps
@@ -138,6 +139,12 @@ public:
     OutlineDuplication& duplication() const { return *m_duplication; }
     OutlineMenus* menus() const { return m_menus; }
     OutlineDragAndDrop* dragAndDrop() const { return m_dragAndDrop; }
+    OutlineTransfer& transfer() const { return *m_transfer; }
+    bool canMoveOrCopyToJob(const QString& id, const Job& target, bool copy) const override;
+    void moveOrCopyToJob(const QString& id, const std::shared_ptr<Job>& target, bool copy) override;
+    // The last drag from this outline ended in the shown job.
+    bool dragWasDroppedInShownJob() const { return m_dragWasDroppedInShownJob; }
+    void setDragWasDroppedInShownJob(bool dropped) { m_dragWasDroppedInShownJob = dropped; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -175,6 +182,8 @@ private:
     std::unique_ptr<OutlineDuplication> m_duplication;
     OutlineMenus* m_menus = nullptr;
     OutlineDragAndDrop* m_dragAndDrop = nullptr;
+    std::unique_ptr<OutlineTransfer> m_transfer;
+    bool m_dragWasDroppedInShownJob = false;
 };
 
 } // namespace tessary

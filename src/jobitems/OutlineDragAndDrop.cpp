@@ -5,6 +5,7 @@
 #include "jobitems/JobOutlineModel.h"
 #include "jobitems/JobOutlineView.h"
 #include "jobitems/OutlinePatching.h"
+#include "jobitems/OutlineTransfer.h"
 #include "model/InterfaceState.h"
 #include "model/Job.h"
 #include "model/JobItem.h"
@@ -199,13 +200,8 @@ std::optional<OutlineDragAndDrop::Target> OutlineDragAndDrop::validateDrop(const
             source = aliveOrNone(item->job());
         else if (auto section = JobItemSection::objectWithID(draggedID))
             source = aliveOrNone(section->job());
-        if (source && source != shown) {
-            // Into another job: it must take changes, and a job's first section stays with it.
-            auto section = JobItemSection::objectWithID(draggedID);
-            const bool firstSection = section && source->sections().indexOf(section) == 0;
-            if (!shown->isEditable() || firstSection || (!copy && !source->isEditable()))
-                return refuse();
-        }
+        if (source && source != shown && !OutlineTransfer::canMoveOrCopyToJob(draggedID, *shown, copy))
+            return refuse();
     }
     const JobOutlineModel& model = *m_controller.model();
     const bool onRootOrBlank = !proposed.parent.isValid() || model.kindAt(proposed.parent) == JobOutlineModel::Kind::Blank;
