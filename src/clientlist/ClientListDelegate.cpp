@@ -54,6 +54,12 @@ ClientListDelegate::ClientListDelegate(QTreeView* view, ClientListViewController
     // Hovered rows show their invoice button.
     view->viewport()->setAttribute(Qt::WA_Hover);
     view->setMouseTracking(true);
+    view->viewport()->installEventFilter(this);
+    // The selection is drawn here across the whole row; the tree's own highlight of the
+    // disclosure area would double it.
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Highlight, Qt::transparent);
+    view->setPalette(palette);
     connect(m_thumbnails, &ClientThumbnails::pictureChanged, this,
             [this](const QString& id) { repaintRows(id); });
 }
@@ -111,6 +117,14 @@ void ClientListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const bool hovered = option.state & QStyle::State_MouseOver;
     ClientListRowPainter& row = rowPainter(id);
     const QRect selection = selectionRect(option.rect);
+    std::optional<JobRowAppearance> look;
+    if (kind == ClientListModel::Kind::Job) {
+        if (auto job = Job::objectWithID(id)) {
+            look = JobRowAppearance::of(*job, selected);
+            row.setOutlinedSelectionFillWidth(look->selectionOutlined ? std::optional<qreal>(invoiceButtonWidth)
+                                                                      : std::nullopt);
+        }
+    }
 
     painter->save();
     painter->setClipRect(QRect(0, option.rect.top(), m_view->viewport()->width(), option.rect.height()));
@@ -126,7 +140,8 @@ void ClientListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         paintFolder(*painter, option, id, filled);
         break;
     case ClientListModel::Kind::Job:
-        paintJob(*painter, option, id, selected, hovered);
+        if (look)
+            paintJob(*painter, option, id, *look, selected, hovered);
         break;
     case ClientListModel::Kind::Blank:
         break;
@@ -176,14 +191,11 @@ void ClientListDelegate::paintFolder(QPainter& painter, const QStyleOptionViewIt
 }
 
 void ClientListDelegate::paintJob(QPainter& painter, const QStyleOptionViewItem& option, const QString& id,
-                                  bool selected, bool hovered) const
+                                  const JobRowAppearance& look, bool selected, bool hovered) const
 {
     auto job = Job::objectWithID(id);
     if (!job)
         return;
-    const JobRowAppearance look = JobRowAppearance::of(*job, selected);
-    ClientListRowPainter& row = rowPainter(id);
-    row.setOutlinedSelectionFillWidth(look.selectionOutlined ? std::optional<qreal>(invoiceButtonWidth) : std::nullopt);
     // An outlined selection draws the title and icon as on a plain background.
     const bool filled = selected && !look.selectionOutlined;
     const QColor text = option.palette.color(filled ? QPalette::HighlightedText : QPalette::Text);
@@ -210,43 +222,37 @@ void ClientListDelegate::paintJob(QPainter& painter, const QStyleOptionViewItem&
     }
 }
 
-bool ClientListDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                                     const QModelIndex& index)
+bool ClientListDelegate::eventFilter(QObject* watched, QEvent* event)
 {
-    if (kindOf(index) != ClientListModel::Kind::Job)
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
-    const bool visible = (option.state & QStyle::State_Selected) || (option.state & QStyle::State_MouseOver);
-    auto* mouse = dynamic_cast<QMouseEvent*>(event);
-    if (!mouse || mouse->button() != Qt::LeftButton)
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
-    const bool onButton = visible && invoiceButtonRect(option.rect).contains(mouse->position().toPoint());
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        if (onButton) {
-            m_pressedButton = index;
-            return true;
-        }
-        m_pressedButton = QPersistentModelIndex();
-        break;
-    case QEvent::MouseButtonRelease: {
-        const bool pressedHere = m_pressedButton.isValid() && QModelIndex(m_pressedButton) == index;
-        m_pressedButton = QPersistentModelIndex();
-        if (pressedHere && onButton) {
-            auto* outline = qobject_cast<ClientOutlineView*>(m_view);
-            if (m_controller && outline)
-                m_controller->invoiceButtonClicked(outline->rowForIndex(index));
-            return true;
-        }
-        break;
+    if (watched != m_view->viewport())
+        return QStyledItemDelegate::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    const QPoint position = mouse->position().toPoint();
+    const QModelIndex index = m_view->indexAt(position);
+    // A row under the pointer shows its button, so a click there always finds it. The button
+    // takes the click before the tree, which would count it as a click on the row.
+    const bool onButton = index.isValid() && kindOf(index) == ClientListModel::Kind::Job
+        && invoiceButtonRect(m_view->visualRect(index)).contains(position);
+    if (type == QEvent::MouseButtonPress) {
+        m_pressedButton = onButton ? QPersistentModelIndex(index) : QPersistentModelIndex();
+        return onButton;
     }
-    case QEvent::MouseButtonDblClick:
-        if (onButton)
-            return true;
-        break;
-    default:
-        break;
+    if (type == QEvent::MouseButtonDblClick)
+        return onButton;
+    const bool pressedHere = m_pressedButton.isValid() && QModelIndex(m_pressedButton) == index;
+    const bool pressedOnButton = m_pressedButton.isValid();
+    m_pressedButton = QPersistentModelIndex();
+    if (pressedHere && onButton) {
+        auto* outline = qobject_cast<ClientOutlineView*>(m_view);
+        if (m_controller && outline)
+            m_controller->invoiceButtonClicked(outline->rowForIndex(index));
     }
-    return QStyledItemDelegate::editorEvent(event, model, option, index);
+    return pressedOnButton;
 }
 
 QWidget* ClientListDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const

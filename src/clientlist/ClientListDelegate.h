@@ -11,6 +11,7 @@ namespace tessary {
 class ClientListRowPainter;
 class ClientListViewController;
 class ClientThumbnails;
+struct JobRowAppearance;
 
 // Draws the sidebar's rows from the model: a client's picture and name, a folder's symbol and
 // title, a job's leading icon, title and invoice button (on the selected and the hovered row),
@@ -43,14 +44,13 @@ public:
     ClientThumbnails& thumbnails() const { return *m_thumbnails; }
 
 protected:
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void paintClient(QPainter& painter, const QStyleOptionViewItem& option, const QString& id, bool filled) const;
     void paintFolder(QPainter& painter, const QStyleOptionViewItem& option, const QString& id, bool filled) const;
-    void paintJob(QPainter& painter, const QStyleOptionViewItem& option, const QString& id, bool selected,
-                  bool hovered) const;
+    void paintJob(QPainter& painter, const QStyleOptionViewItem& option, const QString& id,
+                  const JobRowAppearance& look, bool selected, bool hovered) const;
     void paintTitle(QPainter& painter, const QRect& rect, const QString& text, const QColor& color) const;
     void repaintRows(const QString& id) const;
 
@@ -58,7 +58,7 @@ private:
     QPointer<ClientListViewController> m_controller;
     ClientThumbnails* m_thumbnails;
     mutable QHash<QString, ClientListRowPainter*> m_rowPainters;
-    // The press that began on the invoice button of this row.
+    // The row whose invoice button took the last press.
     QPersistentModelIndex m_pressedButton;
 };
 

@@ -38,6 +38,16 @@ QString currentPictureKey(const Client& client)
 }
 } // namespace
 
+void ClientThumbnails::layOut(Entry& entry)
+{
+    // The host is never shown, so it gets no resize or palette events; the tile is told here,
+    // and the placeholder is made at once rather than on a later turn.
+    ThumbnailTile& tile = entry.view->tile();
+    tile.updateLayout();
+    if (tile.picture().isNull())
+        tile.setPicture({});
+}
+
 ClientThumbnails::Entry& ClientThumbnails::entry(const QString& clientID, bool dark)
 {
     auto& found = m_entries[clientID];
@@ -50,6 +60,7 @@ ClientThumbnails::Entry& ClientThumbnails::entry(const QString& clientID, bool d
     if (found->dark != dark || !found->view->testAttribute(Qt::WA_SetPalette)) {
         found->dark = dark;
         found->view->setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
+        layOut(*found);
     }
     return *found;
 }
@@ -85,9 +96,14 @@ void ClientThumbnails::paint(QPainter& painter, const QRect& rect, const QString
 {
     Entry& tile = entry(clientID, dark);
     refresh(clientID, tile);
-    if (tile.view->size() != rect.size())
+    if (tile.view->size() != rect.size()) {
         tile.view->resize(rect.size());
-    tile.view->render(&painter, rect.topLeft(), QRegion(), QWidget::DrawChildren);
+        layOut(tile);
+    }
+    painter.save();
+    painter.translate(rect.topLeft());
+    tile.view->tile().paint(painter);
+    painter.restore();
 }
 
 QImage ClientThumbnails::picture(const QString& clientID) const

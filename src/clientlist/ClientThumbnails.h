@@ -42,6 +42,7 @@ private:
     struct Entry;
     Entry& entry(const QString& clientID, bool dark);
     void refresh(const QString& clientID, Entry& entry);
+    static void layOut(Entry& entry);
 
     QHash<QString, std::shared_ptr<Entry>> m_entries;
     Reader m_reader;
