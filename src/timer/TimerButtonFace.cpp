@@ -273,10 +273,27 @@ void TimerButtonFace::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool dark = Appearance::isDark(palette());
-    paintDisc(painter, dark);
+    painter.drawPixmap(0, 0, disc(dark));
     if (m_running)
         paintRing(painter);
     paintGlyph(painter, dark);
+}
+
+const QPixmap& TimerButtonFace::disc(bool dark)
+{
+    const qreal ratio = devicePixelRatioF();
+    if (!m_disc.isNull() && m_disc.size() == size() * ratio && m_disc.devicePixelRatio() == ratio
+        && m_discDark == dark && m_discPressed == m_pressed)
+        return m_disc;
+    m_disc = QPixmap(size() * ratio);
+    m_disc.setDevicePixelRatio(ratio);
+    m_disc.fill(Qt::transparent);
+    QPainter painter(&m_disc);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintDisc(painter, dark);
+    m_discDark = dark;
+    m_discPressed = m_pressed;
+    return m_disc;
 }
 
 void TimerButtonFace::paintDisc(QPainter& painter, bool dark) const

@@ -1,6 +1,7 @@
 #pragma once
 #include <QElapsedTimer>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QRectF>
 #include <QTimer>
 #include <QWidget>
@@ -62,6 +63,9 @@ private:
     void updateFrameTimer();
     void rebuildPaths();
     void paintDisc(QPainter& painter, bool dark) const;
+    // The disc and its shadow, drawn once per look and size, so that a frame of the ring draws
+    // only the ring and the glyph over it.
+    const QPixmap& disc(bool dark);
     void paintRing(QPainter& painter) const;
     void paintGlyph(QPainter& painter, bool dark) const;
 
@@ -80,6 +84,9 @@ private:
     std::array<QPainterPath, 8> m_segments;
     QPainterPath m_playGlyph;
     QPainterPath m_stopGlyph;
+    QPixmap m_disc;
+    bool m_discDark = false;
+    bool m_discPressed = false;
 };
 
 } // namespace tessary
