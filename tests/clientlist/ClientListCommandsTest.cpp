@@ -427,6 +427,12 @@ TEST_F(SidebarCommands, TheWarningAsksWithPlainTextsAndCancelKeepsEverything)
     cancel = false;
     m_controller->deleteRow(rowOf(job));
     EXPECT_EQ(client->jobs().count(), 0);
+    // Redo trashes again without asking.
+    asked.clear();
+    m_undo.undo();
+    m_undo.redo();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(job->isTrashed());
     UserDefaults::standard().removeObjectForKey(QStringLiteral("deleteJobWarning"));
 }
 
