@@ -8,7 +8,11 @@
 #include "jobitems/OutlineDeletion.h"
 #include "jobitems/OutlineDuplication.h"
 #include "jobitems/OutlineInsertion.h"
+#include "clientlist/MoveToMenus.h"
+#include "model/Client.h"
+#include "model/Job.h"
 #include "model/JobItem.h"
+#include "model/Profile.h"
 #include "model/JobItemSection.h"
 #include "model/JobTimingItem.h"
 #include <QAction>
@@ -179,15 +183,63 @@ void OutlineMenus::validateContextMenu()
     }
 }
 
+QMenu* OutlineMenus::clientsMenu(const Profile& profile, const Job& shown, bool copy)
+{
+    auto* menu = new QMenu(m_contextMenu);
+    const MoveToMenus::Handler handler = [this, copy](QAction* item) { contextMenuMoveOrCopy(item, copy); };
+    for (const auto& client : profile.clients()) {
+        if (!BaseObject::isAlive(client))
+            continue;
+        QAction* item = menu->addAction(MoveToMenus::menuTitle(client->name()));
+        if (QMenu* jobs = MoveToMenus::jobsMenu(client->jobs().toVector(), &shown, handler, menu))
+            item->setMenu(jobs);
+    }
+    return menu;
+}
+
 void OutlineMenus::rebuildMoveToMenus()
 {
+    for (QAction* item : {m_moveTo, m_copyTo}) {
+        if (QMenu* old = item->menu()) {
+            item->setMenu(nullptr);
+            old->deleteLater();
+        }
+    }
+    const QString id = m_controller.model()->idAt(m_controller.outlineView()->rightClickedRow());
+    const auto sections = m_controller.sections();
+    QString kind;
+    if (JobItem::objectWithID(id))
+        kind = JobItemsKeys::jobItemKind;
+    else if (auto section = JobItemSection::objectWithID(id); section && (sections.empty() || sections.front() != section))
+        kind = JobItemsKeys::sectionKind;
+    auto shown = aliveOrNone(m_controller.job());
+    auto client = shown ? aliveOrNone(shown->client()) : nullptr;
+    auto profile = client ? aliveOrNone(client->profile()) : nullptr;
     // No kind: the titles keep both blanks around the missing kind.
-    m_moveTo->setText(JobItemsKeys::movePrefix + JobItemsKeys::toSuffix);
-    m_copyTo->setText(JobItemsKeys::copyPrefix + JobItemsKeys::toSuffix);
-    m_moveTo->setMenu(nullptr);
-    m_copyTo->setMenu(nullptr);
-    m_moveTo->setVisible(false);
-    m_copyTo->setVisible(false);
+    m_moveTo->setText(JobItemsKeys::movePrefix + kind + JobItemsKeys::toSuffix);
+    m_copyTo->setText(JobItemsKeys::copyPrefix + kind + JobItemsKeys::toSuffix);
+    if (kind.isEmpty() || !profile) {
+        m_moveTo->setText(JobItemsKeys::movePrefix + JobItemsKeys::toSuffix);
+        m_copyTo->setText(JobItemsKeys::copyPrefix + JobItemsKeys::toSuffix);
+        m_moveTo->setVisible(false);
+        m_copyTo->setVisible(false);
+        return;
+    }
+    const bool movable = shown->isEditable();
+    if (movable)
+        m_moveTo->setMenu(clientsMenu(*profile, *shown, false));
+    m_moveTo->setVisible(movable);
+    m_copyTo->setMenu(clientsMenu(*profile, *shown, true));
+    m_copyTo->setVisible(true);
+}
+
+void OutlineMenus::contextMenuMoveOrCopy(QAction* chosen, bool copy)
+{
+    const QModelIndex row = m_controller.outlineView()->rightClickedRow();
+    if (!row.isValid() || !chosen || chosen->data().typeId() != QMetaType::QString)
+        return;
+    if (auto target = Job::objectWithID(chosen->data().toString()))
+        m_controller.moveOrCopyToJob(m_controller.model()->idAt(row), target, copy);
 }
 
 void OutlineMenus::contextMenuRenameAction()

@@ -10,7 +10,9 @@ class QMenu;
 
 namespace tessary {
 
+class Job;
 class JobItemsViewController;
+class Profile;
 
 // The outline's context menu, the pull-down of the "New Item" button group and the titles and
 // enabling of every job-item command, recomputed right before a menu shows.
@@ -33,8 +35,9 @@ public:
     bool validateMenuItem(MenuCommand command, QAction* item) const;
     // Titles, hiding and enabling of the context menu's items for the right-clicked row.
     void validateContextMenu();
-    // Hidden until they can list other jobs.
+    // Move To and Copy To for the right-clicked row: the profile's clients and their jobs.
     void rebuildMoveToMenus();
+    void contextMenuMoveOrCopy(QAction* chosen, bool copy);
     void contextMenuRenameAction();
 
 protected:
@@ -44,6 +47,7 @@ private:
     // The enabling of a command for a row; retitles the item. mainMenu: the titles of an absent row.
     bool validate(Command command, const QModelIndex& row, QAction* item, bool mainMenu) const;
     void placeAddButtons();
+    QMenu* clientsMenu(const Profile& profile, const Job& shown, bool copy);
 
     JobItemsViewController& m_controller;
     QMenu* m_contextMenu = nullptr;

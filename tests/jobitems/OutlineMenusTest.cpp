@@ -1,4 +1,5 @@
 #include "OutlineEditingTest.h"
+#include "model/Job.h"
 #include <QAbstractButton>
 #include <QAction>
 
@@ -88,15 +89,49 @@ TEST_F(OutlineMenusTest, theContextMenuFollowsTheRightClickedRow)
         expectState(contextState(Command::Rename), c.renameShown ? "Rename " + kind : QString("Rename"), c.renameShown,
                     c.renameShown);
         EXPECT_EQ(contextState(Command::NewTimingAdjustment).enabled, c.newAdjustment);
-        EXPECT_FALSE(menus().moveToMenuItem()->isVisible());
-        EXPECT_EQ(menus().moveToMenuItem()->text(), "Move  To");
-        EXPECT_EQ(menus().copyToMenuItem()->text(), "Copy  To");
+        // Timing rows move with their job item only.
+        const bool movable = c.renameShown;
+        EXPECT_EQ(menus().moveToMenuItem()->isVisible(), movable);
+        EXPECT_EQ(menus().copyToMenuItem()->isVisible(), movable);
+        EXPECT_EQ(menus().moveToMenuItem()->text(), movable ? "Move " + kind + " To" : QString("Move  To"));
+        EXPECT_EQ(menus().copyToMenuItem()->text(), movable ? "Copy " + kind + " To" : QString("Copy  To"));
     }
     rightClick(nullptr);
     EXPECT_FALSE(contextState(Command::Delete).enabled);
     EXPECT_FALSE(contextState(Command::Duplicate).enabled);
     EXPECT_FALSE(contextState(Command::Rename).enabled);
     EXPECT_FALSE(contextState(Command::NewTimingAdjustment).enabled);
+}
+
+TEST_F(OutlineMenusTest, moveToAndCopyToListTheOtherJobsAndOnlyCopyLeavesALockedJob)
+{
+    std::shared_ptr<Job> other;
+    write([&] {
+        other = addJob(*m_client);
+        other->setTitle("R&D");
+        addJob(*m_client, true);
+    });
+    rightClick(m_first);
+    EXPECT_FALSE(menus().moveToMenuItem()->isVisible()) << "the first section stays in its job";
+    EXPECT_FALSE(menus().copyToMenuItem()->isVisible());
+
+    rightClick(itemOf(m_second, 0));
+    QMenu* clients = menus().copyToMenuItem()->menu();
+    ASSERT_NE(clients, nullptr);
+    ASSERT_EQ(clients->actions().size(), 1);
+    QMenu* jobs = clients->actions().front()->menu();
+    ASSERT_NE(jobs, nullptr);
+    ASSERT_EQ(jobs->actions().size(), 1) << "neither the shown job nor an archived one";
+    EXPECT_EQ(jobs->actions().front()->text(), "R&&D");
+    auto item = itemOf(m_second, 0);
+    jobs->actions().front()->trigger();
+    EXPECT_EQ(other->sections().at(0)->jobItems().at(0)->title(), item->title());
+    EXPECT_EQ(itemOf(m_second, 0), item);
+
+    write([&] { m_job->setLocked(true); });
+    rightClick(itemOf(m_second, 0));
+    EXPECT_FALSE(menus().moveToMenuItem()->isVisible());
+    EXPECT_TRUE(menus().copyToMenuItem()->isVisible());
 }
 
 TEST_F(OutlineMenusTest, theContextMenuCommandsActOnTheRightClickedRow)
