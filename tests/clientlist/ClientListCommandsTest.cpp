@@ -141,6 +141,9 @@ TEST_F(SidebarCommands, ContextMenuCreationPlacesByTheRightClickedRow)
     rightClick(folder);
     m_controller->perform(Action::contextNewJob);
     EXPECT_EQ(titles(folder->subJobs()), (QStringList{"New Job", "I0", "New Folder"}));
+    // A job made in a folder starts with "Job Items", one made in a client with "New Section".
+    EXPECT_EQ(folder->subJobs().first()->sections().first()->title(), QStringLiteral("Job Items"));
+    EXPECT_EQ(a->jobs().at(1)->sections().first()->title(), QStringLiteral("New Section"));
     rightClick(a);
     m_controller->perform(Action::contextNewJobFolder);
     EXPECT_EQ(titles(a->jobs()).front(), QStringLiteral("New Folder"));
