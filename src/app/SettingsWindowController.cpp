@@ -1,5 +1,7 @@
 #include "app/SettingsWindowController.h"
 #include "app/GeneralSettingsPane.h"
+#include <QCoreApplication>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -20,6 +22,11 @@ void SettingsWindowController::showWindow()
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_pane);
         m_window->setFixedSize(m_window->sizeHint());
+        // The desktop's close key closes the window like its title bar's button.
+        auto* close = new QShortcut(QKeySequence::Close, m_window);
+        connect(close, &QShortcut::activated, m_window, &QWidget::close);
+        // Quitting with the window open keeps a number typed without Return.
+        connect(qApp, &QCoreApplication::aboutToQuit, m_pane, &GeneralSettingsPane::commitMinutes);
     }
     m_window->show();
     m_window->raise();
