@@ -12,6 +12,7 @@
 #include "clientlist/ClientListViewController.h"
 #include "invoicing/InvoicingScenes.h"
 #include "jobitems/JobItemsScenes.h"
+#include "jobitems/JobItemsViewController.h"
 #include "jobitems/TimingRecorder.h"
 #include "pickers/MainWindowLookup.h"
 #include "platform/DataFolder.h"
@@ -19,6 +20,7 @@
 #include "app/IdleTimeAlert.h"
 #include "timer/IdleTimeViewController.h"
 #include "timer/StatusItemController.h"
+#include "timer/StatusItemViewController.h"
 #include "timer/TimerButton.h"
 #include "timer/TimerKeys.h"
 #include <QApplication>
@@ -69,6 +71,17 @@ int main(int argc, char** argv)
     SceneRegistry::shared().registerScene(QString(TimerKeys::idleTimeStoryboard),
                                           QString(TimerKeys::idleTimeWindowIdentifier),
                                           [](QWidget* parent) -> QWidget* { return new IdleTimeScene(parent); });
+    SceneRegistry::shared().registerScene(
+        QString(TimerKeys::statusItemStoryboard), QString(TimerKeys::statusItemViewIdentifier),
+        [&delegate](QWidget* parent) -> QWidget* {
+            // The popover takes over the outline's selection when it is first opened.
+            return new StatusItemViewController(
+                [&delegate]() -> std::shared_ptr<JobItem> {
+                    auto* outline = dynamic_cast<JobItemsViewController*>(delegate.jobItemsViewController());
+                    return outline ? outline->selectedJobItem() : nullptr;
+                },
+                parent);
+        });
     registerInvoicingScenes(SceneRegistry::shared());
     installCurrentAccountProvider();
 
