@@ -1,5 +1,6 @@
 #pragma once
 #include <QLatin1StringView>
+#include <QString>
 
 namespace tessary::InvoicingKeys {
 
@@ -12,11 +13,11 @@ inline constexpr QLatin1StringView defaultPDFName{"Invoice.pdf"};
 inline constexpr QLatin1StringView pdfSuffix{"pdf"};
 inline constexpr QLatin1StringView pdfFilter{"PDF (*.pdf *.PDF)"};
 inline constexpr QLatin1StringView savePDFTitle{"Save PDF"};
-inline constexpr QLatin1StringView pdfNotWrittenMessage{"The PDF could not be saved to “%1”."};
+inline const QString pdfNotWrittenMessage = QStringLiteral("The PDF could not be saved to “%1”.");
 
 // The settings pane.
 inline constexpr QLatin1StringView templateLabel{"Template:"};
-inline constexpr QLatin1StringView editTemplatesTitle{"Edit Templates…"};
+inline const QString editTemplatesTitle = QStringLiteral("Edit Templates…");
 inline constexpr QLatin1StringView invoiceNumberLabel{"Invoice #:"};
 inline constexpr QLatin1StringView poNumberLabel{"PO #:"};
 inline constexpr QLatin1StringView invoiceDateLabel{"Invoice Date:"};
@@ -24,7 +25,7 @@ inline constexpr QLatin1StringView dueDateLabel{"Due Date:"};
 inline constexpr QLatin1StringView paidTitle{"Paid"};
 inline constexpr QLatin1StringView finalizedTitle{"Finalized"};
 inline constexpr QLatin1StringView regenerateTitle{"Regenerate"};
-inline constexpr QLatin1StringView savePDFButtonTitle{"Save PDF…"};
+inline const QString savePDFButtonTitle = QStringLiteral("Save PDF…");
 
 } // namespace tessary::InvoicingKeys
 
