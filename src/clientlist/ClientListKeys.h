@@ -49,6 +49,13 @@ inline constexpr QLatin1StringView jobItemsDescription{"Job Items"};
 inline constexpr QLatin1StringView timingDescription{"Timing"};
 inline constexpr QLatin1StringView jobFolderDescription{"Job Folder"};
 
+// Types of dragged rows and job-items outline entries; each holds one id in UTF-8.
+inline constexpr QLatin1StringView clientDragType{"com.corvane.tessary.client"};
+inline constexpr QLatin1StringView jobDragType{"com.corvane.tessary.job"};
+inline constexpr QLatin1StringView jobFolderDragType{"com.corvane.tessary.jobFolder"};
+inline constexpr QLatin1StringView jobItemDragType{"com.corvane.tessary.jobItem"};
+inline constexpr QLatin1StringView jobSectionDragType{"com.corvane.tessary.jobSection"};
+
 // Object names of the sidebar's parts, for the window's tests and style sheets.
 inline constexpr QLatin1StringView outlineViewName{"ClientOutlineView"};
 inline constexpr QLatin1StringView addJobButtonName{"addJobButton"};

@@ -2,6 +2,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppKeys.h"
 #include "clientlist/ClientListDelegate.h"
+#include "clientlist/ClientListDragAndDrop.h"
 #include "clientlist/ClientListKeys.h"
 #include "clientlist/ClientListModel.h"
 #include "clientlist/ClientOutlineView.h"
@@ -108,6 +109,7 @@ ClientListViewController::ClientListViewController(QWidget* parent) : QWidget(pa
     m_outlineView->setUserSelectable(
         [this](const QModelIndex& index) { return shouldSelectItem(index.data(ClientListModel::IDRole).toString()); });
     m_outlineView->setItemDelegate(new ClientListDelegate(m_outlineView, this));
+    new ClientListDragAndDrop(*this, *m_outlineView);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_outlineView);

@@ -1,0 +1,385 @@
+#include "clientlist/ClientListDragAndDrop.h"
+#include "app/AppDelegate.h"
+#include "app/JobItemsController.h"
+#include "clientlist/ClientListKeys.h"
+#include "clientlist/ClientListModel.h"
+#include "clientlist/ClientListViewController.h"
+#include "clientlist/ClientOutlineView.h"
+#include "controls/AppColors.h"
+#include "model/Client.h"
+#include "model/Job.h"
+#include "model/Profile.h"
+#include "platform/db/Database.h"
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QRegularExpression>
+
+namespace tessary {
+
+namespace {
+constexpr int kIndicatorLine = 2;
+
+bool isLive(const std::shared_ptr<Job>& job) { return job && !job->isInvalidated(); }
+bool isLive(const std::shared_ptr<Client>& client) { return client && !client->isInvalidated(); }
+
+// Job items and sections are the job-items outline's; the sidebar only passes their id on.
+std::optional<QString> jobItemsID(const QMimeData& data)
+{
+    if (auto id = ClientListDragAndDrop::idOf(data, ClientListKeys::jobItemDragType))
+        return id;
+    return ClientListDragAndDrop::idOf(data, ClientListKeys::jobSectionDragType);
+}
+
+bool hasJobItems(const QMimeData& data)
+{
+    return data.hasFormat(QString(ClientListKeys::jobItemDragType)) || data.hasFormat(QString(ClientListKeys::jobSectionDragType));
+}
+} // namespace
+
+ClientListDragAndDrop::ClientListDragAndDrop(ClientListViewController& controller, ClientOutlineView& view)
+    : QObject(&view), m_controller(controller), m_view(view)
+{
+    view.setAcceptDrops(true);
+    view.viewport()->setAcceptDrops(true);
+    view.viewport()->installEventFilter(this);
+    m_indicatorView = new QWidget(view.viewport());
+    m_indicatorView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_indicatorView->installEventFilter(this);
+    m_indicatorView->hide();
+}
+
+bool ClientListDragAndDrop::isUUID(const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral(
+        "\\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\z"));
+    return text.size() == 36 && shape.match(text).hasMatch();
+}
+
+std::optional<QString> ClientListDragAndDrop::idOf(const QMimeData& data, QLatin1StringView type)
+{
+    const QString format(type);
+    if (!data.hasFormat(format))
+        return std::nullopt;
+    const QByteArray bytes = data.data(format);
+    if (bytes.size() != 36)
+        return std::nullopt;
+    const QString id = QString::fromUtf8(bytes);
+    return isUUID(id) ? std::optional<QString>(id) : std::nullopt;
+}
+
+QMimeData* ClientListDragAndDrop::mimeDataForItem(const QString& item)
+{
+    QLatin1StringView type;
+    if (auto client = Client::objectWithID(item); isLive(client) && !client->isTrashed())
+        type = ClientListKeys::clientDragType;
+    else if (auto job = Job::objectWithID(item); isLive(job) && !job->isTrashed())
+        type = job->isJobFolder() ? ClientListKeys::jobFolderDragType : ClientListKeys::jobDragType;
+    else
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setData(QString(type), item.toUtf8());
+    return data;
+}
+
+ClientListDragAndDrop::Operation ClientListDragAndDrop::validate(const Drag& drag, Target& target)
+{
+    // Drags from elsewhere could move or copy the user's data without their knowing.
+    if (!drag.data || !drag.fromThisProcess || drag.data->formats().isEmpty())
+        return none;
+    const QMimeData& data = *drag.data;
+    const Operation operation = drag.copy ? copy : move;
+
+    if (hasJobItems(data)) {
+        const auto id = jobItemsID(data);
+        auto job = target.item && target.childIndex == -1 ? Job::objectWithID(*target.item) : nullptr;
+        AppDelegate* app = AppDelegate::shared();
+        JobItemsController* items = app ? app->jobItemsViewController() : nullptr;
+        if (!id || !isLive(job) || !items)
+            return none;
+        return items->canMoveOrCopyToJob(*id, *job, drag.copy) ? operation : none;
+    }
+
+    if (data.hasFormat(QString(ClientListKeys::clientDragType))) {
+        if (m_controller.isShowingArchive() || target.item || !idOf(data, ClientListKeys::clientDragType))
+            return none;
+        const int count = m_controller.profile() ? m_controller.profile()->clients().count() : 0;
+        if (target.childIndex < 0 || target.childIndex > count)
+            target.childIndex = count;
+        return move;
+    }
+
+    auto draggedID = idOf(data, ClientListKeys::jobDragType);
+    if (!draggedID)
+        draggedID = idOf(data, ClientListKeys::jobFolderDragType);
+    if (!draggedID || !target.item)
+        return none;
+    auto dragged = Job::objectWithID(*draggedID);
+    if (!isLive(dragged) || !isLive(dragged->client()))
+        return none;
+    std::shared_ptr<Client> targetClient;
+    if (auto folder = Job::objectWithID(*target.item)) {
+        if (!folder->isJobFolder() || folder == dragged || folder->isInside(*dragged))
+            return none;
+        targetClient = folder->client();
+    } else {
+        targetClient = Client::objectWithID(*target.item);
+    }
+    if (!isLive(targetClient))
+        return none;
+    const bool ownClient = targetClient == dragged->client();
+    if (!drag.copy && ownClient)
+        return move;
+    if (m_controller.isShowingArchive())
+        return none;
+    if (drag.copy && ownClient)
+        return copy;
+    return dragged->isModifiable() ? operation : none;
+}
+
+bool ClientListDragAndDrop::accept(const Drag& drag, const Target& target)
+{
+    Target checked = target;
+    if (validate(drag, checked) == none)
+        return false;
+    const QMimeData& data = *drag.data;
+    if (hasJobItems(data)) {
+        AppDelegate* app = AppDelegate::shared();
+        JobItemsController* items = app ? app->jobItemsViewController() : nullptr;
+        auto job = Job::objectWithID(*checked.item);
+        if (!items || !isLive(job))
+            return false;
+        items->moveOrCopyToJob(*jobItemsID(data), job, drag.copy);
+        return true;
+    }
+    if (auto clientID = idOf(data, ClientListKeys::clientDragType)) {
+        reorderClients({*clientID}, checked.childIndex);
+        return true;
+    }
+    auto draggedID = idOf(data, ClientListKeys::jobDragType);
+    if (!draggedID)
+        draggedID = idOf(data, ClientListKeys::jobFolderDragType);
+    auto dragged = draggedID ? Job::objectWithID(*draggedID) : nullptr;
+    if (!isLive(dragged))
+        return false;
+    auto folder = Job::objectWithID(*checked.item);
+    auto client = folder ? folder->client() : Client::objectWithID(*checked.item);
+    if (!isLive(client))
+        return false;
+    // A drop on a row lands at the top of that row's list.
+    m_controller.moveOrCopyJob(dragged, client, folder, std::max(0, checked.childIndex), drag.copy, false);
+    return true;
+}
+
+void ClientListDragAndDrop::reorderClients(const QStringList& ids, int index)
+{
+    auto profile = m_controller.profile();
+    if (!profile || profile->isInvalidated() || m_controller.isShowingArchive())
+        return;
+    const std::optional<QString> selected = m_controller.itemAtRow(m_view.selectedRow());
+    auto clients = profile->clients();
+    auto positionOf = [&](const QString& id) {
+        for (int i = 0; i < clients.count(); ++i)
+            if (clients.at(i)->id() == id)
+                return i;
+        return -1;
+    };
+    QStringList expanded;
+    std::shared_ptr<Client> lastMoved;
+    int dropIndex = index;
+    db::Database& database = db::Database::defaultDatabase();
+    database.beginWrite();
+    for (const QString& id : ids) {
+        const int old = positionOf(id);
+        if (old < 0)
+            continue;
+        auto client = clients.at(old);
+        lastMoved = client;
+        const int row = m_controller.rowOfItem(id);
+        if (row >= 0 && m_view.isExpanded(m_view.indexForRow(row)))
+            expanded << id;
+        m_controller.removeRow(QString(), old);
+        if (old < index)
+            --dropIndex;
+        m_controller.insertRow(QString(), dropIndex, id);
+        clients.move(old, std::min(dropIndex, clients.count() - 1));
+        ++dropIndex;
+    }
+    database.commitWrite({m_controller.clientsNotificationToken()});
+    for (const QString& id : expanded) {
+        auto client = Client::objectWithID(id);
+        if (isLive(client) && !client->isTrashed())
+            m_controller.setItemExpanded(true, m_controller.rowOfItem(id));
+    }
+    if (selected) {
+        const int row = m_controller.rowOfItem(*selected);
+        if (row >= 0)
+            m_view.selectRow(row);
+    }
+}
+
+ClientListDragAndDrop::Target ClientListDragAndDrop::targetAt(const QPoint& position) const
+{
+    const QModelIndex index = m_view.indexAt(position);
+    if (!index.isValid())
+        return {std::nullopt, -1};
+    const QRect rect = m_view.visualRect(index);
+    const QModelIndex parent = index.parent();
+    std::optional<QString> parentItem;
+    if (parent.isValid())
+        parentItem = parent.data(ClientListModel::IDRole).toString();
+    const QString id = index.data(ClientListModel::IDRole).toString();
+    const auto kind = static_cast<ClientListModel::Kind>(index.data(ClientListModel::KindRole).toInt());
+    // The blank row stands for the end of the clients.
+    if (id.isEmpty())
+        return {std::nullopt, position.y() < rect.center().y() ? index.row() : index.row() + 1};
+    const bool container = kind == ClientListModel::Kind::Client || kind == ClientListModel::Kind::Folder;
+    const int edge = container ? rect.height() / 4 : rect.height() / 2;
+    if (position.y() < rect.top() + edge)
+        return {parentItem, index.row()};
+    if (position.y() >= rect.bottom() - edge + 1 && !(container && m_view.isExpanded(index)))
+        return {parentItem, index.row() + 1};
+    if (!container && kind != ClientListModel::Kind::Job)
+        return {parentItem, index.row()};
+    return {id, -1};
+}
+
+QRect ClientListDragAndDrop::indicatorRect(const Target& target) const
+{
+    auto* model = m_controller.listModel();
+    QModelIndex parent;
+    if (target.item) {
+        parent = model->firstIndexOf(*target.item);
+        if (!parent.isValid())
+            return {};
+    }
+    const int width = m_view.viewport()->width();
+    if (target.childIndex < 0)
+        return parent.isValid() ? m_view.visualRect(parent).adjusted(-m_view.visualRect(parent).left() + 8, 0, 0, 0)
+                                : QRect();
+    const int count = model->rowCount(parent);
+    int y = 0;
+    int left = 8;
+    if (target.childIndex < count) {
+        const QRect row = m_view.visualRect(model->index(target.childIndex, 0, parent));
+        y = row.top();
+        left = row.left();
+    } else if (count > 0) {
+        QModelIndex last = model->index(count - 1, 0, parent);
+        const QRect row = m_view.visualRect(last);
+        y = row.bottom() + 1;
+        left = row.left();
+    }
+    return QRect(left, y - kIndicatorLine / 2, width - left - 8, kIndicatorLine);
+}
+
+void ClientListDragAndDrop::setIndicator(const QRect& rect)
+{
+    if (rect == m_indicator)
+        return;
+    m_indicator = rect;
+    if (rect.isEmpty()) {
+        m_indicatorView->hide();
+        return;
+    }
+    m_indicatorView->setGeometry(rect.adjusted(-1, -1, 1, 1));
+    m_indicatorView->show();
+    m_indicatorView->raise();
+    m_indicatorView->update();
+}
+
+ClientListDragAndDrop::Drag ClientListDragAndDrop::dragOf(const QObject* source, const QMimeData* data,
+                                                          Qt::KeyboardModifiers modifiers) const
+{
+    Drag drag;
+    drag.data = data;
+    drag.fromThisProcess = source != nullptr;
+    drag.copy = modifiers & Qt::ControlModifier;
+    return drag;
+}
+
+void ClientListDragAndDrop::startDrag(const QPersistentModelIndex& index)
+{
+    QMimeData* data = mimeDataForItem(index.data(ClientListModel::IDRole).toString());
+    if (!data)
+        return;
+    auto* drag = new QDrag(&m_view);
+    drag->setMimeData(data);
+    drag->setPixmap(m_view.viewport()->grab(m_view.visualRect(index)));
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    setIndicator({});
+}
+
+bool ClientListDragAndDrop::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_indicatorView) {
+        if (event->type() == QEvent::Paint) {
+            QPainter painter(m_indicatorView);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(AppColors::selectionAccentColor(), kIndicatorLine));
+            painter.setBrush(Qt::NoBrush);
+            const QRectF area = QRectF(m_indicatorView->rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+            if (m_indicator.height() > kIndicatorLine)
+                painter.drawRoundedRect(area, 6, 6);
+            else
+                painter.drawLine(QPointF(area.left(), area.center().y()), QPointF(area.right(), area.center().y()));
+            return true;
+        }
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            m_pressPosition = mouse->position().toPoint();
+            m_pressedIndex = m_view.indexAt(m_pressPosition);
+        }
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!(mouse->buttons() & Qt::LeftButton) || !m_pressedIndex.isValid()
+            || (mouse->position().toPoint() - m_pressPosition).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        const QPersistentModelIndex index = std::exchange(m_pressedIndex, QPersistentModelIndex());
+        startDrag(index);
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* move = static_cast<QDragMoveEvent*>(event);
+        Target target = targetAt(move->position().toPoint());
+        const Operation operation = validate(dragOf(move->source(), move->mimeData(), move->modifiers()), target);
+        if (operation == none) {
+            setIndicator({});
+            move->ignore();
+        } else {
+            setIndicator(indicatorRect(target));
+            move->setDropAction(operation == copy ? Qt::CopyAction : Qt::MoveAction);
+            move->accept();
+        }
+        return true;
+    }
+    case QEvent::DragLeave:
+        setIndicator({});
+        return true;
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        setIndicator({});
+        const Drag drag = dragOf(drop->source(), drop->mimeData(), drop->modifiers());
+        if (accept(drag, targetAt(drop->position().toPoint()))) {
+            drop->setDropAction(drag.copy ? Qt::CopyAction : Qt::MoveAction);
+            drop->accept();
+        } else {
+            drop->ignore();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace tessary
