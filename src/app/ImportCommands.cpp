@@ -119,27 +119,22 @@ void ImportCommands::chooseFolderWithDialog(QWidget* window, const QString& star
 
 void ImportCommands::importData(const QString& folder)
 {
-    QWidget* window = m_mainWindow ? m_mainWindow() : nullptr;
-    if (!window) {
-        reportMissingWindow();
-        return;
-    }
-    importOnWindow(window, folder, &PreviousVersionImporter::importData);
+    importOnWindow(m_mainWindow, folder, &PreviousVersionImporter::importData);
 }
 
 void ImportCommands::importInvoiceTemplates(const QString& folder)
 {
-    // Brings the editor forward, then carries the sheet.
-    QWidget* window = m_templateEditorWindow ? m_templateEditorWindow() : nullptr;
+    // The provider brings the editor forward, then its window carries the sheet.
+    importOnWindow(m_templateEditorWindow, folder, &PreviousVersionImporter::importInvoiceTemplates);
+}
+
+void ImportCommands::importOnWindow(const WindowProvider& windowProvider, const QString& folder, ImporterCall call)
+{
+    QWidget* window = windowProvider ? windowProvider() : nullptr;
     if (!window) {
         reportMissingWindow();
         return;
     }
-    importOnWindow(window, folder, &PreviousVersionImporter::importInvoiceTemplates);
-}
-
-void ImportCommands::importOnWindow(QWidget* window, const QString& folder, ImporterCall call)
-{
     if (!m_importer)
         return;
     QWidget* sheet = SceneRegistry::shared().create(QString(AppKeys::importStoryboard), QString());

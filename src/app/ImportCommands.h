@@ -55,7 +55,7 @@ private:
     void choosePreviousVersionFolder(const Action& action);
     void importData(const QString& folder);
     void importInvoiceTemplates(const QString& folder);
-    void importOnWindow(QWidget* window, const QString& folder, ImporterCall call);
+    void importOnWindow(const WindowProvider& windowProvider, const QString& folder, ImporterCall call);
 
     WindowProvider m_mainWindow;
     WindowProvider m_templateEditorWindow;
