@@ -7,6 +7,7 @@
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/db/Database.h"
+#include "timer/NextTurnObservation.h"
 #include "timer/TimerKeys.h"
 #include <QApplication>
 #include <QHBoxLayout>
@@ -126,20 +127,7 @@ int IdleTimeViewController::runModal()
 
 void IdleTimeViewController::observeJobItem(std::shared_ptr<JobItem> jobItem)
 {
-    QPointer<IdleTimeViewController> self(this);
-    MainQueue::async(
-        [self, jobItem] {
-            if (!self)
-                return;
-            self->m_jobItemNotificationToken.reset();
-            if (isLive(jobItem))
-                self->m_jobItemNotificationToken =
-                    jobItem->observe([self](const db::ObjectChange& change) {
-                        if (self)
-                            self->jobItemChanged(change);
-                    });
-        },
-        this);
+    observeOnNextTurn(this, &IdleTimeViewController::m_jobItemNotificationToken, std::move(jobItem), &IdleTimeViewController::jobItemChanged);
 }
 
 void IdleTimeViewController::jobItemChanged(const db::ObjectChange& change)

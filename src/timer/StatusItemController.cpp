@@ -6,6 +6,7 @@
 #include "model/TimerInfo.h"
 #include "model/UserDefaultsKeys.h"
 #include "platform/MainQueue.h"
+#include "timer/NextTurnObservation.h"
 #include "timer/TimerKeys.h"
 #include <QApplication>
 #include <QPainter>
@@ -254,19 +255,7 @@ void StatusItemController::showStatusItemPopover(QPoint at)
 
 void StatusItemController::observeJobItem(std::shared_ptr<JobItem> jobItem)
 {
-    QPointer<StatusItemController> self(this);
-    MainQueue::async(
-        [self, jobItem] {
-            if (!self)
-                return;
-            self->m_jobItemNotificationToken.reset();
-            if (isLive(jobItem))
-                self->m_jobItemNotificationToken = jobItem->observe([self](const db::ObjectChange& change) {
-                    if (self)
-                        self->jobItemChanged(change);
-                });
-        },
-        this);
+    observeOnNextTurn(this, &StatusItemController::m_jobItemNotificationToken, std::move(jobItem), &StatusItemController::jobItemChanged);
 }
 
 void StatusItemController::jobItemChanged(const db::ObjectChange& change)
