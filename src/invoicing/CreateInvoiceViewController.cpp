@@ -3,10 +3,9 @@
 #include "app/AppKeys.h"
 #include "clientlist/ClientListViewController.h"
 #include "controls/Alert.h"
-#include "invoicerender/CurrentAccountProvider.h"
 #include "invoicing/InvoicingKeys.h"
+#include "invoicing/TemplatePopup.h"
 #include "invoicing/TimingItemPreviewBar.h"
-#include "model/Account.h"
 #include "model/Client.h"
 #include "model/DurationText.h"
 #include "model/InterfaceState.h"
@@ -215,31 +214,14 @@ void CreateInvoiceViewController::reloadTemplates()
 
 void CreateInvoiceViewController::rebuildTemplatePopup()
 {
-    const std::shared_ptr<Account> account = CurrentAccountProvider::account();
-    if (!BaseObject::isAlive(account))
-        return;
-    m_templateModel->clear();
-    auto add = [this](const db::List<InvoiceTemplate>& templates) {
-        for (const auto& invoiceTemplate : templates) {
-            auto* item = new QStandardItem(invoiceTemplate->name());
-            item->setData(invoiceTemplate->id(), Qt::UserRole);
-            m_templateModel->appendRow(item);
-        }
-    };
-    add(account->defaultInvoiceTemplates());
-    m_templatePopup->insertSeparator(m_templateModel->rowCount());
-    add(account->invoiceTemplates());
-    selectDefaultTemplate();
+    if (TemplatePopup::fill(m_templatePopup, m_templateModel))
+        selectDefaultTemplate();
 }
 
 void CreateInvoiceViewController::selectDefaultTemplate()
 {
-    int index = 0;
-    if (BaseObject::isAlive(m_client)) {
-        if (const auto chosen = aliveOrNone(m_client->defaultInvoiceTemplate()))
-            index = std::max(0, m_templatePopup->findData(chosen->id(), Qt::UserRole));
-    }
-    m_templatePopup->setCurrentIndex(m_templateModel->rowCount() > 0 ? index : -1);
+    const auto chosen = BaseObject::isAlive(m_client) ? aliveOrNone(m_client->defaultInvoiceTemplate()) : nullptr;
+    TemplatePopup::select(m_templatePopup, chosen ? chosen->id() : QString());
 }
 
 void CreateInvoiceViewController::appendJobs(const Job& folder)

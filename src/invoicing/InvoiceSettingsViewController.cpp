@@ -5,11 +5,10 @@
 #include "controls/Appearance.h"
 #include "controls/PanelTextField.h"
 #include "controls/ViewHelpers.h"
-#include "invoicerender/CurrentAccountProvider.h"
 #include "invoicerender/InvoiceViewController.h"
 #include "invoicing/InvoiceDetailViewController.h"
 #include "invoicing/InvoicingKeys.h"
-#include "model/Account.h"
+#include "invoicing/TemplatePopup.h"
 #include "model/InterfaceState.h"
 #include "model/Invoice.h"
 #include "model/InvoiceTemplate.h"
@@ -162,34 +161,14 @@ void InvoiceSettingsViewController::observeTemplates()
 
 void InvoiceSettingsViewController::rebuildTemplatePopup()
 {
-    const std::shared_ptr<Account> account = CurrentAccountProvider::account();
-    if (!BaseObject::isAlive(account))
-        return;
-    m_templateModel->clear();
-    auto add = [this](const db::List<InvoiceTemplate>& templates) {
-        for (const auto& invoiceTemplate : templates) {
-            auto* item = new QStandardItem(invoiceTemplate->name());
-            item->setData(invoiceTemplate->id(), Qt::UserRole);
-            m_templateModel->appendRow(item);
-        }
-    };
-    add(account->defaultInvoiceTemplates());
-    m_templatePopup->insertSeparator(m_templateModel->rowCount());
-    add(account->invoiceTemplates());
-    selectInvoiceTemplate();
+    if (TemplatePopup::fill(m_templatePopup, m_templateModel))
+        selectInvoiceTemplate();
 }
 
 void InvoiceSettingsViewController::selectInvoiceTemplate()
 {
-    if (hasLiveInvoice()) {
-        const std::shared_ptr<InvoiceTemplate> chosen = aliveOrNone(m_invoice->invoiceTemplate());
-        const int found = chosen ? m_templatePopup->findData(chosen->id(), Qt::UserRole) : -1;
-        if (found >= 0) {
-            m_templatePopup->setCurrentIndex(found);
-            return;
-        }
-    }
-    m_templatePopup->setCurrentIndex(m_templateModel->rowCount() > 0 ? 0 : -1);
+    const auto chosen = hasLiveInvoice() ? aliveOrNone(m_invoice->invoiceTemplate()) : nullptr;
+    TemplatePopup::select(m_templatePopup, chosen ? chosen->id() : QString());
 }
 
 void InvoiceSettingsViewController::observeInvoice(const std::shared_ptr<Invoice>& invoice)
