@@ -29,6 +29,10 @@ struct OutlineDragAndDrop::DropState {
     QStringList tokenSections;
     std::map<QString, std::shared_ptr<JobItemSection>> toStore;
     bool movedFromAnotherJob = false;
+    // Job-item rows patched once for the whole drop: the ids leaving each shown section, and the
+    // ids placed in the target, which end as one block.
+    std::map<QString, QStringList> leaving;
+    QStringList placed;
 };
 
 OutlineDragAndDrop::OutlineDragAndDrop(JobItemsViewController& controller) : QObject(&controller), m_controller(controller)
@@ -265,6 +269,7 @@ void OutlineDragAndDrop::dropJobItems(const OutlineDragPayload& payload, bool co
     for (const auto& row : payload.rows)
         if (row.kind == OutlineDragPayload::Kind::JobItem)
             acceptJobItemDrop(row, targetID, copy, state);
+    patchJobItemRows(targetID, state);
     // Tokens are looked up now: an expansion inside the write may have replaced one.
     db::TokenList skipped;
     for (const QString& sectionID : state.tokenSections)
@@ -301,19 +306,13 @@ void OutlineDragAndDrop::acceptJobItemDrop(const OutlineDragPayload::Row& row, c
         return;
     JobOutlineModel& model = *m_controller.model();
     db::Database& database = db::Database::defaultDatabase();
-    // Rows change only under a target whose rows are loaded; a collapsed one loads them when it opens.
-    auto insertRow = [&](const QString& id, int index) {
-        const QModelIndex targetRow = model.firstIndexOf(target->id());
-        if (targetRow.isValid() && model.isLoaded(targetRow))
-            model.insertIDs(targetRow, std::min(index, model.rowCount(targetRow)), {id});
-    };
     if (copy) {
         const int at = std::clamp(state.insertion, 0, target->jobItems().count());
         auto created = JobItem::create(*target, database, at);
         item->duplicate(*created, database, true);
         if (target == source)
             created->setTitle(created->title() + JobItemsKeys::copySuffix);
-        insertRow(created->id(), at);
+        state.placed << created->id();
         state.tokenSections << target->id();
         state.toSelect << created->id();
         state.toStore[target->id()] = target;
@@ -330,11 +329,8 @@ void OutlineDragAndDrop::acceptJobItemDrop(const OutlineDragPayload::Row& row, c
         if (itemRow.isValid() && m_controller.outlineView()->isExpanded(itemRow))
             state.toExpand << item->id();
         if (sourceRow.isValid() && model.isLoaded(sourceRow)) {
-            const int cached = static_cast<int>(model.childIDs(sourceRow).indexOf(item->id()));
-            if (cached >= 0) {
-                m_controller.stopObservingTimingItems(item->id());
-                model.removeAt(sourceRow, cached);
-            }
+            m_controller.stopObservingTimingItems(item->id());
+            state.leaving[source->id()] << item->id();
         }
         if (source == target && old < state.insertion)
             --state.insertion;
@@ -351,13 +347,42 @@ void OutlineDragAndDrop::acceptJobItemDrop(const OutlineDragPayload::Row& row, c
     source->jobItems().removeAt(old);
     state.tokenSections << source->id();
     const int at = std::clamp(state.insertion, 0, target->jobItems().count());
-    insertRow(item->id(), at);
+    state.placed << item->id();
     target->jobItems().insert(at, item);
     item->setLink(JobItem::F::section, target->self());
     state.tokenSections << target->id();
     state.toSelect << item->id();
     state.toStore[target->id()] = target;
     state.insertion = at + 1;
+}
+
+void OutlineDragAndDrop::patchJobItemRows(const QString& targetID, const DropState& state)
+{
+    JobOutlineModel& model = *m_controller.model();
+    for (const auto& [sectionID, ids] : state.leaving) {
+        const QModelIndex sectionRow = model.firstIndexOf(sectionID);
+        const QStringList cached = model.childIDs(sectionRow);
+        std::vector<int> rows;
+        for (const QString& id : ids)
+            if (const int row = static_cast<int>(cached.indexOf(id)); row >= 0)
+                rows.push_back(row);
+        std::sort(rows.rbegin(), rows.rend());
+        // Runs of neighbouring rows go in one removal each, from the bottom up.
+        for (size_t i = 0; i < rows.size();) {
+            size_t j = i + 1;
+            while (j < rows.size() && rows[j] == rows[j - 1] - 1)
+                ++j;
+            model.removeAt(sectionRow, rows[j - 1], static_cast<int>(j - i));
+            i = j;
+        }
+    }
+    auto target = JobItemSection::objectWithID(targetID);
+    const QModelIndex targetRow = model.firstIndexOf(targetID);
+    if (state.placed.isEmpty() || !target || !targetRow.isValid() || !model.isLoaded(targetRow))
+        return;
+    const int first = target->jobItems().indexOf(JobItem::objectWithID(state.placed.first()));
+    if (first >= 0)
+        model.insertIDs(targetRow, std::min(first, model.rowCount(targetRow)), state.placed);
 }
 
 // Qt's side: the drag from a press, the proposals while it moves, the drop and the indicator.

@@ -48,6 +48,7 @@ private:
     struct DropState;
     void acceptSectionDrop(const OutlineDragPayload::Row& row, bool copy, int givenIndex, DropState& state);
     void acceptJobItemDrop(const OutlineDragPayload::Row& row, const QString& targetID, bool copy, DropState& state);
+    void patchJobItemRows(const QString& targetID, const DropState& state);
     void dropSections(const OutlineDragPayload& payload, bool copy, const Target& target);
     void dropJobItems(const OutlineDragPayload& payload, bool copy, const Target& target);
     bool handleDrag(QDropEvent* event, bool drop);
