@@ -268,8 +268,8 @@ void CreateInvoiceViewController::collectJobs()
         }
     }
     auto items = collectedItems();
+    // One update for both dates: the summary adds up every collected job.
     m_startDate = earliestItemDate(items);
-    updateSheet();
     m_endDate = latestItemDate(items);
     updateSheet();
     m_previewBar->setJobItems(std::move(items));
