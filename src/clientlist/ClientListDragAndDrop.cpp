@@ -5,6 +5,7 @@
 #include "clientlist/ClientListModel.h"
 #include "clientlist/ClientListViewController.h"
 #include "clientlist/ClientOutlineView.h"
+#include "clientlist/SpringLoading.h"
 #include "controls/AppColors.h"
 #include "model/Client.h"
 #include "model/Job.h"
@@ -40,7 +41,7 @@ bool hasJobItems(const QMimeData& data)
 } // namespace
 
 ClientListDragAndDrop::ClientListDragAndDrop(ClientListViewController& controller, ClientOutlineView& view)
-    : QObject(&view), m_controller(controller), m_view(view)
+    : QObject(&view), m_controller(controller), m_view(view), m_springLoading(new SpringLoading(controller, view))
 {
     view.setAcceptDrops(true);
     view.viewport()->setAcceptDrops(true);
@@ -141,6 +142,7 @@ ClientListDragAndDrop::Operation ClientListDragAndDrop::validate(const Drag& dra
 
 bool ClientListDragAndDrop::accept(const Drag& drag, const Target& target)
 {
+    m_springLoading->cancelSpringLoadingTimer();
     Target checked = target;
     if (validate(drag, checked) == none)
         return false;
@@ -151,6 +153,7 @@ bool ClientListDragAndDrop::accept(const Drag& drag, const Target& target)
         auto job = Job::objectWithID(*checked.item);
         if (!items || !isLive(job))
             return false;
+        m_springLoading->setDropTargetID(checked.item);
         items->moveOrCopyToJob(*jobItemsID(data), job, drag.copy);
         return true;
     }
@@ -168,6 +171,7 @@ bool ClientListDragAndDrop::accept(const Drag& drag, const Target& target)
     auto client = folder ? folder->client() : Client::objectWithID(*checked.item);
     if (!isLive(client))
         return false;
+    m_springLoading->setDropTargetID(checked.item);
     // A drop on a row lands at the top of that row's list.
     m_controller.moveOrCopyJob(dragged, client, folder, std::max(0, checked.childIndex), drag.copy, false);
     return true;
@@ -275,6 +279,13 @@ QRect ClientListDragAndDrop::indicatorRect(const Target& target) const
     return QRect(left, y - kIndicatorLine / 2, width - left - 8, kIndicatorLine);
 }
 
+void ClientListDragAndDrop::dragLeft()
+{
+    setIndicator({});
+    m_springLoading->cancelSpringLoadingTimer();
+    m_springLoading->scheduleSpringLoadedContainerClosing(std::nullopt);
+}
+
 void ClientListDragAndDrop::setIndicator(const QRect& rect)
 {
     if (rect == m_indicator)
@@ -310,6 +321,8 @@ void ClientListDragAndDrop::startDrag(const QPersistentModelIndex& index)
     drag->setPixmap(m_view.viewport()->grab(m_view.visualRect(index)));
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     setIndicator({});
+    m_springLoading->cancelSpringLoadingTimer();
+    m_springLoading->closeSpringLoadedContainers();
 }
 
 bool ClientListDragAndDrop::eventFilter(QObject* watched, QEvent* event)
@@ -351,7 +364,10 @@ bool ClientListDragAndDrop::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragMove: {
         auto* move = static_cast<QDragMoveEvent*>(event);
         Target target = targetAt(move->position().toPoint());
-        const Operation operation = validate(dragOf(move->source(), move->mimeData(), move->modifiers()), target);
+        const Drag drag = dragOf(move->source(), move->mimeData(), move->modifiers());
+        if (drag.fromThisProcess && drag.data && !drag.data->hasFormat(QString(ClientListKeys::clientDragType)))
+            m_springLoading->update(move->position().toPoint(), *drag.data, target.item);
+        const Operation operation = validate(drag, target);
         if (operation == none) {
             setIndicator({});
             move->ignore();
@@ -363,7 +379,7 @@ bool ClientListDragAndDrop::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::DragLeave:
-        setIndicator({});
+        dragLeft();
         return true;
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);

@@ -14,6 +14,7 @@ namespace tessary {
 
 class ClientListViewController;
 class ClientOutlineView;
+class SpringLoading;
 
 // Drags in the sidebar: rows dragged out as their ids, and drops that reorder the active
 // clients, move or copy a job or folder into a client or folder, or hand job items and sections
@@ -55,6 +56,9 @@ public:
     // Where the indicator goes for a target: a row outlined, or a line between rows.
     QRect indicatorRect(const Target& target) const;
     QRect currentIndicator() const { return m_indicator; }
+    // The drag left the outline: no pending spring, and what it opened closes after the delay.
+    void dragLeft();
+    SpringLoading& springLoading() const { return *m_springLoading; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,6 +70,7 @@ private:
 
     ClientListViewController& m_controller;
     ClientOutlineView& m_view;
+    SpringLoading* m_springLoading;
     QWidget* m_indicatorView = nullptr;
     QRect m_indicator;
     QPoint m_pressPosition;

@@ -56,6 +56,10 @@ inline constexpr QLatin1StringView jobFolderDragType{"com.corvane.tessary.jobFol
 inline constexpr QLatin1StringView jobItemDragType{"com.corvane.tessary.jobItem"};
 inline constexpr QLatin1StringView jobSectionDragType{"com.corvane.tessary.jobSection"};
 
+// Read from the global domain at every use.
+inline constexpr QLatin1StringView springingEnabledKey{"com.apple.springing.enabled"};
+inline constexpr QLatin1StringView springingDelayKey{"com.apple.springing.delay"};
+
 // Object names of the sidebar's parts, for the window's tests and style sheets.
 inline constexpr QLatin1StringView outlineViewName{"ClientOutlineView"};
 inline constexpr QLatin1StringView addJobButtonName{"addJobButton"};

@@ -111,6 +111,8 @@ public:
     void moveOrCopyJob(const std::shared_ptr<Job>& job, const std::shared_ptr<Client>& client,
                        const std::shared_ptr<Job>& folder, int index, bool copy, bool scrollToJob);
     static QStringList folderIDs(const Job& job);
+    // The job-items outline's drag ended; true when it dropped into the job it shows.
+    void endSpringLoading(bool droppedInShownJob);
 
     ClientOutlineView* outlineView() const { return m_outlineView; }
     ClientListModel* listModel() const { return m_model; }
