@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "app/MainWindowToolbarView.h"
 #include "controls/Alert.h"
+#include "controls/Appearance.h"
 #include "controls/SystemVersion.h"
 #include <QFrame>
 #include "model/Client.h"
@@ -9,6 +10,7 @@
 #include "model/JobTimingItem.h"
 #include <QLabel>
 #include <QPushButton>
+#include <QApplication>
 
 namespace tessary::test {
 namespace {
@@ -51,6 +53,7 @@ protected:
 TEST_F(MainWindowToolbarViewTest, LinesFollowTheSelection)
 {
     EXPECT_EQ(shown(), "logo");
+    EXPECT_FALSE(m_strip->logoImageView()->pixmap().isNull());
     select(m_client);
     EXPECT_EQ(shown(), "Acme | 2 Jobs");
     select(m_job);
@@ -135,6 +138,25 @@ TEST_F(MainWindowToolbarViewTest, ReportsStoresTheClickHidesTheBadgeAndAnnounces
     EXPECT_EQ(alerts, (QStringList{"Reports / Reports are coming soon!", "Reports / Reports are coming soon!"}));
     EXPECT_TRUE(UserDefaults::standard().boolForKey(QString(AppKeys::newReportsButtonClicked)));
     EXPECT_TRUE(m_strip->newReportsFeatureBadge()->isHidden());
+}
+
+TEST_F(MainWindowToolbarViewTest, TheReportsButtonFollowsTheLook)
+{
+    // The middle of the drawn button, away from its title.
+    const auto face = [&] {
+        qApp->processEvents(); // the palette change arrives as a posted event
+        QPushButton* button = m_strip->reportsButton();
+        button->resize(button->sizeHint());
+        return button->grab().toImage().pixelColor(4, button->height() / 2).lightness();
+    };
+    Appearance& appearance = Appearance::shared();
+    m_strip->show();
+    appearance.setPreference(1);
+    EXPECT_GT(face(), 160);
+    appearance.setPreference(2);
+    EXPECT_LT(face(), 110);
+    appearance.setPreference(1);
+    EXPECT_GT(face(), 160);
 }
 
 } // namespace
