@@ -17,6 +17,7 @@
 #include "pickers/MainWindowLookup.h"
 #include "platform/DataFolder.h"
 #include "platform/IdleTimeSource.h"
+#include "platform/NotificationCenter.h"
 #include "app/IdleTimeAlert.h"
 #include "timer/IdleTimeViewController.h"
 #include "timer/StatusItemController.h"
@@ -112,6 +113,10 @@ int main(int argc, char** argv)
     };
     delegate.applicationWillFinishLaunching();
     delegate.applicationDidFinishLaunching();
+    // Quitting ends the running stretch: store it, rather than lose the seconds since the last
+    // whole-minute save.
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &recorder,
+                     [] { NotificationCenter::defaultCenter().post(QString(AppKeys::stopTimerNotification)); });
     window.show();
     return QApplication::exec();
 }

@@ -1,4 +1,5 @@
 #include "TimerSession.h"
+#include <QDateTime>
 #include <QDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -56,6 +57,28 @@ TEST(EndToEnd, SpaceTimesTheSelectedJobItemWithARunningRing)
     ASSERT_EQ(stored.timingItemCount, 1);
     EXPECT_NEAR(stored.duration, stopped.secondsSince(started), 1.0);
     EXPECT_NEAR(stored.start.secondsSince1970(), started.secondsSince1970(), 1.0);
+    EXPECT_EQ(stored.end, stored.start.addingSeconds(stored.duration));
+    EXPECT_EQ(stored.itemDuration, stored.duration);
+}
+
+TEST(EndToEnd, QuittingWhileTimingStoresTheStretchUpToTheQuit)
+{
+    TimerSession timer;
+    ASSERT_TRUE(timer.isReady()) << qPrintable(timer.error());
+    E2eSession& session = timer.session();
+    ASSERT_TRUE(timer.launchAndOpenJob()) << qPrintable(timer.error());
+
+    Date started;
+    ASSERT_TRUE(timer.pressSpace(&started));
+    QThread::msleep(3000);
+    const Date quitting(QDateTime::currentMSecsSinceEpoch() / 1000.0);
+    ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(session.current()));
+
+    // Well under the first whole minute: only a save at the quit stores anything.
+    const TimerSession::Stored stored = timer.readStored();
+    EXPECT_TRUE(stored.integrityOK);
+    ASSERT_EQ(stored.timingItemCount, 1);
+    EXPECT_NEAR(stored.duration, quitting.secondsSince(started), 1.5);
     EXPECT_EQ(stored.end, stored.start.addingSeconds(stored.duration));
     EXPECT_EQ(stored.itemDuration, stored.duration);
 }
