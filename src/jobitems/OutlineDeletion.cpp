@@ -338,6 +338,9 @@ void OutlineDeletion::restoreInShownJob(const std::shared_ptr<BaseObject>& objec
 
 void OutlineDeletion::redoDelete(const std::shared_ptr<BaseObject>& object)
 {
+    // Deleted for good meanwhile: nothing to trash again.
+    if (!BaseObject::isAlive(object))
+        return;
     if (auto section = std::dynamic_pointer_cast<JobItemSection>(object)) {
         if (m_controller.sections().size() == 1)
             QApplication::beep();

@@ -266,9 +266,14 @@ void OutlineDragAndDrop::dropJobItems(const OutlineDragPayload& payload, bool co
     state.insertion = std::max(target.childIndex, 0);
     db::Database& database = db::Database::defaultDatabase();
     database.beginWrite();
-    for (const auto& row : payload.rows)
-        if (row.kind == OutlineDragPayload::Kind::JobItem)
-            acceptJobItemDrop(row, targetID, copy, state);
+    QStringList seen;
+    for (const auto& row : payload.rows) {
+        // A row listed twice is dropped once.
+        if (row.kind != OutlineDragPayload::Kind::JobItem || seen.contains(row.id))
+            continue;
+        seen << row.id;
+        acceptJobItemDrop(row, targetID, copy, state);
+    }
     patchJobItemRows(targetID, state);
     // Tokens are looked up now: an expansion inside the write may have replaced one.
     db::TokenList skipped;

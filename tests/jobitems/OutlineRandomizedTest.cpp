@@ -1,4 +1,10 @@
 #include "OutlineTest.h"
+#include "app/AppDelegate.h"
+#include "jobitems/OutlineDeletion.h"
+#include "jobitems/OutlineDragAndDrop.h"
+#include "jobitems/OutlineDuplication.h"
+#include "model/Preferences.h"
+#include "platform/UndoManager.h"
 #include <QPersistentModelIndex>
 #include <cstdio>
 #include <cstdlib>
@@ -202,6 +208,74 @@ protected:
         return row;
     }
 
+    // The outline's own commands on its rows: drops, moves and copies, deletions with undo and
+    // redo, duplicates and additions.
+    int randomEdit(UndoManager& undo)
+    {
+        auto shown = m_controller->job();
+        if (!shown)
+            return -1;
+        auto sections = shown->sections().toVector();
+        std::vector<std::shared_ptr<JobItem>> items;
+        for (const auto& section : sections)
+            for (const auto& item : section->jobItems())
+                items.push_back(item);
+        auto& dnd = *m_controller->dragAndDrop();
+        const int edit = below(9);
+        switch (edit) {
+        case 0:
+        case 1: {
+            OutlineDragPayload payload;
+            for (int i = 0; i < 1 + below(3); ++i)
+                if (auto item = pick(items))
+                    payload.rows.push_back({OutlineDragPayload::Kind::JobItem, item->id()});
+            auto section = pick(sections);
+            if (!section || payload.isEmpty() || !model().firstIndexOf(section->id()).isValid())
+                return edit;
+            OutlineDragAndDrop::Target target{model().firstIndexOf(section->id()), below(section->jobItems().count() + 1)};
+            if (auto place = dnd.validateDrop(payload, chance(30), target, {}))
+                dnd.acceptDrop(payload, chance(30), *place);
+            return edit;
+        }
+        case 2: {
+            OutlineDragPayload payload;
+            if (auto section = pick(sections))
+                payload.rows.push_back({OutlineDragPayload::Kind::Section, section->id()});
+            if (auto place = dnd.validateDrop(payload, false, {{}, below(static_cast<int>(sections.size()) + 1)}, {}))
+                dnd.acceptDrop(payload, false, *place);
+            return edit;
+        }
+        case 3:
+            if (auto item = pick(items))
+                m_controller->deletion().trashJobItem(item);
+            return edit;
+        case 4:
+            if (auto timing = pick(allTimings()))
+                m_controller->deletion().deleteTimingItem(timing);
+            return edit;
+        case 5:
+            if (chance(50))
+                undo.undo();
+            else
+                undo.redo();
+            return edit;
+        case 6:
+            if (auto item = pick(items))
+                m_controller->duplication().duplicateJobItem(*item, chance(50));
+            return edit;
+        case 7:
+            if (auto item = pick(items))
+                m_controller->moveOrCopyToJob(item->id(), pick(m_jobs), chance(50));
+            return edit;
+        default:
+            if (chance(50))
+                m_controller->newJobItemAction(nullptr);
+            else
+                m_controller->insertSection(below(static_cast<int>(sections.size()) + 1));
+            return edit;
+        }
+    }
+
     std::mt19937 m_random;
     std::vector<std::shared_ptr<Job>> m_jobs;
     std::vector<std::shared_ptr<Trashable>> m_trashed;
@@ -221,6 +295,11 @@ TEST_F(OutlineRandomizedTest, rowsFollowEveryDeliveryAndNeverRunAhead)
                 addFilledSection(*job, 3, 2);
     });
     show(m_jobs[0]);
+    AppDelegate delegate;
+    UndoManager undo;
+    delegate.setUndoManagerForTesting(&undo);
+    Preferences::setDeleteJobSectionWarning(false);
+    Preferences::setDeleteJobItemWarning(false);
 
     for (int step = 0; step < 2500; ++step) {
         SCOPED_TRACE(testing::Message() << "step " << step);
@@ -239,6 +318,15 @@ TEST_F(OutlineRandomizedTest, rowsFollowEveryDeliveryAndNeverRunAhead)
             show(pick(m_jobs));
         } else if (action < 71) {
             m_controller->reloadOutline();
+        } else if (action < 80) {
+            // The commands patch rows by what the outline has been told so far.
+            MainQueue::drain();
+            const int edit = randomEdit(undo);
+            SCOPED_TRACE(testing::Message() << "edit " << edit);
+            MainQueue::drain();
+            checkAfterDrain();
+            if (HasFatalFailure() || HasFailure())
+                return;
         } else {
             watchSomeRows();
             MainQueue::drain();
