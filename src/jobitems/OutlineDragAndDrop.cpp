@@ -443,6 +443,7 @@ bool OutlineDragAndDrop::handleDrag(QDropEvent* event, bool drop)
         return true;
     }
     hideIndicator();
+    m_controller.setDragWasDroppedInShownJob(true);
     return acceptDrop(payload, copy, *target);
 }
 
@@ -492,6 +493,7 @@ void OutlineDragAndDrop::startDrag()
     m_pressedRow = QPersistentModelIndex();
     auto* drag = new QDrag(m_controller.outlineView()->viewport());
     drag->setMimeData(OutlineDragPayload::mimeData(rows));
+    m_controller.setDragWasDroppedInShownJob(false);
     m_controller.setDragRunning(true);
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     m_controller.setDragRunning(false);
