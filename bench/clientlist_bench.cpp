@@ -4,9 +4,12 @@
 // duplicating a full client from the sidebar beside the model's create and duplicate in one
 // write, and the context menu's Move and Copy submenus beside a QMenu of as many plain items.
 #include "app/AppDelegate.h"
+#include "clientlist/ClientListDragAndDrop.h"
+#include "clientlist/ClientListKeys.h"
 #include "clientlist/ClientListModel.h"
 #include "clientlist/ClientListViewController.h"
 #include "clientlist/ClientOutlineView.h"
+#include "clientlist/SpringLoading.h"
 #include "model/Account.h"
 #include "model/Client.h"
 #include "model/InterfaceState.h"
@@ -18,6 +21,9 @@
 #include "support/RawSqlite.h"
 #include <QApplication>
 #include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
@@ -38,6 +44,10 @@ const char* const kDuplicate = "duplicate client, command to row selected";
 const char* const kDuplicateFloor = "Client::create and duplicate, one write";
 const char* const kMoveMenus = "Move and Copy submenus, 20 clients";
 const char* const kMoveMenusFloor = "QMenu of as many plain actions";
+const char* const kPaint = "every open row painted by the cells";
+const char* const kPaintFloor = "the same rows by QStyledItemDelegate";
+const char* const kDragMove = "drag move over a folder row";
+const char* const kDragMoveFloor = "indexAt and an indicator update";
 
 Shape sidebarShape(int clients)
 {
@@ -304,6 +314,61 @@ void plainMenu(benchmark::State& state)
     }
 }
 
+// The sidebar with every row open, in a view tall enough for all of them.
+void paintRows(benchmark::State& state, QString path, bool plain)
+{
+    {
+        Sidebar sidebar(path, true);
+        ClientOutlineView& view = *sidebar.controller.outlineView();
+        const int height = view.verticalScrollBar()->maximum() + view.viewport()->height();
+        sidebar.controller.resize(320, height + 40);
+        QStyledItemDelegate plainDelegate;
+        if (plain)
+            view.setItemDelegate(&plainDelegate);
+        view.viewport()->repaint();
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            view.viewport()->repaint();
+            recordSeconds(plain ? kPaintFloor : kPaint, secondsSince(start));
+        }
+        if (plain)
+            view.setItemDelegate(nullptr);
+    }
+    db::Database::closeDefaultDatabase();
+}
+
+// One move of a job drag over a folder row: target, validation, indicator and spring loading.
+void dragMove(benchmark::State& state, QString path, bool plain)
+{
+    {
+        Sidebar sidebar(path, true);
+        ClientOutlineView& view = *sidebar.controller.outlineView();
+        auto& drops = *view.findChild<ClientListDragAndDrop*>();
+        auto client = sidebar.profile->clients().at(0);
+        std::shared_ptr<Job> folder, job;
+        for (const auto& candidate : client->jobs())
+            (candidate->isJobFolder() ? folder : job) = candidate;
+        const QPoint position = view.visualRect(view.indexForRow(sidebar.controller.rowOfItem(folder->id()))).center();
+        QMimeData data;
+        data.setData(QString(ClientListKeys::jobDragType), job->id().toUtf8());
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            if (plain) {
+                const QModelIndex index = view.indexAt(position);
+                view.viewport()->update(view.visualRect(index));
+            } else {
+                ClientListDragAndDrop::Target target = drops.targetAt(position);
+                drops.springLoading().update(position, data, target.item);
+                benchmark::DoNotOptimize(drops.validate({&data, false, true}, target));
+                view.viewport()->update(drops.indicatorRect(target));
+            }
+            recordSeconds(plain ? kDragMoveFloor : kDragMove, secondsSince(start));
+        }
+        drops.springLoading().cancelSpringLoadingTimer();
+    }
+    db::Database::closeDefaultDatabase();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -326,6 +391,10 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Client::create and duplicate", duplicateInModel, fullPath)->Iterations(4)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Move and Copy submenus", moveMenus, path20)->Iterations(50)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("QMenu of plain actions", plainMenu)->Iterations(50)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("sidebar painted by its cells", paintRows, path20, false)->Iterations(10)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("sidebar painted by QStyledItemDelegate", paintRows, path20, true)->Iterations(10)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("drag move over a folder row", dragMove, path20, false)->Iterations(200)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("indexAt and an indicator update", dragMove, path20, true)->Iterations(200)->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
 
     std::printf("\n");
@@ -334,6 +403,8 @@ int main(int argc, char** argv)
     printComparison(kInsert20, kInsertFloor, 3);
     printComparison(kDuplicate, kDuplicateFloor, 1.2);
     printComparison(kMoveMenus, kMoveMenusFloor, 3);
+    printComparison(kPaint, kPaintFloor, 2);
+    printComparison(kDragMove, kDragMoveFloor, 3);
     benchmark::Shutdown();
     return 0;
 }

@@ -35,12 +35,26 @@ QColor tintColor(JobRowAppearance::Tint tint, const QPalette& palette)
                                                   : TextButton::secondaryLabelColor(palette);
 }
 
+// Rendering an SVG per row and paint is the dearest part of a row; each look is made once.
+QPixmap symbolPixmap(const QString& name, int size, const QColor& color, qreal ratio)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString key = name + u'|' + QString::number(size) + u'|' + QString::number(color.rgba(), 16) + u'|'
+        + QString::number(ratio);
+    auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+        return *found;
+    const QPixmap made = Symbols::pixmap(name, size, color, ratio);
+    cache.insert(key, made);
+    return made;
+}
+
 void paintSymbol(QPainter& painter, const QString& name, const QRect& box, int size, const QColor& color)
 {
     if (name.isEmpty())
         return;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QPixmap symbol = Symbols::pixmap(name, size, color, ratio);
+    const QPixmap symbol = symbolPixmap(name, size, color, ratio);
     if (symbol.isNull())
         return;
     const QRect target(box.left() + (box.width() - size) / 2, box.top() + (box.height() - size) / 2, size, size);

@@ -16,7 +16,6 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPainter>
-#include <QRegularExpression>
 
 namespace tessary {
 
@@ -54,9 +53,19 @@ ClientListDragAndDrop::ClientListDragAndDrop(ClientListViewController& controlle
 
 bool ClientListDragAndDrop::isUUID(const QString& text)
 {
-    static const QRegularExpression shape(QStringLiteral(
-        "\\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\z"));
-    return text.size() == 36 && shape.match(text).hasMatch();
+    // 8-4-4-4-12 hexadecimal digits.
+    if (text.size() != 36)
+        return false;
+    for (int i = 0; i < 36; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != u'-')
+                return false;
+        } else if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::optional<QString> ClientListDragAndDrop::idOf(const QMimeData& data, QLatin1StringView type)

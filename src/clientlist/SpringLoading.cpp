@@ -162,6 +162,8 @@ bool SpringLoading::containsSelection(const QString& id) const
 
 void SpringLoading::scheduleSpringLoadedContainerClosing(const std::optional<QString>& exceptPathOf)
 {
+    if (m_containerIDs.isEmpty())
+        return;
     const QStringList path = exceptPathOf ? pathOf(*exceptPathOf) : QStringList();
     for (const QString& id : m_containerIDs) {
         if (path.contains(id) || containsSelection(id)) {
