@@ -10,6 +10,7 @@
 #include "model/Client.h"
 #include "model/Job.h"
 #include "model/Profile.h"
+#include "platform/Uuid.h"
 #include "platform/db/Database.h"
 #include <QApplication>
 #include <QDrag>
@@ -51,22 +52,7 @@ ClientListDragAndDrop::ClientListDragAndDrop(ClientListViewController& controlle
     m_indicatorView->hide();
 }
 
-bool ClientListDragAndDrop::isUUID(const QString& text)
-{
-    // 8-4-4-4-12 hexadecimal digits.
-    if (text.size() != 36)
-        return false;
-    for (int i = 0; i < 36; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (c != u'-')
-                return false;
-        } else if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
-            return false;
-        }
-    }
-    return true;
-}
+bool ClientListDragAndDrop::isUUID(const QString& text) { return isCanonicalUuid(text); }
 
 std::optional<QString> ClientListDragAndDrop::idOf(const QMimeData& data, QLatin1StringView type)
 {

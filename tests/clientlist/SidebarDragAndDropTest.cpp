@@ -2,8 +2,8 @@
 #include "app/JobItemsController.h"
 #include "clientlist/ClientListDragAndDrop.h"
 #include "clientlist/ClientListKeys.h"
+#include "platform/Uuid.h"
 #include <QMimeData>
-#include <QUuid>
 
 namespace tessary::test {
 
@@ -133,7 +133,7 @@ TEST_F(SidebarDragAndDropTest, DropsAreValidatedAsTheirKindAndPlaceAllow)
     EXPECT_EQ(validate(*job, b, -1, false, false), Drop::none);
     EXPECT_EQ(validate(*dataWith(ClientListKeys::jobDragType, QStringLiteral("not-a-uuid")), b, -1), Drop::none);
     EXPECT_EQ(validate(*dataWith(ClientListKeys::jobDragType, m_job->id() + QStringLiteral(" ")), b, -1), Drop::none);
-    EXPECT_EQ(validate(*dataWith(ClientListKeys::jobDragType, QUuid::createUuid().toString(QUuid::WithoutBraces)), b, -1),
+    EXPECT_EQ(validate(*dataWith(ClientListKeys::jobDragType, newUuidString()), b, -1),
               Drop::none);
     EXPECT_EQ(validate(QMimeData(), b, -1), Drop::none);
 
@@ -208,7 +208,7 @@ TEST_F(SidebarDragAndDropTest, ClientReordersMoveTheListInOneWriteAndKeepOpenRow
 
 TEST_F(SidebarDragAndDropTest, JobItemsDropOnlyOnJobRowsTheOutlineAllows)
 {
-    const auto items = dataWith(ClientListKeys::jobItemDragType, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const auto items = dataWith(ClientListKeys::jobItemDragType, newUuidString());
     // Without the outline nothing is taken.
     EXPECT_EQ(validate(*items, m_other->id(), -1), Drop::none);
 

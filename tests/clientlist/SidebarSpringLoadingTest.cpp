@@ -2,11 +2,11 @@
 #include "clientlist/ClientListDelegate.h"
 #include "clientlist/ClientListDragAndDrop.h"
 #include "clientlist/ClientListKeys.h"
+#include "platform/Uuid.h"
 #include "clientlist/ClientListRowPainter.h"
 #include "clientlist/SpringLoading.h"
 #include <QMimeData>
 #include <QTimer>
-#include <QUuid>
 
 namespace tessary::test {
 
@@ -36,7 +36,7 @@ protected:
         collapse(m_b);
         m_jobData.setData(QString(ClientListKeys::jobDragType), m_job->id().toUtf8());
         m_itemData.setData(QString(ClientListKeys::jobItemDragType),
-                           QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8());
+                           newUuidString().toUtf8());
     }
     void TearDown() override
     {
