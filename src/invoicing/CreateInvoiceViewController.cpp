@@ -28,6 +28,7 @@
 #include <QDateTime>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -453,6 +454,22 @@ void CreateInvoiceViewController::applyTemplate(const std::shared_ptr<Job>& job)
 }
 
 void CreateInvoiceViewController::dismiss() { close(); }
+
+void CreateInvoiceViewController::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_createButton->isEnabled())
+            m_createButton->click();
+        return;
+    case Qt::Key_Escape:
+        dismiss();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
 
 bool CreateInvoiceViewController::confirmDestructive(int64_t behavior) const
 {

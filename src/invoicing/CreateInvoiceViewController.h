@@ -80,6 +80,10 @@ public:
     QLabel* summaryTextField() const { return m_summary; }
     QPushButton* createInvoiceButton() const { return m_createButton; }
 
+protected:
+    // Return creates and Escape cancels, as in a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void appendJobs(const Job& folder);
     std::vector<std::shared_ptr<JobItem>> collectedItems() const;
