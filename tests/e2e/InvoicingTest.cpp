@@ -67,10 +67,7 @@ TEST(EndToEnd, CreatingAnInvoiceForOneJobFinalizesItInPlaceWithItsPDF)
     EXPECT_TRUE(session.windowShowsContent(sheet));
     if (qEnvironmentVariableIsSet("TESSARY_E2E_SHOTS"))
         session.grabScreen().save(qEnvironmentVariable("TESSARY_E2E_SHOTS") + QStringLiteral("/sheet.png"));
-    // Create Invoice, at the sheet's lower right.
-    const QRect sheetArea = windowArea(session, sheet);
-    session.xdotool({QStringLiteral("mousemove"), QString::number(sheetArea.right() - 68),
-                     QString::number(sheetArea.bottom() - 32), QStringLiteral("click"), QStringLiteral("1")});
+    session.pressKeys(sheet, QStringLiteral("Return"));
     // The sheet goes once the invoice is made; the detail then shows it.
     ASSERT_TRUE(waitUntil([&] { return session.visibleWindow(sheetTitle).isEmpty(); }, 10000));
     QThread::msleep(800);
