@@ -5,12 +5,12 @@
 #include "clientlist/ClientListModel.h"
 #include "clientlist/ClientListViewController.h"
 #include "clientlist/ClientOutlineView.h"
+#include "clientlist/SidebarDragPayload.h"
 #include "clientlist/SpringLoading.h"
 #include "controls/AppColors.h"
 #include "model/Client.h"
 #include "model/Job.h"
 #include "model/Profile.h"
-#include "platform/Uuid.h"
 #include "platform/db/Database.h"
 #include <QApplication>
 #include <QDrag>
@@ -29,9 +29,9 @@ bool isLive(const std::shared_ptr<Client>& client) { return client && !client->i
 // Job items and sections are the job-items outline's; the sidebar only passes their id on.
 std::optional<QString> jobItemsID(const QMimeData& data)
 {
-    if (auto id = ClientListDragAndDrop::idOf(data, ClientListKeys::jobItemDragType))
+    if (auto id = SidebarDragPayload::idOf(data, ClientListKeys::jobItemDragType))
         return id;
-    return ClientListDragAndDrop::idOf(data, ClientListKeys::jobSectionDragType);
+    return SidebarDragPayload::idOf(data, ClientListKeys::jobSectionDragType);
 }
 
 bool hasJobItems(const QMimeData& data)
@@ -50,20 +50,6 @@ ClientListDragAndDrop::ClientListDragAndDrop(ClientListViewController& controlle
     m_indicatorView->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_indicatorView->installEventFilter(this);
     m_indicatorView->hide();
-}
-
-bool ClientListDragAndDrop::isUUID(const QString& text) { return isCanonicalUuid(text); }
-
-std::optional<QString> ClientListDragAndDrop::idOf(const QMimeData& data, QLatin1StringView type)
-{
-    const QString format(type);
-    if (!data.hasFormat(format))
-        return std::nullopt;
-    const QByteArray bytes = data.data(format);
-    if (bytes.size() != 36)
-        return std::nullopt;
-    const QString id = QString::fromUtf8(bytes);
-    return isUUID(id) ? std::optional<QString>(id) : std::nullopt;
 }
 
 QMimeData* ClientListDragAndDrop::mimeDataForItem(const QString& item)
@@ -99,7 +85,7 @@ ClientListDragAndDrop::Operation ClientListDragAndDrop::validate(const Drag& dra
     }
 
     if (data.hasFormat(QString(ClientListKeys::clientDragType))) {
-        if (m_controller.isShowingArchive() || target.item || !idOf(data, ClientListKeys::clientDragType))
+        if (m_controller.isShowingArchive() || target.item || !SidebarDragPayload::idOf(data, ClientListKeys::clientDragType))
             return none;
         const int count = m_controller.profile() ? m_controller.profile()->clients().count() : 0;
         if (target.childIndex < 0 || target.childIndex > count)
@@ -107,9 +93,9 @@ ClientListDragAndDrop::Operation ClientListDragAndDrop::validate(const Drag& dra
         return move;
     }
 
-    auto draggedID = idOf(data, ClientListKeys::jobDragType);
+    auto draggedID = SidebarDragPayload::idOf(data, ClientListKeys::jobDragType);
     if (!draggedID)
-        draggedID = idOf(data, ClientListKeys::jobFolderDragType);
+        draggedID = SidebarDragPayload::idOf(data, ClientListKeys::jobFolderDragType);
     if (!draggedID || !target.item)
         return none;
     auto dragged = Job::objectWithID(*draggedID);
@@ -152,13 +138,13 @@ bool ClientListDragAndDrop::accept(const Drag& drag, const Target& target)
         items->moveOrCopyToJob(*jobItemsID(data), job, drag.copy);
         return true;
     }
-    if (auto clientID = idOf(data, ClientListKeys::clientDragType)) {
+    if (auto clientID = SidebarDragPayload::idOf(data, ClientListKeys::clientDragType)) {
         reorderClients({*clientID}, checked.childIndex);
         return true;
     }
-    auto draggedID = idOf(data, ClientListKeys::jobDragType);
+    auto draggedID = SidebarDragPayload::idOf(data, ClientListKeys::jobDragType);
     if (!draggedID)
-        draggedID = idOf(data, ClientListKeys::jobFolderDragType);
+        draggedID = SidebarDragPayload::idOf(data, ClientListKeys::jobFolderDragType);
     auto dragged = draggedID ? Job::objectWithID(*draggedID) : nullptr;
     if (!isLive(dragged))
         return false;

@@ -41,9 +41,6 @@ public:
 
     // The dragged row's data; none for the blank row and rows of objects gone meanwhile.
     static QMimeData* mimeDataForItem(const QString& item);
-    static bool isUUID(const QString& text);
-    // The id under the type; none when it is missing, not UTF-8 or not shaped as a UUID.
-    static std::optional<QString> idOf(const QMimeData& data, QLatin1StringView type);
 
     // The operation a drop at the target would do; may retarget a client drop.
     Operation validate(const Drag& drag, Target& target);

@@ -1,6 +1,6 @@
 #include "clientlist/SpringLoading.h"
 #include "clientlist/ClientListDelegate.h"
-#include "clientlist/ClientListDragAndDrop.h"
+#include "clientlist/SidebarDragPayload.h"
 #include "clientlist/ClientListKeys.h"
 #include "clientlist/ClientListModel.h"
 #include "clientlist/ClientListRowPainter.h"
@@ -93,8 +93,8 @@ bool SpringLoading::canSpringLoad(const QString& id, const QMimeData& data) cons
     const auto kind = ClientListModel::kindOf(id);
     if (kind == ClientListModel::Kind::Client || kind == ClientListModel::Kind::Folder)
         return index.isValid() && !m_view.isExpanded(index);
-    if (!ClientListDragAndDrop::idOf(data, ClientListKeys::jobItemDragType)
-        && !ClientListDragAndDrop::idOf(data, ClientListKeys::jobSectionDragType))
+    if (!SidebarDragPayload::idOf(data, ClientListKeys::jobItemDragType)
+        && !SidebarDragPayload::idOf(data, ClientListKeys::jobSectionDragType))
         return false;
     auto job = Job::objectWithID(id);
     if (!job || job->isInvalidated() || job->isJobFolder() || !job->isEditable())

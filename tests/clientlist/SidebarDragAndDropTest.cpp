@@ -2,6 +2,7 @@
 #include "app/JobItemsController.h"
 #include "clientlist/ClientListDragAndDrop.h"
 #include "clientlist/ClientListKeys.h"
+#include "clientlist/SidebarDragPayload.h"
 #include "platform/Uuid.h"
 #include <QMimeData>
 
@@ -154,7 +155,7 @@ TEST_F(SidebarDragAndDropTest, RowsAreDraggedAsTheirKindAndTheBlankRowNotAtAll)
         std::unique_ptr<QMimeData> data(Drop::mimeDataForItem(object->id()));
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(data->formats(), QStringList{QString(type)});
-        EXPECT_EQ(Drop::idOf(*data, type), object->id());
+        EXPECT_EQ(SidebarDragPayload::idOf(*data, type), object->id());
     }
     EXPECT_EQ(Drop::mimeDataForItem(QString()), nullptr);
 }
