@@ -32,6 +32,8 @@ protected:
     void SetUp() override
     {
         JobItemTreeTest::SetUp();
+        // The tray item's visibility reads "showMenuIcon", whose default comes from registration.
+        Preferences::registerDefaultPreferences();
         write([&] {
             m_item = addTimedItem(0);
             m_timing = addStretch(*m_item, at(9), 65 * 60);
