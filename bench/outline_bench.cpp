@@ -226,18 +226,7 @@ int main(int argc, char** argv)
     shape.sectionsPerJob = 2;
     shape.largeJob = true;
     std::printf("generating 2 clients x 3 jobs of 10 items in 2 sections, and the large job\n");
-    const QString path = scratchFolder() + QStringLiteral("/outline.sqlite");
-    generateDatabase(path, shape);
-    db::Database::setDefaultConfiguration(ModelSchema::configuration(path, 1));
-    db::Database::defaultDatabase();
-    // A 10-item job: the first of the generated ones.
-    for (const auto& object : db::Database::defaultDatabase().allObjects(Job::schema())) {
-        auto job = std::static_pointer_cast<Job>(object);
-        if (job->title() != QLatin1String("Large Job") && !job->sections().isEmpty()) {
-            db::Database::defaultDatabase().write([&] { job->setTitle(QStringLiteral("Small Job")); });
-            break;
-        }
-    }
+    openDatabaseWithLargeAndSmallJob(QStringLiteral("outline.sqlite"), shape);
 
     benchmark::RegisterBenchmark("large job shown", showLarge)->Iterations(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("QStandardItemModel tree shown", showFloor)->Iterations(3)->Unit(benchmark::kMillisecond);

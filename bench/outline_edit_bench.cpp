@@ -219,17 +219,7 @@ int main(int argc, char** argv)
     shape.sectionsPerJob = 1;
     shape.largeJob = true;
     std::printf("generating 20 clients x 30 jobs of 10 items, and the large job\n");
-    const QString path = scratchFolder() + QStringLiteral("/outline_edit.sqlite");
-    generateDatabase(path, shape);
-    db::Database::setDefaultConfiguration(ModelSchema::configuration(path, 1));
-    db::Database::defaultDatabase();
-    for (const auto& object : db::Database::defaultDatabase().allObjects(Job::schema())) {
-        auto job = std::static_pointer_cast<Job>(object);
-        if (job->title() != QLatin1String("Large Job") && !job->sections().isEmpty()) {
-            db::Database::defaultDatabase().write([&] { job->setTitle(QStringLiteral("Small Job")); });
-            break;
-        }
-    }
+    openDatabaseWithLargeAndSmallJob(QStringLiteral("outline_edit.sqlite"), shape);
 
     benchmark::RegisterBenchmark("drop", drop)->Iterations(4)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("drop floor", dropFloor)->Iterations(4)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include "model/Job.h"
 #include "model/JobItem.h"
 #include "model/JobItemSection.h"
+#include "model/ModelSchema.h"
 #include "platform/db/Database.h"
 
 namespace tessary::bench {
@@ -15,6 +16,20 @@ std::shared_ptr<Job> jobTitled(const QString& title)
             return job;
     }
     return nullptr;
+}
+
+void openDatabaseWithLargeAndSmallJob(const QString& fileName, const Shape& shape)
+{
+    const QString path = scratchFolder() + u'/' + fileName;
+    generateDatabase(path, shape);
+    db::Database::setDefaultConfiguration(ModelSchema::configuration(path, 1));
+    for (const auto& object : db::Database::defaultDatabase().allObjects(Job::schema())) {
+        auto job = std::static_pointer_cast<Job>(object);
+        if (job->title() != QLatin1String("Large Job") && !job->sections().isEmpty()) {
+            db::Database::defaultDatabase().write([&] { job->setTitle(QStringLiteral("Small Job")); });
+            break;
+        }
+    }
 }
 
 void rememberEverythingOpen(const Job& job)

@@ -1,4 +1,5 @@
 #pragma once
+#include "support/GeneratedDatabase.h"
 #include <QString>
 #include <memory>
 
@@ -10,6 +11,9 @@ namespace tessary::bench {
 
 // The default database's job with this title, or none.
 std::shared_ptr<Job> jobTitled(const QString& title);
+// Generates the shape (with its large job) into the scratch folder, opens it as the default
+// database and titles the first other job with sections "Small Job", for large-beside-small rows.
+void openDatabaseWithLargeAndSmallJob(const QString& fileName, const Shape& shape);
 // Remembers every section and job item of the job open, so that showing it expands them all.
 void rememberEverythingOpen(const Job& job);
 
