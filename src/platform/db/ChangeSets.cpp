@@ -70,16 +70,14 @@ NotificationToken ChangeSets::add(std::shared_ptr<TokenState> state)
     if (state->kind == TokenState::Kind::List || state->kind == TokenState::Kind::Results) {
         state->initialPending = true;
         state->initialContent = primaryKeys(state->baseline);
-        MainQueue::async(
-            [state] {
-                state->initialPending = false;
-                CollectionChange initial;
-                initial.kind = CollectionChange::Kind::Initial;
-                initial.initial = std::move(state->initialContent);
-                if (state->valid && state->onCollection)
-                    state->onCollection(initial);
-            },
-            m_context.get());
+        enqueue({[state] {
+            state->initialPending = false;
+            CollectionChange initial;
+            initial.kind = CollectionChange::Kind::Initial;
+            initial.initial = std::move(state->initialContent);
+            if (state->valid && state->onCollection)
+                state->onCollection(initial);
+        }});
     }
     return NotificationToken(state);
 }
@@ -89,6 +87,33 @@ void ChangeSets::invalidateAll()
     for (const auto& state : m_tokens)
         state->valid = false;
     m_tokens.clear();
+    m_pending->clear();
+}
+
+void ChangeSets::enqueue(std::vector<std::function<void()>> deliveries)
+{
+    const size_t count = deliveries.size();
+    for (auto& delivery : deliveries)
+        m_pending->push_back(std::move(delivery));
+    MainQueue::async([queue = m_pending, count] { deliverFront(queue, count); }, m_context.get());
+}
+
+void ChangeSets::deliverFront(const std::shared_ptr<Queue>& queue, size_t count)
+{
+    // A drain may have delivered these already; then this turn delivers later ones early, which
+    // keeps the order and still comes after their commit.
+    for (; count > 0 && !queue->empty(); --count) {
+        auto delivery = std::move(queue->front());
+        queue->pop_front();
+        delivery();
+    }
+}
+
+void ChangeSets::deliverPending()
+{
+    const auto queue = m_pending;
+    while (!queue->empty())
+        deliverFront(queue, queue->size());
 }
 
 std::optional<ObjectChange> ChangeSets::objectChange(const WriteLog& log, Object* object) const
@@ -208,25 +233,28 @@ void ChangeSets::commit(const WriteLog& log, const TokenList& skip)
     }
     m_tokens.erase(std::remove_if(m_tokens.begin(), m_tokens.end(), [](const auto& state) { return !state->valid; }),
                    m_tokens.end());
-    if (!round.empty())
-        MainQueue::async([round = std::move(round)] { deliver(round); }, m_context.get());
+    std::vector<std::function<void()>> deliveries;
+    deliveries.reserve(round.size());
+    for (auto& delivery : round)
+        deliveries.push_back([delivery = std::move(delivery)] { deliver(delivery); });
+    if (!deliveries.empty())
+        enqueue(std::move(deliveries));
 }
 
-void ChangeSets::deliver(const std::vector<Delivery>& round)
+void ChangeSets::deliver(const Delivery& delivery)
 {
-    for (const auto& [state, payload] : round) {
-        // A handler earlier in the round may have invalidated this token, or closed the database.
-        if (!state->valid)
-            continue;
-        if (const auto* objectChange = std::get_if<ObjectChange>(&payload)) {
-            if (state->onObject)
-                state->onObject(*objectChange);
-        } else if (const auto* collectionChange = std::get_if<CollectionChange>(&payload)) {
-            if (state->onCollection)
-                state->onCollection(*collectionChange);
-        } else if (state->onDatabase) {
-            state->onDatabase();
-        }
+    const auto& [state, payload] = delivery;
+    // A handler earlier in the round may have invalidated this token, or closed the database.
+    if (!state->valid)
+        return;
+    if (const auto* objectChange = std::get_if<ObjectChange>(&payload)) {
+        if (state->onObject)
+            state->onObject(*objectChange);
+    } else if (const auto* collectionChange = std::get_if<CollectionChange>(&payload)) {
+        if (state->onCollection)
+            state->onCollection(*collectionChange);
+    } else if (state->onDatabase) {
+        state->onDatabase();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/TokenState.h"
 #include "platform/db/WriteLog.h"
 #include <QObject>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <variant>
@@ -25,6 +26,8 @@ public:
     void commit(const WriteLog& log, const TokenList& skip);
     // Closing: no token receives anything more, not even the rest of a round being delivered.
     void invalidateAll();
+    // Delivers now, in order, everything queued so far and what those handlers queue in turn.
+    void deliverPending();
 
 private:
     using Payload = std::variant<ObjectChange, CollectionChange, std::monostate>;
@@ -35,10 +38,18 @@ private:
                                                      std::vector<ObjectPtr> now) const;
     void queueCollectionChange(std::vector<Delivery>& deliveries, const std::shared_ptr<TokenState>& state,
                                CollectionChange change, bool deliver) const;
-    static void deliver(const std::vector<Delivery>& round);
+    static void deliver(const Delivery& delivery);
+    // Queues deliveries and one turn of the main loop that delivers that many from the front.
+    void enqueue(std::vector<std::function<void()>> deliveries);
+    using Queue = std::deque<std::function<void()>>;
+    // Static, holding the queue: a handler may close the database and free this object.
+    static void deliverFront(const std::shared_ptr<Queue>& queue, size_t count);
 
     Query m_query;
     std::vector<std::shared_ptr<TokenState>> m_tokens; // registration order
+    // One queue for initial events and updates, so a drain keeps their order even when it starts
+    // inside a handler in the middle of a round.
+    std::shared_ptr<Queue> m_pending = std::make_shared<Queue>();
     // Queued deliveries are dropped with it when the database closes.
     std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
 };

@@ -211,6 +211,15 @@ void Database::cancelWrite()
 
 bool Database::isInWriteTransaction() const { return m_impl->inWrite; }
 
+void Database::deliverPendingChanges()
+{
+    if (m_impl->inWrite)
+        TESSARY_FATAL(QStringLiteral("Change sets were delivered inside a write transaction"));
+    // The handlers may close the database; the queue outlives it.
+    const std::shared_ptr<DatabaseImpl> impl = m_impl;
+    impl->changeSets.deliverPending();
+}
+
 void Database::whenWriteEnds(std::function<void(bool committed)> action)
 {
     m_impl->requireWrite();

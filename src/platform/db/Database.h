@@ -93,6 +93,10 @@ public:
 
     // Called after every commit.
     NotificationToken observe(DatabaseChangeHandler handler);
+    // Delivers every change set still queued, in order, before returning; a command that patches
+    // rows itself calls it first, so earlier commits of the same turn are already applied. Never
+    // inside a write.
+    void deliverPendingChanges();
 
     // Tests: make the next commits fail in SQLite, to exercise the failure path.
     void setFailCommitsForTesting(bool fail);

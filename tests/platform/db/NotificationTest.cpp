@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 using namespace tessary;
 using namespace tessary::db;
@@ -235,6 +236,50 @@ TEST_F(NotificationTest, TwoCommitsBeforeDeliveryGiveTwoChangeSetsEachFromTheLas
     EXPECT_EQ(databaseChanges, 2);
     EXPECT_EQ(betweenChanges, 1); // registered after the first commit: the second only
     EXPECT_EQ(lateChanges, 0);
+}
+
+TEST_F(NotificationTest, DeliveringPendingChangesNowKeepsTheirOrderAndDeliversNothingTwice)
+{
+    std::vector<CollectionChange> seen;
+    NotificationToken token = m_person->dogs().observe([&](const CollectionChange& c) { seen.push_back(c); });
+    const QStringList before = ids();
+    m_db->write([&] { m_person->dogs().removeAt(0); });
+    const QStringList afterFirst = ids();
+    m_db->write([&] { m_person->dogs().append(std::make_shared<Dog>()); });
+
+    m_db->deliverPendingChanges();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].initial, before);
+    QStringList rows = seen[0].initial;
+    apply(rows, seen[1], afterFirst);
+    apply(rows, seen[2], ids());
+    EXPECT_EQ(rows, ids());
+
+    MainQueue::drain();
+    EXPECT_EQ(seen.size(), 3u);
+    m_db->write([&] { m_person->dogs().removeAt(0); });
+    MainQueue::drain();
+    EXPECT_EQ(seen.size(), 4u);
+}
+
+TEST_F(NotificationTest, ADrainStartedInsideAHandlerFinishesTheRoundBeforeTheNextCommit)
+{
+    QStringList order;
+    bool drained = false;
+    NotificationToken first = m_db->observe([&] {
+        order << QStringLiteral("database");
+        if (!std::exchange(drained, true))
+            m_db->deliverPendingChanges();
+    });
+    NotificationToken list = m_person->dogs().observe([&](const CollectionChange& c) {
+        if (c.kind == CollectionChange::Kind::Update)
+            order << QStringLiteral("list %1").arg(c.deletions.empty() ? QStringLiteral("append") : QStringLiteral("remove"));
+    });
+    MainQueue::drain();
+    m_db->write([&] { m_person->dogs().removeAt(0); });
+    m_db->write([&] { m_person->dogs().append(std::make_shared<Dog>()); });
+    MainQueue::drain();
+    EXPECT_EQ(order, (QStringList{"database", "list remove", "database", "list append"}));
 }
 
 TEST_F(NotificationTest, ObjectChangesNameFieldsInSchemaOrderWithOldAndNewValues)
