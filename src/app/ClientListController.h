@@ -35,6 +35,8 @@ public:
     virtual void showCreateInvoiceSheet(int row) = 0;
     // Shows a client or job in the sidebar, so that the detail area shows the job.
     virtual void reveal(const std::shared_ptr<BaseObject>& /*object*/) {}
+    // A drag from the job-items outline ended; true when it dropped into the job shown.
+    virtual void endSpringLoading(bool /*droppedInShownJob*/) {}
 
     // Whether the item is enabled; may retitle it.
     virtual bool validateMenuItem(MenuCommand command, QAction* item) = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 class QAction;
+class QMimeData;
 class QObject;
 class QWidget;
 
@@ -36,9 +37,10 @@ public:
     // Whether the item is enabled; may retitle it.
     virtual bool validateMenuItem(MenuCommand command, QAction* item) = 0;
 
-    // Moving or copying a section or job item into another job (the sidebar's job-row drops).
-    virtual bool canMoveOrCopyToJob(const QString& /*id*/, const Job& /*target*/, bool /*copy*/) const { return false; }
-    virtual void moveOrCopyToJob(const QString& /*id*/, const std::shared_ptr<Job>& /*target*/, bool /*copy*/) {}
+    // Moving or copying the sections or job items of an outline drag into another job (the
+    // sidebar's job-row drops); the outline reads its own drag data.
+    virtual bool canMoveOrCopyToJob(const QMimeData& /*data*/, const Job& /*target*/, bool /*copy*/) const { return false; }
+    virtual void moveOrCopyToJob(const QMimeData& /*data*/, const std::shared_ptr<Job>& /*target*/, bool /*copy*/) {}
 
     // Commands the controller carries out itself while the focus is in its view.
     virtual bool handlesCommand(MenuCommand) const { return false; }

@@ -26,14 +26,7 @@ constexpr int kIndicatorLine = 2;
 bool isLive(const std::shared_ptr<Job>& job) { return job && !job->isInvalidated(); }
 bool isLive(const std::shared_ptr<Client>& client) { return client && !client->isInvalidated(); }
 
-// Job items and sections are the job-items outline's; the sidebar only passes their id on.
-std::optional<QString> jobItemsID(const QMimeData& data)
-{
-    if (auto id = SidebarDragPayload::idOf(data, ClientListKeys::jobItemDragType))
-        return id;
-    return SidebarDragPayload::idOf(data, ClientListKeys::jobSectionDragType);
-}
-
+// Job items and sections are the job-items outline's; the sidebar passes their drag data on.
 bool hasJobItems(const QMimeData& data)
 {
     return data.hasFormat(QString(ClientListKeys::jobItemDragType)) || data.hasFormat(QString(ClientListKeys::jobSectionDragType));
@@ -75,13 +68,12 @@ ClientListDragAndDrop::Operation ClientListDragAndDrop::validate(const Drag& dra
     const Operation operation = drag.copy ? copy : move;
 
     if (hasJobItems(data)) {
-        const auto id = jobItemsID(data);
         auto job = target.item && target.childIndex == -1 ? Job::objectWithID(*target.item) : nullptr;
         AppDelegate* app = AppDelegate::shared();
         JobItemsController* items = app ? app->jobItemsViewController() : nullptr;
-        if (!id || !isLive(job) || !items)
+        if (!isLive(job) || !items)
             return none;
-        return items->canMoveOrCopyToJob(*id, *job, drag.copy) ? operation : none;
+        return items->canMoveOrCopyToJob(data, *job, drag.copy) ? operation : none;
     }
 
     if (data.hasFormat(QString(ClientListKeys::clientDragType))) {
@@ -135,7 +127,7 @@ bool ClientListDragAndDrop::accept(const Drag& drag, const Target& target)
         if (!items || !isLive(job))
             return false;
         m_springLoading->setDropTargetID(checked.item);
-        items->moveOrCopyToJob(*jobItemsID(data), job, drag.copy);
+        items->moveOrCopyToJob(data, job, drag.copy);
         return true;
     }
     if (auto clientID = SidebarDragPayload::idOf(data, ClientListKeys::clientDragType)) {

@@ -112,7 +112,7 @@ public:
                        const std::shared_ptr<Job>& folder, int index, bool copy, bool scrollToJob);
     static QStringList folderIDs(const Job& job);
     // The job-items outline's drag ended; true when it dropped into the job it shows.
-    void endSpringLoading(bool droppedInShownJob);
+    void endSpringLoading(bool droppedInShownJob) override;
 
     ClientOutlineView* outlineView() const { return m_outlineView; }
     ClientListModel* listModel() const { return m_model; }

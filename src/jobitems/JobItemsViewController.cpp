@@ -108,9 +108,13 @@ void JobItemsViewController::duplicateSelectedJobItemWithoutTimingDataAction(QOb
     m_duplication->duplicateSelectedJobItemAction(false);
 }
 void JobItemsViewController::deleteSelectedJobItemAction(QObject*) { m_deletion->deleteSelectedJobItemAction(); }
-bool JobItemsViewController::canMoveOrCopyToJob(const QString& id, const Job& target, bool copy) const
+bool JobItemsViewController::canMoveOrCopyToJob(const QMimeData& data, const Job& target, bool copy) const
 {
-    return OutlineTransfer::canMoveOrCopyToJob(id, target, copy);
+    return OutlineTransfer::canMoveOrCopyToJob(OutlineDragPayload::read(data), target, copy);
+}
+void JobItemsViewController::moveOrCopyToJob(const QMimeData& data, const std::shared_ptr<Job>& target, bool copy)
+{
+    m_transfer->moveOrCopyToJob(OutlineDragPayload::read(data), target, copy);
 }
 void JobItemsViewController::moveOrCopyToJob(const QString& id, const std::shared_ptr<Job>& target, bool copy)
 {

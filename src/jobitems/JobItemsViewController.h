@@ -140,8 +140,9 @@ public:
     OutlineMenus* menus() const { return m_menus; }
     OutlineDragAndDrop* dragAndDrop() const { return m_dragAndDrop; }
     OutlineTransfer& transfer() const { return *m_transfer; }
-    bool canMoveOrCopyToJob(const QString& id, const Job& target, bool copy) const override;
-    void moveOrCopyToJob(const QString& id, const std::shared_ptr<Job>& target, bool copy) override;
+    bool canMoveOrCopyToJob(const QMimeData& data, const Job& target, bool copy) const override;
+    void moveOrCopyToJob(const QMimeData& data, const std::shared_ptr<Job>& target, bool copy) override;
+    void moveOrCopyToJob(const QString& id, const std::shared_ptr<Job>& target, bool copy);
     // The last drag from this outline ended in the shown job.
     bool dragWasDroppedInShownJob() const { return m_dragWasDroppedInShownJob; }
     void setDragWasDroppedInShownJob(bool dropped) { m_dragWasDroppedInShownJob = dropped; }

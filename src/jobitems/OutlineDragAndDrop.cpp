@@ -1,5 +1,7 @@
 #include "jobitems/OutlineDragAndDrop.h"
+#include "app/AppDelegate.h"
 #include "app/AppKeys.h"
+#include "app/ClientListController.h"
 #include "jobitems/JobItemsKeys.h"
 #include "jobitems/JobItemsViewController.h"
 #include "jobitems/JobOutlineModel.h"
@@ -495,9 +497,16 @@ void OutlineDragAndDrop::startDrag()
     drag->setMimeData(OutlineDragPayload::mimeData(rows));
     m_controller.setDragWasDroppedInShownJob(false);
     m_controller.setDragRunning(true);
+    const QPointer<OutlineDragAndDrop> alive(this);
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    if (!alive)
+        return;
     m_controller.setDragRunning(false);
     hideIndicator();
+    // The sidebar stops spring loading and goes back to the job it showed, unless we dropped here.
+    if (AppDelegate* app = AppDelegate::shared())
+        if (ClientListController* clientList = app->clientListViewController())
+            clientList->endSpringLoading(m_controller.dragWasDroppedInShownJob());
 }
 
 } // namespace tessary

@@ -24,10 +24,11 @@ public:
     void duplicateSelectedJobItemWithoutTimingDataAction(QObject*) override {}
     void deleteSelectedJobItemAction(QObject*) override {}
     bool validateMenuItem(MenuCommand, QAction*) override { return false; }
-    bool canMoveOrCopyToJob(const QString&, const Job& target, bool) const override { return target.id() == allowed; }
-    void moveOrCopyToJob(const QString& id, const std::shared_ptr<Job>& target, bool copy) override
+    bool canMoveOrCopyToJob(const QMimeData&, const Job& target, bool) const override { return target.id() == allowed; }
+    // The whole drag data is handed on, so that every dragged id reaches the outline.
+    void moveOrCopyToJob(const QMimeData& data, const std::shared_ptr<Job>& target, bool copy) override
     {
-        moves.push_back({id, target->id(), copy});
+        moves.push_back({QString::fromUtf8(data.data(QString(ClientListKeys::jobItemDragType))), target->id(), copy});
     }
 
     QString allowed;
@@ -209,7 +210,8 @@ TEST_F(SidebarDragAndDropTest, ClientReordersMoveTheListInOneWriteAndKeepOpenRow
 
 TEST_F(SidebarDragAndDropTest, JobItemsDropOnlyOnJobRowsTheOutlineAllows)
 {
-    const auto items = dataWith(ClientListKeys::jobItemDragType, newUuidString());
+    const QString itemID = newUuidString();
+    const auto items = dataWith(ClientListKeys::jobItemDragType, itemID);
     // Without the outline nothing is taken.
     EXPECT_EQ(validate(*items, m_other->id(), -1), Drop::none);
 
@@ -225,6 +227,7 @@ TEST_F(SidebarDragAndDropTest, JobItemsDropOnlyOnJobRowsTheOutlineAllows)
 
     EXPECT_TRUE(drops().accept({items.get(), true, true}, {m_other->id(), -1}));
     ASSERT_EQ(outlineController.moves.size(), 1u);
+    EXPECT_EQ(outlineController.moves[0].id, itemID);
     EXPECT_EQ(outlineController.moves[0].job, m_other->id());
     EXPECT_TRUE(outlineController.moves[0].copy);
     EXPECT_FALSE(drops().accept({items.get(), false, true}, {m_job->id(), -1}));
