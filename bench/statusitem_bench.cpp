@@ -1,5 +1,7 @@
-// Rebuilding the tray popover for the 1,000-item job in 10 sections (three pop-ups, as on every
-// change of the shown job item) beside filling plain item models with the same rows.
+// Refreshing the tray popover for the 1,000-item job in 10 sections (three pop-ups, as on every
+// change of the shown job item, each minute save included) beside filling plain item models with
+// the same rows: once with the lists unchanged, once with every pop-up emptied first, so that all
+// three are rebuilt.
 #include "model/Client.h"
 #include "model/Job.h"
 #include "model/JobItem.h"
@@ -21,10 +23,12 @@ using namespace tessary::bench;
 
 namespace {
 
-template <class F> double medianMilliseconds(int runs, F&& work)
+// prepare runs before each timed run of work, untimed.
+template <class F, class P = void (*)()> double medianMilliseconds(int runs, F&& work, P&& prepare = [] {})
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
+        prepare();
         const auto start = std::chrono::steady_clock::now();
         work();
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -61,6 +65,12 @@ int main(int argc, char** argv)
     popover.show();
     const int runs = 30;
     const double refresh = medianMilliseconds(runs, [&] { popover.refresh(); });
+    const double rebuild = medianMilliseconds(
+        runs, [&] { popover.refresh(); },
+        [&] {
+            for (QComboBox* popUp : {popover.clientPopUpButton(), popover.jobPopUpButton(), popover.jobItemPopUpButton()})
+                static_cast<QStandardItemModel*>(popUp->model())->setRowCount(0);
+        });
 
     // The floor: the same rows as plain entries, without the popover's lookups.
     QStandardItemModel clients, jobs, items;
@@ -78,8 +88,10 @@ int main(int argc, char** argv)
                 items.appendRow(new QStandardItem(QStringLiteral("  ") + each->title()));
         }
     });
-    std::printf("%-52s %8.3f ms\n", "refresh() of the popover on the 1,000-item job", refresh);
-    std::printf("%-52s %8.3f ms\n", "floor: plain item models with the same rows", floor);
-    std::printf("ratio %5.2f (target at most 2.0) %s\n", refresh / floor, refresh <= 2 * floor ? "met" : "NOT met");
+    std::printf("%-60s %8.3f ms\n", "floor: plain item models with the same rows", floor);
+    std::printf("%-60s %8.3f ms  ratio %5.2f (target at most 2.0) %s\n", "refresh() of the popover on the 1,000-item job",
+                refresh, refresh / floor, refresh <= 2 * floor ? "met" : "NOT met");
+    std::printf("%-60s %8.3f ms  ratio %5.2f (target at most 2.0) %s\n", "the same, all three pop-ups rebuilt", rebuild,
+                rebuild / floor, rebuild <= 2 * floor ? "met" : "NOT met");
     return 0;
 }

@@ -19,24 +19,49 @@ namespace {
 
 template <class T> bool isLive(const std::shared_ptr<T>& object) { return object && !object->isInvalidated(); }
 
-QStandardItem* entry(const QString& title, const QString& id, bool enabled = true)
-{
-    auto* item = new QStandardItem(title);
-    item->setData(id, StatusItemViewController::idRole);
-    item->setFlags(enabled ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
-    return item;
-}
-
-QStandardItem* separator()
-{
-    auto* item = new QStandardItem;
-    // QComboBox draws a row with this description as a separator line.
-    item->setData(QStringLiteral("separator"), Qt::AccessibleDescriptionRole);
-    item->setFlags(Qt::NoItemFlags);
-    return item;
-}
+// QComboBox draws a row with this description as a separator line.
+const QString separatorDescription = QStringLiteral("separator");
+const QString indent = QStringLiteral("  ");
 
 } // namespace
+
+// One entry of a pop-up as the popover would show it; kept apart from its item, so an unchanged
+// list is left as it is.
+struct StatusItemViewController::PopUpRow {
+    QString title;
+    QString id;
+    bool indented = false;
+    bool enabled = true;
+    bool separator = false;
+
+    QString text() const { return indented ? indent + title : title; }
+
+    bool shownBy(const QStandardItem& item) const
+    {
+        if (separator)
+            return item.data(Qt::AccessibleDescriptionRole).toString() == separatorDescription;
+        const QString shown = item.text();
+        // Compared in place, so that an unchanged list makes no new strings.
+        const bool sameText = indented ? shown.size() == indent.size() + title.size() && shown.startsWith(indent)
+                                             && QStringView(shown).mid(indent.size()) == title
+                                       : shown == title;
+        return sameText && item.isEnabled() == enabled && item.data(idRole).toString() == id
+               && item.data(Qt::AccessibleDescriptionRole).isNull();
+    }
+
+    QStandardItem* makeItem() const
+    {
+        auto* item = new QStandardItem;
+        if (separator) {
+            item->setData(separatorDescription, Qt::AccessibleDescriptionRole);
+        } else {
+            item->setText(text());
+            item->setData(id, idRole);
+        }
+        item->setFlags(enabled && !separator ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
+        return item;
+    }
+};
 
 StatusItemViewController::StatusItemViewController(SelectedJobItemSource selectedJobItemSource, QWidget* parent)
     : QWidget(parent)
@@ -57,7 +82,9 @@ StatusItemViewController::StatusItemViewController(SelectedJobItemSource selecte
     m_jobPopUpButton = new QComboBox(this);
     m_jobItemPopUpButton = new QComboBox(this);
     for (QComboBox* popUp : {m_clientPopUpButton.data(), m_jobPopUpButton.data(), m_jobItemPopUpButton.data()}) {
-        popUp->setModel(new QStandardItemModel(popUp));
+        // One column from the start: the rows are then inserted alone, without a column insertion
+        // nested inside.
+        popUp->setModel(new QStandardItemModel(0, 1, popUp));
         popUp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         popUp->setMinimumContentsLength(16);
     }
@@ -176,49 +203,79 @@ void StatusItemViewController::refresh()
     m_timerButton->updateAppearance();
 }
 
-void StatusItemViewController::fill(QComboBox* popUp, QList<QStandardItem*> items, const QString& selectedID)
+void StatusItemViewController::fill(QComboBox* popUp, const std::vector<PopUpRow>& rows, int selected)
 {
     auto* model = static_cast<QStandardItemModel*>(popUp->model());
-    model->setRowCount(0);
-    for (QStandardItem* item : items)
-        model->appendRow(item);
-    const int index = selectedID.isEmpty() ? -1 : popUp->findData(selectedID, idRole);
-    if (index >= 0)
-        popUp->setCurrentIndex(index);
+    bool unchanged = model->rowCount() == static_cast<int>(rows.size());
+    for (int row = 0; unchanged && row < model->rowCount(); ++row)
+        unchanged = rows[static_cast<size_t>(row)].shownBy(*model->item(row));
+    if (!unchanged) {
+        // One insertion for the whole list: the pop-up lays out its rows once, not once a row.
+        QList<QStandardItem*> items;
+        items.reserve(static_cast<qsizetype>(rows.size()));
+        for (const PopUpRow& row : rows)
+            items.append(row.makeItem());
+        model->setRowCount(0);
+        model->invisibleRootItem()->appendRows(items);
+    }
+    if (selected >= 0)
+        popUp->setCurrentIndex(selected);
 }
 
 void StatusItemViewController::reloadClientPopUp(const std::shared_ptr<Profile>& profile,
                                                  const std::shared_ptr<Client>& client)
 {
-    QList<QStandardItem*> items;
-    for (const std::shared_ptr<Client>& each : profile->currentClients())
-        items.append(entry(each->name(), each->id()));
-    fill(m_clientPopUpButton, items, client ? client->id() : QString());
+    std::vector<PopUpRow> rows;
+    int selected = -1;
+    for (const std::shared_ptr<Client>& each : profile->currentClients()) {
+        if (client && each->id() == client->id())
+            selected = static_cast<int>(rows.size());
+        rows.push_back({each->name(), each->id()});
+    }
+    fill(m_clientPopUpButton, rows, selected);
 }
 
 void StatusItemViewController::reloadJobPopUp(const std::shared_ptr<Client>& client, const std::shared_ptr<Job>& job)
 {
-    QList<QStandardItem*> items;
-    for (const std::shared_ptr<Job>& each : client->currentJobList())
-        items.append(entry(each->title(), each->id()));
-    fill(m_jobPopUpButton, items, job ? job->id() : QString());
+    std::vector<PopUpRow> rows;
+    int selected = -1;
+    for (const std::shared_ptr<Job>& each : client->currentJobList()) {
+        if (job && each->id() == job->id())
+            selected = static_cast<int>(rows.size());
+        rows.push_back({each->title(), each->id()});
+    }
+    fill(m_jobPopUpButton, rows, selected);
 }
 
 void StatusItemViewController::reloadJobItemPopUp(const std::shared_ptr<Job>& job,
                                                   const std::shared_ptr<JobItem>& jobItem)
 {
-    QList<QStandardItem*> items;
+    std::vector<PopUpRow> rows;
+    int selected = -1;
+    // Whether the job lets its items be edited is the same for all of them: asked of the first
+    // item that is not locked itself, not of every row.
+    std::optional<bool> jobAllowsEditing;
     bool first = true;
     for (const std::shared_ptr<JobItemSection>& section : job->sections()) {
         if (!first) {
-            items.append(separator());
-            items.append(entry(section->title(), QString(), false));
+            rows.push_back({QString(), QString(), false, false, true});
+            rows.push_back({section->title(), QString(), false, false});
         }
         first = false;
-        for (const std::shared_ptr<JobItem>& each : section->jobItems())
-            items.append(entry(QStringLiteral("  ") + each->title(), each->id(), each->isEditable()));
+        for (const std::shared_ptr<JobItem>& each : section->jobItems()) {
+            bool editable = !each->locked();
+            if (editable) {
+                if (!jobAllowsEditing)
+                    jobAllowsEditing = each->isEditable();
+                editable = *jobAllowsEditing;
+            }
+            const QString id = each->id();
+            if (jobItem && id == jobItem->id())
+                selected = static_cast<int>(rows.size());
+            rows.push_back({each->title(), id, true, editable});
+        }
     }
-    fill(m_jobItemPopUpButton, items, jobItem ? jobItem->id() : QString());
+    fill(m_jobItemPopUpButton, rows, selected);
 }
 
 QString StatusItemViewController::idAt(const QComboBox* popUp, int index)

@@ -78,7 +78,10 @@ private:
     void postStop();
     void objectChanged(const db::ObjectChange& change);
     static QString idAt(const QComboBox* popUp, int index);
-    static void fill(QComboBox* popUp, QList<QStandardItem*> items, const QString& selectedID);
+    struct PopUpRow;
+    // Shows the rows, rebuilding the pop-up's model only when they differ from what it shows,
+    // and chooses the row at selected (none when negative).
+    static void fill(QComboBox* popUp, const std::vector<PopUpRow>& rows, int selected);
 
     QPointer<StatusItemTimerButton> m_timerButton;
     QPointer<QLabel> m_logoImageView;

@@ -241,6 +241,40 @@ TEST_F(StatusItemViewControllerTest, AnAddedJobItemRebuildsThePopUp)
     EXPECT_EQ(m_popover->clientNameLabel()->text(), QStringLiteral("Acme Ltd"));
 }
 
+TEST_F(StatusItemViewControllerTest, AnUnchangedListIsKeptAndAnyChangedRowRebuildsIt)
+{
+    make(m_design);
+    QComboBox* popUp = m_popover->jobItemPopUpButton();
+    int insertions = 0;
+    QObject::connect(popUp->model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    m_popover->refresh();
+    select(m_build);
+    MainQueue::drain();
+    EXPECT_EQ(insertions, 0);
+    EXPECT_EQ(popUp->currentIndex(), indexOf(popUp, m_build->id()));
+
+    // Each change is one insertion of the whole list; editability is the job's and each item's.
+    const struct {
+        std::function<void()> change;
+        QStringList shown;
+    } cases[] = {
+        {[&] { m_build->setTitle(QStringLiteral("Built")); },
+         {"  Design", "  Built", "---", "B (off)", "  Review (off)", "---", "C (off)", "  Launch"}},
+        {[&] { m_design->setLocked(true); },
+         {"  Design (off)", "  Built", "---", "B (off)", "  Review (off)", "---", "C (off)", "  Launch"}},
+        {[&] { m_job->setLocked(true); },
+         {"  Design (off)", "  Built (off)", "---", "B (off)", "  Review (off)", "---", "C (off)", "  Launch (off)"}},
+    };
+    int expected = 0;
+    for (const auto& each : cases) {
+        write(each.change);
+        MainQueue::drain();
+        EXPECT_EQ(insertions, ++expected);
+        EXPECT_EQ(entries(popUp), each.shown);
+        EXPECT_EQ(popUp->currentIndex(), indexOf(popUp, m_build->id()));
+    }
+}
+
 TEST_F(StatusItemViewControllerTest, ARefusedStartLeavesTheButtonStopped)
 {
     make(m_design);
