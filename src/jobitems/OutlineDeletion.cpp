@@ -130,6 +130,7 @@ void OutlineDeletion::stopTimerIfRunningIn(const BaseObject& object)
 void OutlineDeletion::trashSection(const std::shared_ptr<JobItemSection>& section)
 {
     stopTimerIfRunningIn(*section);
+    deliverPendingChanges();
     db::Database& database = db::Database::defaultDatabase();
     JobOutlineModel* model = m_controller.model();
     const auto sections = m_controller.sections();
@@ -151,6 +152,7 @@ void OutlineDeletion::trashSection(const std::shared_ptr<JobItemSection>& sectio
 void OutlineDeletion::trashJobItem(const std::shared_ptr<JobItem>& jobItem)
 {
     stopTimerIfRunningIn(*jobItem);
+    deliverPendingChanges();
     auto section = aliveOrNone(jobItem->section());
     if (!section)
         return;
@@ -197,6 +199,7 @@ void OutlineDeletion::selectNeighbour(const JobItemSection& section, int formerI
 void OutlineDeletion::deleteTimingItem(const std::shared_ptr<JobTimingItem>& timingItem)
 {
     stopTimerIfRunningIn(*timingItem);
+    deliverPendingChanges();
     auto jobItem = aliveOrNone(timingItem->jobItem());
     if (!jobItem)
         return;
@@ -237,6 +240,7 @@ void OutlineDeletion::registerUndo(const std::shared_ptr<BaseObject>& object)
 
 void OutlineDeletion::restoreDeletedObject(const std::shared_ptr<BaseObject>& object, const QString& actionName)
 {
+    deliverPendingChanges();
     if (!BaseObject::isAlive(object))
         return;
     auto* trashable = dynamic_cast<Trashable*>(object.get());

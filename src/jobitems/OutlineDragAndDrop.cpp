@@ -164,10 +164,16 @@ bool OutlineDragAndDrop::acceptDrop(const OutlineDragPayload& payload, bool copy
 {
     if (payload.isEmpty())
         return false;
+    // The target is held by id across the delivery, which may change the rows under it.
+    const QString parentID = target.parent.isValid() ? m_controller.model()->idAt(target.parent) : QString();
+    deliverPendingChanges();
+    const Target current{parentID.isEmpty() ? QModelIndex() : m_controller.model()->firstIndexOf(parentID), target.childIndex};
+    if (!parentID.isEmpty() && !current.parent.isValid())
+        return true;
     if (payload.hasSections())
-        dropSections(payload, copy, target);
+        dropSections(payload, copy, current);
     else if (payload.hasJobItems())
-        dropJobItems(payload, copy, target);
+        dropJobItems(payload, copy, current);
     return true;
 }
 
@@ -430,6 +436,8 @@ bool OutlineDragAndDrop::handleDrag(QDropEvent* event, bool drop)
                                                                             : OutlineDragPayload();
     const bool copy = event->modifiers() & Qt::ControlModifier;
     const QPoint point = event->position().toPoint();
+    if (drop && !payload.isEmpty())
+        deliverPendingChanges();
     bool refused = false;
     const auto target = validateDrop(payload, copy, proposalAt(point), m_controller.outlineView()->indexAt(point), &refused);
     if (!target) {

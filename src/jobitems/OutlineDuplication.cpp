@@ -52,6 +52,7 @@ QModelIndex OutlineDuplication::insertRow(const QModelIndex& parent, const QStri
 
 void OutlineDuplication::duplicateSection(const JobItemSection& section, bool withTimingData)
 {
+    deliverPendingChanges();
     const std::optional<int> index = section.indexInJob();
     auto job = aliveOrNone(section.job());
     if (!index || !job)
@@ -71,6 +72,7 @@ void OutlineDuplication::duplicateSection(const JobItemSection& section, bool wi
 
 void OutlineDuplication::duplicateJobItem(const JobItem& jobItem, bool withTimingData)
 {
+    deliverPendingChanges();
     const std::optional<int> index = jobItem.indexInSection();
     auto section = aliveOrNone(jobItem.section());
     if (!index || !section)
@@ -94,6 +96,7 @@ void OutlineDuplication::duplicateJobItem(const JobItem& jobItem, bool withTimin
 
 void OutlineDuplication::duplicateTimingItem(const JobTimingItem& timingItem)
 {
+    deliverPendingChanges();
     const std::optional<int> index = timingItem.indexInJobItem();
     auto jobItem = aliveOrNone(timingItem.jobItem());
     if (!index || !jobItem)

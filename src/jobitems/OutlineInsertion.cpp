@@ -31,6 +31,7 @@ void OutlineInsertion::editTitle(const QModelIndex& row)
 
 void OutlineInsertion::insertSection(int index)
 {
+    deliverPendingChanges();
     auto job = aliveOrNone(m_controller.job());
     if (!job)
         return;
@@ -54,6 +55,7 @@ void OutlineInsertion::insertSection(int index)
 
 void OutlineInsertion::insertJobItem(JobItemSection& section, int index)
 {
+    deliverPendingChanges();
     JobOutlineModel* model = m_controller.model();
     const QModelIndex sectionRow = model->firstIndexOf(section.id());
     m_controller.setExpanded(true, sectionRow);

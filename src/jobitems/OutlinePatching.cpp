@@ -1,5 +1,6 @@
 #include "jobitems/OutlinePatching.h"
 #include "jobitems/JobOutlineModel.h"
+#include "platform/db/Database.h"
 #include <algorithm>
 
 namespace tessary {
@@ -17,6 +18,13 @@ int cachedRowFor(const JobOutlineModel& model, const QModelIndex& parent, const 
             return before + 1;
     }
     return std::min(liveIndex, limit);
+}
+
+void deliverPendingChanges()
+{
+    db::Database& database = db::Database::defaultDatabase();
+    if (!database.isInWriteTransaction())
+        database.deliverPendingChanges();
 }
 
 db::TokenList skipping(const db::NotificationToken* token)

@@ -13,6 +13,10 @@ class JobOutlineModel;
 // has not been delivered yet cannot shift the patch.
 int cachedRowFor(const JobOutlineModel& model, const QModelIndex& parent, const QStringList& liveIDs, int liveIndex);
 
+// Applies every change set still queued, so that a command's own patch meets rows that already
+// hold each earlier commit of this turn (the timer's save right before a trash, say).
+void deliverPendingChanges();
+
 // The tokens a write skips: the given one when it is held, none otherwise.
 db::TokenList skipping(const db::NotificationToken* token);
 

@@ -51,6 +51,7 @@ void OutlineTransfer::moveOrCopyToJob(const OutlineDragPayload& payload, const s
 {
     if (!target)
         return;
+    deliverPendingChanges();
     const auto kind = payload.hasSections() ? OutlineDragPayload::Kind::Section : OutlineDragPayload::Kind::JobItem;
     std::vector<std::shared_ptr<JobItem>> items;
     std::vector<std::shared_ptr<JobItemSection>> sections;

@@ -1,7 +1,9 @@
 #include "OutlineEditingTest.h"
 #include "jobitems/JobItemsKeys.h"
 #include "jobitems/OutlineDragAndDrop.h"
+#include "app/ClientListController.h"
 #include <QMimeData>
+#include <QTimer>
 
 namespace tessary::test {
 namespace {
@@ -209,6 +211,47 @@ TEST_F(OutlineDragAndDropTest, aDropWithoutASourceIsRefused)
     EXPECT_FALSE(dropEvent.isAccepted());
     EXPECT_EQ(m_third->jobItems().count(), 1);
     EXPECT_FALSE(dnd().indicator()->isVisible());
+}
+
+// The sidebar as a drag's end reaches it.
+class SidebarAtDragEnd : public ClientListController {
+public:
+    QWidget* view() const override { return m_view.get(); }
+    int selectedRow() const override { return -1; }
+    void load(const std::shared_ptr<Profile>&) override {}
+    void insertNewClient(int) override {}
+    std::shared_ptr<BaseObject> newJobContainer(int) const override { return nullptr; }
+    void insertNewJob(const std::shared_ptr<BaseObject>&, int, bool) override {}
+    void insertNewJobFolder(const std::shared_ptr<BaseObject>&, int) override {}
+    void duplicateSelectedClientAction(QObject*) override {}
+    void duplicateSelectedClientWithoutTimingDataAction(QObject*) override {}
+    void deleteSelectedThingAction(QObject*) override {}
+    void showCreateInvoiceSheet(int) override {}
+    bool validateMenuItem(MenuCommand, QAction*) override { return false; }
+    void endSpringLoading(bool droppedInShownJob) override { ends.push_back(droppedInShownJob); }
+
+    std::vector<bool> ends;
+    std::unique_ptr<QWidget> m_view = std::make_unique<QWidget>();
+};
+
+// The offscreen platform ends every drag at once, unaccepted: what a drag let go where nothing
+// takes it reports. A drop during the drag needs a real display (the end-to-end tests).
+TEST_F(OutlineDragAndDropTest, theEndOfEveryDragReachesTheSidebar)
+{
+    SidebarAtDragEnd sidebar;
+    m_delegate->setClientListViewController(&sidebar);
+    m_controller->setDragWasDroppedInShownJob(true);
+    QWidget* viewport = view().viewport();
+    auto send = [viewport](QEvent::Type type, QPoint at) {
+        QMouseEvent event(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &event);
+    };
+    const QPoint from = view().visualRect(rowOf(itemOf(m_second, 0))).center();
+    send(QEvent::MouseButtonPress, from);
+    send(QEvent::MouseMove, from + QPoint(0, 3 * QApplication::startDragDistance()));
+    EXPECT_EQ(sidebar.ends, std::vector<bool>{false});
+    EXPECT_FALSE(dnd().indicator()->isVisible());
+    m_delegate->setClientListViewController(nullptr);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "jobitems/OutlineDuplication.h"
 #include "model/Preferences.h"
 #include "platform/UndoManager.h"
+#include <QMimeData>
 #include <QPersistentModelIndex>
 #include <cstdio>
 #include <cstdlib>
@@ -263,10 +264,20 @@ protected:
             if (auto item = pick(items))
                 m_controller->duplication().duplicateJobItem(*item, chance(50));
             return edit;
-        case 7:
-            if (auto item = pick(items))
-                m_controller->moveOrCopyToJob(item->id(), pick(m_jobs), chance(50));
+        case 7: {
+            // Several job items or sections at once, as a drop on a sidebar job row hands them.
+            std::vector<OutlineDragPayload::Row> rows;
+            for (int i = 0; i < 1 + below(3); ++i)
+                if (chance(75)) {
+                    if (auto item = pick(allItems()))
+                        rows.push_back({OutlineDragPayload::Kind::JobItem, item->id()});
+                } else if (auto section = pick(allSections())) {
+                    rows.push_back({OutlineDragPayload::Kind::Section, section->id()});
+                }
+            const std::unique_ptr<QMimeData> data(OutlineDragPayload::mimeData(rows));
+            m_controller->moveOrCopyToJob(*data, pick(m_jobs), chance(50));
             return edit;
+        }
         default:
             if (chance(50))
                 m_controller->newJobItemAction(nullptr);
@@ -319,8 +330,15 @@ TEST_F(OutlineRandomizedTest, rowsFollowEveryDeliveryAndNeverRunAhead)
         } else if (action < 71) {
             m_controller->reloadOutline();
         } else if (action < 80) {
-            // The commands patch rows by what the outline has been told so far.
-            MainQueue::drain();
+            // Other writers commit in the same turn right before the command, whose own patch
+            // must still meet the rows once everything is delivered.
+            if (chance(70)) {
+                const int changes = 1 + below(3);
+                write([&] {
+                    for (int i = 0; i < changes; ++i)
+                        randomChange();
+                });
+            }
             const int edit = randomEdit(undo);
             SCOPED_TRACE(testing::Message() << "edit " << edit);
             MainQueue::drain();
