@@ -1,11 +1,11 @@
 #include "app/AccountMenuClientGroupCell.h"
 #include "app/AppDelegate.h"
 #include "app/AppKeys.h"
+#include "controls/SegmentButton.h"
 #include "model/InterfaceState.h"
 #include "model/Profile.h"
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QPushButton>
 
 namespace tessary {
 
@@ -17,8 +17,7 @@ AccountMenuClientGroupCell::AccountMenuClientGroupCell(QWidget* parent)
     layout->setSpacing(0);
     int segment = 0;
     for (QLatin1StringView title : {AppKeys::activeClients, AppKeys::archivedClients}) {
-        auto* button = new QPushButton(QString(title), this);
-        button->setCheckable(true);
+        auto* button = new SegmentButton(QString(title), this);
         button->setFocusPolicy(Qt::NoFocus);
         m_clientGroupControl->addButton(button, segment++);
         layout->addWidget(button, 1);

@@ -3,6 +3,7 @@
 #include "app/AppKeys.h"
 #include "clientlist/ClientListViewController.h"
 #include "controls/Alert.h"
+#include "controls/SegmentButton.h"
 #include "invoicing/InvoicingKeys.h"
 #include "invoicing/TemplatePopup.h"
 #include "invoicing/TimingItemPreviewBar.h"
@@ -112,8 +113,7 @@ CreateInvoiceViewController::CreateInvoiceViewController(QWidget* parent)
     segments->setSpacing(0);
     const QLatin1StringView scopeTitles[] = {InvoicingKeys::scopeJob, InvoicingKeys::scopeFolder, InvoicingKeys::scopeClient};
     for (int tag = 0; tag < 3; ++tag) {
-        auto* segment = new QPushButton(QString(scopeTitles[tag]));
-        segment->setCheckable(true);
+        auto* segment = new SegmentButton(QString(scopeTitles[tag]));
         m_scope->addButton(segment, tag);
         segments->addWidget(segment);
     }
