@@ -2,10 +2,25 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 namespace tessary {
 
 namespace {
+// Qt wraps the informative text at the width of the message text, so a short title squeezed a
+// one-line sentence onto two lines. Each text keeps a line of its own up to this width.
+constexpr int unwrappedTextWidth = 360;
+
+void keepTextOnOneLineUpTo(QLabel* label, int width)
+{
+    if (!label)
+        return;
+    int widest = 0;
+    for (const QString& line : label->text().split(QLatin1Char('\n')))
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(line) + 1);
+    label->setMinimumWidth(std::min(widest, width));
+}
+
 Alert::Responder& responder()
 {
     static Alert::Responder instance;
@@ -92,6 +107,8 @@ void Alert::prepare()
     if (auto* push = qobject_cast<QPushButton*>(m_defaultButton))
         m_box->setDefaultButton(push);
     m_box->setEscapeButton(m_escapeButton);
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
+        keepTextOnOneLineUpTo(m_box->findChild<QLabel*>(QLatin1String(name)), unwrappedTextWidth);
 }
 
 QAbstractButton* Alert::runModal()

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -48,6 +49,36 @@ TEST(Alert, ASheetAnswersWithThePressedButtonAndCleansUp)
     EXPECT_EQ(answer, ok);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(box);
+}
+
+TEST(Alert, AShortSentenceStaysOnOneLineAndALongOneWrapsAtAReadableWidth)
+{
+    struct Case {
+        QString informative;
+        bool oneLine;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Reports are coming soon!"), true},
+        {QStringLiteral("The invoice could not be written to the chosen folder. ").repeated(6), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.informative.toStdString());
+        QWidget window;
+        window.show();
+        Alert alert(&window);
+        alert.setMessageText(QStringLiteral("Reports"));
+        alert.setInformativeText(c.informative);
+        QAbstractButton* ok = alert.addButton(QStringLiteral("OK"));
+        QPointer<QMessageBox> box = alert.box();
+        alert.beginSheet(&window, [](QAbstractButton*) {});
+        QCoreApplication::processEvents();
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        ASSERT_NE(label, nullptr);
+        const int lineHeight = label->fontMetrics().lineSpacing();
+        EXPECT_EQ(label->contentsRect().height() < 2 * lineHeight, c.oneLine);
+        EXPECT_LE(box->width(), 700);
+        ok->click();
+    }
 }
 
 } // namespace
