@@ -172,7 +172,9 @@ void StatusItemController::updateStatusItem()
         else
             MainQueue::after(stepMilliseconds, next, this);
     }
-    const QSize bounds(static_cast<int>(m_length), m_statusItem->buttonSize().height());
+    // Drawn at the tray's square: a tray shrinks a wider image to fit, so the widening stays
+    // state and the time shows in the tooltip.
+    const QSize bounds = m_statusItem->buttonSize();
     const qreal scale = qApp->primaryScreen() ? qApp->primaryScreen()->devicePixelRatio() : 1.0;
     QImage image(bounds * scale, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
@@ -216,12 +218,13 @@ bool StatusItemController::drawStatusItemImage(QPainter& painter, QSize bounds)
 
     if (isLive(m_jobItem))
         m_time = durationString(runningTotal(m_jobItem), false, true);
-    if (m_textAlpha > 0) {
+    const QRectF textArea(22, 4, w - 28, h - 8);
+    if (m_textAlpha > 0 && textArea.isValid()) {
         QColor text = ink;
         text.setAlphaF(static_cast<float>(m_textAlpha));
         painter.setPen(text);
         painter.setFont(m_timeFont);
-        painter.drawText(QRectF(22, 4, w - 28, h - 8), Qt::AlignLeft | Qt::AlignVCenter, m_time);
+        painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, m_time);
     }
     return true;
 }

@@ -90,7 +90,8 @@ TEST_F(StatusItemControllerTest, WidensAndNarrowsInTwelveStepsWithTheTextFading)
 {
     make();
     ASSERT_EQ(m_tray.images.size(), 1u);
-    EXPECT_EQ(m_tray.images.back(), QSize(26, 22));
+    // A tray slot is square: a wider image would be shrunk into it, so the length stays state.
+    EXPECT_EQ(m_tray.images.back(), QSize(22, 22));
     EXPECT_EQ(m_controller->time(), QStringLiteral("00:00"));
 
     announce(m_timing);
@@ -109,7 +110,7 @@ TEST_F(StatusItemControllerTest, WidensAndNarrowsInTwelveStepsWithTheTextFading)
         EXPECT_DOUBLE_EQ(widening[static_cast<size_t>(k - 1)], 26 + 3 * k);
         EXPECT_NEAR(alphas[static_cast<size_t>(k - 1)], k / 12.0, 1e-12);
     }
-    EXPECT_EQ(m_tray.images.back(), QSize(62, 22));
+    EXPECT_EQ(m_tray.images.back(), QSize(22, 22));
     EXPECT_EQ(m_controller->time(), QStringLiteral("01:05"));
     EXPECT_EQ(m_tray.toolTip, QStringLiteral("01:05"));
 

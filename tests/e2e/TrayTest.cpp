@@ -1,0 +1,220 @@
+#include "TimerSession.h"
+#include "model/JobItem.h"
+#include "model/JobItemSection.h"
+#include "model/JobTimingItem.h"
+#include <QDateTime>
+#include <QDir>
+#include <QStandardPaths>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace tessary;
+using namespace tessary::e2e;
+
+namespace {
+
+// The X tray host the tests dock into: without a session bus Qt takes its XEmbed path.
+QString trayHost() { return QStandardPaths::findExecutable(QStringLiteral("trayer")); }
+
+// Starts the tray host at the screen's top right corner, clear of the main window.
+void startTrayHost(E2eSession& session)
+{
+    session.launchProgram(trayHost(), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                                       QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                                       QStringLiteral("--height"), QStringLiteral("24")});
+}
+
+struct ShownWindow {
+    QString id;
+    QRect area;
+};
+
+// Every visible window of the application's class: the main window, the tray icon docked in the
+// host and the popover (they share the title, so they are told apart by size).
+std::vector<ShownWindow> applicationWindows(const E2eSession& session)
+{
+    std::vector<ShownWindow> windows;
+    const QString found = session.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                                           QStringLiteral("^tessary$")});
+    for (const QString& id : found.split(u'\n', Qt::SkipEmptyParts))
+        windows.push_back({id.trimmed(), windowArea(session, id.trimmed())});
+    return windows;
+}
+
+std::optional<ShownWindow> windowWhere(const E2eSession& session, const std::function<bool(QSize)>& sized)
+{
+    for (const ShownWindow& window : applicationWindows(session))
+        if (sized(window.area.size()))
+            return window;
+    return std::nullopt;
+}
+
+std::optional<ShownWindow> trayIcon(const E2eSession& session)
+{
+    return windowWhere(session, [](QSize size) { return size.width() > 4 && size.width() <= 32 && size.height() <= 32; });
+}
+
+std::optional<ShownWindow> popover(const E2eSession& session)
+{
+    return windowWhere(session, [](QSize size) { return size.width() > 32 && size.width() < 600; });
+}
+
+QString mainWindow(const E2eSession& session)
+{
+    const std::optional<ShownWindow> main = windowWhere(session, [](QSize size) { return size.width() >= 600; });
+    return main ? main->id : QString();
+}
+
+bool click(const E2eSession& session, QPoint at)
+{
+    bool moved = false, clicked = false;
+    session.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}, &moved);
+    session.xdotool({QStringLiteral("click"), QStringLiteral("1")}, &clicked);
+    return moved && clicked;
+}
+
+bool keys(const E2eSession& session, const QString& names)
+{
+    bool typed = false;
+    session.xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), names}, &typed);
+    return typed;
+}
+
+// Where the popover's controls sit: the start/stop button centred under the time, the job-item
+// pop-up in the third row of the pop-up column.
+QPoint timerButtonOf(const QRect& popover) { return {popover.center().x(), popover.bottom() - 36}; }
+QPoint jobItemPopUpOf(const QRect& popover) { return {popover.right() - 90, popover.top() + 79}; }
+
+QString saveShot(const E2eSession& session, const QString& name)
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/tessary-tray-e2e-") + name + QStringLiteral(".png");
+    session.grabScreen().save(path);
+    return path;
+}
+
+// Quits by the main window's key (found by size: the tray icon has the same title).
+bool quit(E2eSession& session, QProcess& app)
+{
+    const QString window = mainWindow(session);
+    if (window.isEmpty() || !session.pressKeys(window, QStringLiteral("ctrl+q")))
+        return false;
+    return E2eSession::waitForExit(app) && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
+}
+
+double wallClock() { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }
+
+struct StoredItem {
+    std::vector<double> durations;
+};
+
+// The stored stretches of each job item, read after the application has ended.
+std::vector<StoredItem> storedStretches(const E2eSession& session, const QStringList& jobItemIDs)
+{
+    std::vector<StoredItem> stored;
+    db::OpenResult opened = session.openDatabase();
+    for (const QString& id : jobItemIDs) {
+        StoredItem item;
+        if (opened.database)
+            if (auto jobItem = opened.database->object<JobItem>(id))
+                for (const auto& timing : jobItem->timingItems())
+                    item.durations.push_back(timing->duration());
+        stored.push_back(item);
+    }
+    return stored;
+}
+
+} // namespace
+
+TEST(EndToEnd, TheTrayIconOpensThePopoverWhoseButtonAndJobItemChoiceTime)
+{
+    if (trayHost().isEmpty())
+        GTEST_SKIP() << "the trayer package is not installed";
+    TimerSession timer;
+    ASSERT_TRUE(timer.isReady()) << qPrintable(timer.error());
+    E2eSession& session = timer.session();
+    QString secondID;
+    ASSERT_TRUE(session.prepareDatabase([&](db::Database& db) {
+        auto section = db.object<JobItem>(timer.jobItemID())->section();
+        auto second = JobItem::create(*section, db, 1);
+        second->setTitle(QStringLiteral("Design"));
+        secondID = second->id();
+    }));
+    startTrayHost(session);
+    ASSERT_TRUE(timer.launchAndOpenJob()) << qPrintable(timer.error());
+    QProcess& app = session.current();
+    std::optional<ShownWindow> icon;
+    ASSERT_TRUE(waitUntil([&] { return (icon = trayIcon(session)).has_value(); }, 10000))
+        << qPrintable(E2eSession::describe(app));
+
+    ASSERT_TRUE(click(session, icon->area.center()));
+    std::optional<ShownWindow> shown;
+    ASSERT_TRUE(waitUntil([&] { return (shown = popover(session)).has_value(); }, 10000)) << "the popover maps";
+    QThread::msleep(500);
+    const QString shot = saveShot(session, QStringLiteral("popover"));
+    EXPECT_TRUE(session.windowShowsContent(shown->id)) << qPrintable(shot);
+
+    // Its button starts and stops the selected job item.
+    ASSERT_TRUE(click(session, timerButtonOf(shown->area)));
+    const double started = wallClock();
+    QThread::msleep(2000);
+    saveShot(session, QStringLiteral("timing"));
+    ASSERT_TRUE(click(session, timerButtonOf(shown->area)));
+    const double stopped = wallClock();
+    QThread::msleep(500);
+
+    // Switching the job item while timing stores the stretch and times the chosen one.
+    ASSERT_TRUE(click(session, timerButtonOf(shown->area)));
+    QThread::msleep(1000);
+    ASSERT_TRUE(click(session, jobItemPopUpOf(shown->area)));
+    QThread::msleep(500);
+    ASSERT_TRUE(keys(session, QStringLiteral("Down")));
+    ASSERT_TRUE(keys(session, QStringLiteral("Return")));
+    QThread::msleep(1000);
+    saveShot(session, QStringLiteral("switched"));
+    ASSERT_TRUE(click(session, timerButtonOf(shown->area)));
+    QThread::msleep(300);
+    ASSERT_TRUE(keys(session, QStringLiteral("Escape")));
+    ASSERT_TRUE(waitUntil([&] { return !popover(session); }, 5000)) << "Escape closes the popover";
+    ASSERT_TRUE(quit(session, app)) << qPrintable(E2eSession::describe(app));
+
+    const std::vector<StoredItem> stored = storedStretches(session, {timer.jobItemID(), secondID});
+    ASSERT_EQ(stored[0].durations.size(), 2u) << "the button's stretch and the one before the switch";
+    EXPECT_NEAR(stored[0].durations[0], stopped - started, 1.0);
+    EXPECT_NEAR(stored[0].durations[1], 1.5, 1.0);
+    ASSERT_EQ(stored[1].durations.size(), 1u) << "the stretch after the switch";
+    EXPECT_NEAR(stored[1].durations[0], 1.0, 1.0);
+}
+
+TEST(EndToEnd, WithoutATrayTheApplicationTimesAndATrayStartedLaterBringsTheItem)
+{
+    if (trayHost().isEmpty())
+        GTEST_SKIP() << "the trayer package is not installed";
+    TimerSession timer;
+    ASSERT_TRUE(timer.isReady()) << qPrintable(timer.error());
+    E2eSession& session = timer.session();
+    ASSERT_TRUE(timer.launchAndOpenJob()) << qPrintable(timer.error());
+    QProcess& app = session.current();
+    QByteArray errors;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            errors += app.readAllStandardError();
+            return errors.contains("No system tray");
+        },
+        5000))
+        << errors.constData();
+    EXPECT_FALSE(trayIcon(session));
+
+    Date pressed, released;
+    ASSERT_TRUE(timer.pressSpace(&pressed));
+    QThread::msleep(1000);
+    startTrayHost(session);
+    std::optional<ShownWindow> icon;
+    EXPECT_TRUE(waitUntil([&] { return (icon = trayIcon(session)).has_value(); }, 10000)) << "the item once the tray is up";
+    saveShot(session, QStringLiteral("late-tray"));
+    ASSERT_TRUE(timer.pressSpace(&released));
+    ASSERT_TRUE(quit(session, app)) << qPrintable(E2eSession::describe(app));
+
+    const TimerSession::Stored stored = timer.readStored();
+    ASSERT_EQ(stored.timingItemCount, 1);
+    EXPECT_NEAR(stored.duration, released.secondsSince(pressed), 1.0);
+}
