@@ -48,6 +48,7 @@ const char* const kPaint = "every open row painted by the cells";
 const char* const kPaintFloor = "the same rows by QStyledItemDelegate";
 const char* const kDragMove = "drag move over a folder row";
 const char* const kDragMoveFloor = "indexAt and an indicator update";
+const char* const kDragMoveFresh = "drag move, nothing remembered";
 
 Shape sidebarShape(int clients)
 {
@@ -337,8 +338,11 @@ void paintRows(benchmark::State& state, QString path, bool plain)
     db::Database::closeDefaultDatabase();
 }
 
-// One move of a job drag over a folder row: target, validation, indicator and spring loading.
-void dragMove(benchmark::State& state, QString path, bool plain)
+enum class DragMoveKind { event, fresh, plain };
+
+// One move of a job drag over a folder row: target, validation, indicator and spring loading;
+// as the view handles it, with nothing remembered from the earlier moves, or the floor.
+void dragMove(benchmark::State& state, QString path, DragMoveKind kind)
 {
     {
         Sidebar sidebar(path, true);
@@ -353,18 +357,27 @@ void dragMove(benchmark::State& state, QString path, bool plain)
         data.setData(QString(ClientListKeys::jobDragType), job->id().toUtf8());
         for (auto _ : state) {
             const auto start = std::chrono::steady_clock::now();
-            if (plain) {
-                const QModelIndex index = view.indexAt(position);
-                view.viewport()->update(view.visualRect(index));
-            } else {
+            switch (kind) {
+            case DragMoveKind::event:
+                benchmark::DoNotOptimize(drops.dragMoved({&data, false, true}, position));
+                break;
+            case DragMoveKind::fresh: {
                 ClientListDragAndDrop::Target target = drops.targetAt(position);
                 drops.springLoading().update(position, data, target.item);
                 benchmark::DoNotOptimize(drops.validate({&data, false, true}, target));
                 view.viewport()->update(drops.indicatorRect(target));
+                break;
             }
-            recordSeconds(plain ? kDragMoveFloor : kDragMove, secondsSince(start));
+            case DragMoveKind::plain: {
+                const QModelIndex index = view.indexAt(position);
+                view.viewport()->update(view.visualRect(index));
+                break;
+            }
+            }
+            const char* name = kind == DragMoveKind::event ? kDragMove : kind == DragMoveKind::fresh ? kDragMoveFresh : kDragMoveFloor;
+            recordSeconds(name, secondsSince(start));
         }
-        drops.springLoading().cancelSpringLoadingTimer();
+        drops.dragLeft();
     }
     db::Database::closeDefaultDatabase();
 }
@@ -393,8 +406,9 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("QMenu of plain actions", plainMenu)->Iterations(50)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("sidebar painted by its cells", paintRows, path20, false)->Iterations(10)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("sidebar painted by QStyledItemDelegate", paintRows, path20, true)->Iterations(10)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("drag move over a folder row", dragMove, path20, false)->Iterations(200)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("indexAt and an indicator update", dragMove, path20, true)->Iterations(200)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("drag move over a folder row", dragMove, path20, DragMoveKind::event)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("drag move, nothing remembered", dragMove, path20, DragMoveKind::fresh)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("indexAt and an indicator update", dragMove, path20, DragMoveKind::plain)->Iterations(2000)->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
 
     std::printf("\n");
@@ -404,7 +418,8 @@ int main(int argc, char** argv)
     printComparison(kDuplicate, kDuplicateFloor, 1.2);
     printComparison(kMoveMenus, kMoveMenusFloor, 3);
     printComparison(kPaint, kPaintFloor, 2);
-    printComparison(kDragMove, kDragMoveFloor, 3);
+    printComparison(kDragMove, kDragMoveFloor, 3, true);
+    printComparison(kDragMoveFresh, kDragMoveFloor, 0, true);
     benchmark::Shutdown();
     return 0;
 }

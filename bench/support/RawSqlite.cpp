@@ -153,14 +153,16 @@ void recordSeconds(const std::string& name, double seconds)
         table[name] = seconds;
 }
 
-void printComparison(const std::string& measured, const std::string& floor, double target)
+void printComparison(const std::string& measured, const std::string& floor, double target, bool microseconds)
 {
     auto& table = measurements();
     if (!table.count(measured) || !table.count(floor))
         return;
     const double ratio = table[measured] / table[floor];
-    std::printf("%-34s %10.3f ms   %-30s %10.3f ms   ratio %5.2f", measured.c_str(), table[measured] * 1e3, floor.c_str(),
-                table[floor] * 1e3, ratio);
+    const double scale = microseconds ? 1e6 : 1e3;
+    const char* unit = microseconds ? "us" : "ms";
+    std::printf("%-34s %10.3f %s   %-30s %10.3f %s   ratio %5.2f", measured.c_str(), table[measured] * scale, unit,
+                floor.c_str(), table[floor] * scale, unit, ratio);
     if (target > 0)
         std::printf(" (target at most %.1f) %s", target, ratio <= target ? "ok" : "OVER");
     std::printf("\n");

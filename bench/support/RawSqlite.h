@@ -51,6 +51,6 @@ double secondsSince(std::chrono::steady_clock::time_point start);
 // Fills the folder's comparison table: each measured time beside its floor, printed at exit.
 void recordSeconds(const std::string& name, double seconds);
 // A target of 0 prints the ratio alone.
-void printComparison(const std::string& measured, const std::string& floor, double target);
+void printComparison(const std::string& measured, const std::string& floor, double target, bool microseconds = false);
 
 } // namespace tessary::bench

@@ -5,6 +5,7 @@
 #include "clientlist/ClientListModel.h"
 #include "clientlist/ClientListViewController.h"
 #include "clientlist/ClientOutlineView.h"
+#include "clientlist/DragMoveCache.h"
 #include "clientlist/SidebarDragPayload.h"
 #include "clientlist/SpringLoading.h"
 #include "controls/AppColors.h"
@@ -34,7 +35,8 @@ bool hasJobItems(const QMimeData& data)
 } // namespace
 
 ClientListDragAndDrop::ClientListDragAndDrop(ClientListViewController& controller, ClientOutlineView& view)
-    : QObject(&view), m_controller(controller), m_view(view), m_springLoading(new SpringLoading(controller, view))
+    : QObject(&view), m_controller(controller), m_view(view), m_springLoading(new SpringLoading(controller, view)),
+      m_moves(new DragMoveCache(view))
 {
     view.setAcceptDrops(true);
     view.viewport()->setAcceptDrops(true);
@@ -54,9 +56,8 @@ QMimeData* ClientListDragAndDrop::mimeDataForItem(const QString& item)
         type = job->isJobFolder() ? ClientListKeys::jobFolderDragType : ClientListKeys::jobDragType;
     else
         return nullptr;
-    auto* data = new QMimeData;
-    data->setData(QString(type), item.toUtf8());
-    return data;
+    // The sidebar selects one row at a time, so a drag carries one.
+    return SidebarDragPayload::mimeData({{type, item}});
 }
 
 ClientListDragAndDrop::Operation ClientListDragAndDrop::validate(const Drag& drag, Target& target)
@@ -77,7 +78,8 @@ ClientListDragAndDrop::Operation ClientListDragAndDrop::validate(const Drag& dra
     }
 
     if (data.hasFormat(QString(ClientListKeys::clientDragType))) {
-        if (m_controller.isShowingArchive() || target.item || !SidebarDragPayload::idOf(data, ClientListKeys::clientDragType))
+        if (m_controller.isShowingArchive() || target.item
+            || SidebarDragPayload::idsOf(data, ClientListKeys::clientDragType).isEmpty())
             return none;
         const int count = m_controller.profile() ? m_controller.profile()->clients().count() : 0;
         if (target.childIndex < 0 || target.childIndex > count)
@@ -130,8 +132,9 @@ bool ClientListDragAndDrop::accept(const Drag& drag, const Target& target)
         items->moveOrCopyToJob(data, job, drag.copy);
         return true;
     }
-    if (auto clientID = SidebarDragPayload::idOf(data, ClientListKeys::clientDragType)) {
-        reorderClients({*clientID}, checked.childIndex);
+    if (const QStringList clientIDs = SidebarDragPayload::idsOf(data, ClientListKeys::clientDragType);
+        !clientIDs.isEmpty()) {
+        reorderClients(clientIDs, checked.childIndex);
         return true;
     }
     auto draggedID = SidebarDragPayload::idOf(data, ClientListKeys::jobDragType);
@@ -197,30 +200,73 @@ void ClientListDragAndDrop::reorderClients(const QStringList& ids, int index)
     }
 }
 
+DragRow ClientListDragAndDrop::rowUnder(const QModelIndex& index) const
+{
+    if (const DragRow* known = m_moves->row(index))
+        return *known;
+    DragRow row;
+    row.index = index;
+    row.rect = m_view.visualRect(index);
+    if (const QModelIndex parent = index.parent(); parent.isValid())
+        row.parentItem = parent.data(ClientListModel::IDRole).toString();
+    row.id = index.data(ClientListModel::IDRole).toString();
+    row.kind = static_cast<ClientListModel::Kind>(index.data(ClientListModel::KindRole).toInt());
+    row.expanded = m_view.isExpanded(index);
+    m_moves->rememberRow(row);
+    return row;
+}
+
 ClientListDragAndDrop::Target ClientListDragAndDrop::targetAt(const QPoint& position) const
 {
     const QModelIndex index = m_view.indexAt(position);
     if (!index.isValid())
         return {std::nullopt, -1};
-    const QRect rect = m_view.visualRect(index);
-    const QModelIndex parent = index.parent();
-    std::optional<QString> parentItem;
-    if (parent.isValid())
-        parentItem = parent.data(ClientListModel::IDRole).toString();
-    const QString id = index.data(ClientListModel::IDRole).toString();
-    const auto kind = static_cast<ClientListModel::Kind>(index.data(ClientListModel::KindRole).toInt());
+    return targetIn(rowUnder(index), position);
+}
+
+ClientListDragAndDrop::Target ClientListDragAndDrop::targetIn(const DragRow& row, const QPoint& position) const
+{
+    const QRect& rect = row.rect;
+    const int at = row.index.row();
     // The blank row stands for the end of the clients.
-    if (id.isEmpty())
-        return {std::nullopt, position.y() < rect.center().y() ? index.row() : index.row() + 1};
-    const bool container = kind == ClientListModel::Kind::Client || kind == ClientListModel::Kind::Folder;
+    if (row.id.isEmpty())
+        return {std::nullopt, position.y() < rect.center().y() ? at : at + 1};
+    const bool container = row.kind == ClientListModel::Kind::Client || row.kind == ClientListModel::Kind::Folder;
     const int edge = container ? rect.height() / 4 : rect.height() / 2;
     if (position.y() < rect.top() + edge)
-        return {parentItem, index.row()};
-    if (position.y() >= rect.bottom() - edge + 1 && !(container && m_view.isExpanded(index)))
-        return {parentItem, index.row() + 1};
-    if (!container && kind != ClientListModel::Kind::Job)
-        return {parentItem, index.row()};
-    return {id, -1};
+        return {row.parentItem, at};
+    if (position.y() >= rect.bottom() - edge + 1 && !(container && row.expanded))
+        return {row.parentItem, at + 1};
+    if (!container && row.kind != ClientListModel::Kind::Job)
+        return {row.parentItem, at};
+    return {row.id, -1};
+}
+
+ClientListDragAndDrop::Operation ClientListDragAndDrop::dragMoved(const Drag& drag, const QPoint& position)
+{
+    m_moves->begin(drag.data, drag.fromThisProcess);
+    const QModelIndex index = m_view.indexAt(position);
+    std::optional<DragRow> row;
+    if (index.isValid())
+        row = rowUnder(index);
+    const Target proposed = row ? targetIn(*row, position) : Target{std::nullopt, -1};
+    // Spring loading hears of every move of a drag that is no client drag, whatever the answer.
+    if (drag.fromThisProcess && drag.data && !m_moves->isClientDrag())
+        m_springLoading->update(row ? std::optional<QString>(row->id) : std::nullopt, *drag.data, proposed.item);
+    DragMoveCache::Answer answer;
+    if (const DragMoveCache::Answer* known = m_moves->answer(proposed, drag.copy)) {
+        answer = *known;
+    } else {
+        answer.proposed = proposed;
+        answer.copy = drag.copy;
+        answer.target = proposed;
+        answer.operation = validate(drag, answer.target);
+        if (answer.operation != none)
+            answer.indicator = indicatorRect(answer.target);
+        m_moves->rememberAnswer(answer);
+    }
+    setIndicator(answer.indicator);
+    return answer.operation;
 }
 
 QRect ClientListDragAndDrop::indicatorRect(const Target& target) const
@@ -233,9 +279,12 @@ QRect ClientListDragAndDrop::indicatorRect(const Target& target) const
             return {};
     }
     const int width = m_view.viewport()->width();
-    if (target.childIndex < 0)
-        return parent.isValid() ? m_view.visualRect(parent).adjusted(-m_view.visualRect(parent).left() + 8, 0, 0, 0)
-                                : QRect();
+    if (target.childIndex < 0) {
+        if (!parent.isValid())
+            return {};
+        const QRect row = m_view.visualRect(parent);
+        return row.adjusted(-row.left() + 8, 0, 0, 0);
+    }
     const int count = model->rowCount(parent);
     int y = 0;
     int left = 8;
@@ -254,6 +303,7 @@ QRect ClientListDragAndDrop::indicatorRect(const Target& target) const
 
 void ClientListDragAndDrop::dragLeft()
 {
+    m_moves->end();
     setIndicator({});
     m_springLoading->cancelSpringLoadingTimer();
     m_springLoading->scheduleSpringLoadedContainerClosing(std::nullopt);
@@ -293,6 +343,7 @@ void ClientListDragAndDrop::startDrag(const QPersistentModelIndex& index)
     drag->setMimeData(data);
     drag->setPixmap(m_view.viewport()->grab(m_view.visualRect(index)));
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    m_moves->end();
     setIndicator({});
     m_springLoading->cancelSpringLoadingTimer();
     m_springLoading->closeSpringLoadedContainers();
@@ -336,16 +387,13 @@ bool ClientListDragAndDrop::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* move = static_cast<QDragMoveEvent*>(event);
-        Target target = targetAt(move->position().toPoint());
-        const Drag drag = dragOf(move->source(), move->mimeData(), move->modifiers());
-        if (drag.fromThisProcess && drag.data && !drag.data->hasFormat(QString(ClientListKeys::clientDragType)))
-            m_springLoading->update(move->position().toPoint(), *drag.data, target.item);
-        const Operation operation = validate(drag, target);
+        if (event->type() == QEvent::DragEnter)
+            m_moves->end();
+        const Operation operation = dragMoved(dragOf(move->source(), move->mimeData(), move->modifiers()),
+                                              move->position().toPoint());
         if (operation == none) {
-            setIndicator({});
             move->ignore();
         } else {
-            setIndicator(indicatorRect(target));
             move->setDropAction(operation == copy ? Qt::CopyAction : Qt::MoveAction);
             move->accept();
         }
@@ -356,6 +404,7 @@ bool ClientListDragAndDrop::eventFilter(QObject* watched, QEvent* event)
         return true;
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
+        m_moves->end();
         setIndicator({});
         const Drag drag = dragOf(drop->source(), drop->mimeData(), drop->modifiers());
         if (accept(drag, targetAt(drop->position().toPoint()))) {

@@ -14,6 +14,8 @@ namespace tessary {
 
 class ClientListViewController;
 class ClientOutlineView;
+class DragMoveCache;
+struct DragRow;
 class SpringLoading;
 
 // Drags in the sidebar: rows dragged out as their ids, and drops that reorder the active
@@ -44,6 +46,8 @@ public:
 
     // The operation a drop at the target would do; may retarget a client drop.
     Operation validate(const Drag& drag, Target& target);
+    // One move of a drag over the viewport: spring loading, the answer and the indicator.
+    Operation dragMoved(const Drag& drag, const QPoint& position);
     bool accept(const Drag& drag, const Target& target);
     // Clients of the active group moved, in order, to the index among the top-level rows.
     void reorderClients(const QStringList& ids, int index);
@@ -62,12 +66,16 @@ protected:
 
 private:
     void startDrag(const QPersistentModelIndex& index);
+    // What a target needs of the row at the index; remembered while a drag moves over it.
+    DragRow rowUnder(const QModelIndex& index) const;
+    Target targetIn(const DragRow& row, const QPoint& position) const;
     void setIndicator(const QRect& rect);
     Drag dragOf(const QObject* source, const QMimeData* data, Qt::KeyboardModifiers modifiers) const;
 
     ClientListViewController& m_controller;
     ClientOutlineView& m_view;
     SpringLoading* m_springLoading;
+    DragMoveCache* m_moves;
     QWidget* m_indicatorView = nullptr;
     QRect m_indicator;
     QPoint m_pressPosition;

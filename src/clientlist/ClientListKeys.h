@@ -55,6 +55,8 @@ inline constexpr QLatin1StringView jobDragType{"com.corvane.tessary.job"};
 inline constexpr QLatin1StringView jobFolderDragType{"com.corvane.tessary.jobFolder"};
 inline constexpr QLatin1StringView jobItemDragType{"com.corvane.tessary.jobItem"};
 inline constexpr QLatin1StringView jobSectionDragType{"com.corvane.tessary.jobSection"};
+// Every dragged sidebar row in order, one "<type> <id>" line each.
+inline constexpr QLatin1StringView rowListDragType{"application/x-tessary-sidebar-rows"};
 
 // Read from the global domain at every use.
 inline constexpr QLatin1StringView springingEnabledKey{"com.apple.springing.enabled"};

@@ -63,11 +63,16 @@ QTimer* SpringLoading::makeTimer(std::function<void()> fire)
 
 void SpringLoading::update(const QPoint& position, const QMimeData& data, const std::optional<QString>& dropTarget)
 {
-    m_currentDropTarget = dropTarget;
     const QModelIndex index = m_view.indexAt(position);
     std::optional<QString> id;
     if (index.isValid())
         id = index.data(ClientListModel::IDRole).toString();
+    update(id, data, dropTarget);
+}
+
+void SpringLoading::update(const std::optional<QString>& id, const QMimeData& data, const std::optional<QString>& dropTarget)
+{
+    m_currentDropTarget = dropTarget;
     scheduleSpringLoadedContainerClosing(id);
     if (id == m_itemID)
         return;

@@ -32,6 +32,8 @@ public:
     // A drag that is no client drag moved over the point of the viewport; the drop would go on
     // dropTarget (none when it goes nowhere).
     void update(const QPoint& position, const QMimeData& data, const std::optional<QString>& dropTarget);
+    // The same with the id of the row under the pointer already found (none over no row).
+    void update(const std::optional<QString>& rowID, const QMimeData& data, const std::optional<QString>& dropTarget);
     bool canSpringLoad(const QString& id, const QMimeData& data) const;
     void springLoad(const QString& id);
     void cancelSpringLoadingTimer();

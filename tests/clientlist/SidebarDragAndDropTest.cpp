@@ -155,8 +155,9 @@ TEST_F(SidebarDragAndDropTest, RowsAreDraggedAsTheirKindAndTheBlankRowNotAtAll)
     for (const auto& [object, type] : rows) {
         std::unique_ptr<QMimeData> data(Drop::mimeDataForItem(object->id()));
         ASSERT_NE(data, nullptr);
-        EXPECT_EQ(data->formats(), QStringList{QString(type)});
+        EXPECT_EQ(data->formats(), (QStringList{QString(type), QString(ClientListKeys::rowListDragType)}));
         EXPECT_EQ(SidebarDragPayload::idOf(*data, type), object->id());
+        EXPECT_EQ(SidebarDragPayload::idsOf(*data, type), QStringList{object->id()});
     }
     EXPECT_EQ(Drop::mimeDataForItem(QString()), nullptr);
 }
@@ -206,6 +207,81 @@ TEST_F(SidebarDragAndDropTest, ClientReordersMoveTheListInOneWriteAndKeepOpenRow
         EXPECT_TRUE(outline().isExpanded(outline().indexForRow(rowOf(m_folder))));
         EXPECT_EQ(selectedName(), QStringLiteral("Job"));
     }
+}
+
+TEST_F(SidebarDragAndDropTest, TheRowListIsReadAsUuidsOfTheTypeOnlyAndReordersInItsOrder)
+{
+    const QString b = m_clients[1]->id();
+    const QString d = m_clients[3]->id();
+    const QByteArray client(ClientListKeys::clientDragType.data());
+    const QByteArray job(ClientListKeys::jobDragType.data());
+    struct Case {
+        const char* name;
+        QByteArray list;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"two clients in order", client + ' ' + d.toUtf8() + '\n' + client + ' ' + b.toUtf8() + '\n', {d, b}},
+        {"no final newline", client + ' ' + b.toUtf8(), {b}},
+        {"rows of another type", job + ' ' + d.toUtf8() + '\n' + client + ' ' + b.toUtf8(), {b}},
+        {"id in braces", client + " {" + b.toUtf8() + '}', {}},
+        {"trailing blank and carriage return", client + ' ' + b.toUtf8() + " \n" + client + ' ' + d.toUtf8() + "\r\n", {}},
+        {"two blanks", client + "  " + b.toUtf8(), {}},
+        {"type as a prefix", client + "x " + b.toUtf8(), {}},
+        {"id with a NUL", client + ' ' + b.toUtf8().left(35) + '\0', {}},
+        {"over the size cap", client + ' ' + b.toUtf8() + '\n' + QByteArray(SidebarDragPayload::maxListBytes, '\n'), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMimeData data;
+        data.setData(QString(ClientListKeys::clientDragType), b.toUtf8());
+        data.setData(QString(ClientListKeys::rowListDragType), c.list);
+        EXPECT_EQ(SidebarDragPayload::idsOf(data, ClientListKeys::clientDragType), c.expected);
+        EXPECT_EQ(validate(data, std::nullopt, 1), c.expected.isEmpty() ? Drop::none : Drop::move);
+    }
+
+    std::unique_ptr<QMimeData> data(SidebarDragPayload::mimeData(
+        {{ClientListKeys::clientDragType, b}, {ClientListKeys::clientDragType, d}}));
+    EXPECT_EQ(SidebarDragPayload::idOf(*data, ClientListKeys::clientDragType), b);
+    EXPECT_FALSE(drops().accept({data.get(), false, false}, {std::nullopt, 5}));
+    EXPECT_EQ(clientNames(), (QStringList{"A", "B", "C", "D", "E"}));
+    EXPECT_TRUE(drops().accept({data.get(), false, true}, {std::nullopt, 5}));
+    MainQueue::drain();
+    EXPECT_EQ(clientNames(), (QStringList{"A", "C", "E", "B", "D"}));
+}
+
+TEST_F(SidebarDragAndDropTest, AMoveOverTheSameRowAnswersAfreshOnceSomethingChanged)
+{
+    const auto job = dataWith(ClientListKeys::jobDragType, m_job->id());
+    const Drop::Drag drag{job.get(), false, true};
+    auto centreOf = [&](const std::shared_ptr<BaseObject>& object) {
+        return outline().visualRect(outline().indexForRow(rowOf(object))).center();
+    };
+    const QPoint overB = centreOf(m_clients[1]);
+    EXPECT_EQ(drops().dragMoved(drag, overB), Drop::move);
+    const QRect indicator = drops().currentIndicator();
+    EXPECT_FALSE(indicator.isEmpty());
+    EXPECT_EQ(drops().dragMoved(drag, overB), Drop::move);
+
+    // A commit elsewhere makes the job unmovable to another client.
+    write([&] { m_job->setLocked(true); });
+    MainQueue::drain();
+    EXPECT_EQ(drops().dragMoved(drag, overB), Drop::none);
+    EXPECT_TRUE(drops().currentIndicator().isEmpty());
+    EXPECT_EQ(drops().dragMoved({job.get(), false, false}, overB), Drop::none);
+
+    // A client inserted above moves the rows: the point now lies over the locked job's own client.
+    const auto locked = dataWith(ClientListKeys::jobDragType, m_locked->id());
+    EXPECT_EQ(drops().dragMoved({locked.get(), false, true}, overB), Drop::none);
+    write([&] {
+        addClient(QStringLiteral("0"));
+        m_profile->clients().move(m_profile->clients().count() - 1, 0);
+    });
+    MainQueue::drain();
+    EXPECT_EQ(drops().dragMoved({locked.get(), false, true}, overB), Drop::move);
+    EXPECT_FALSE(drops().currentIndicator().isEmpty());
+    drops().dragLeft();
+    EXPECT_TRUE(drops().currentIndicator().isEmpty());
 }
 
 TEST_F(SidebarDragAndDropTest, JobItemsDropOnlyOnJobRowsTheOutlineAllows)
