@@ -120,11 +120,19 @@ bool AccountMenuController::eventFilter(QObject* watched, QEvent* event)
 
 void AccountMenuController::reloadCells()
 {
-    for (const auto& [row, made] : m_cells) {
-        made->hide();
-        m_spareCells.emplace(cellKind(made), made);
+    // A row that keeps its kind keeps its widget, filled anew in place: hiding and showing every
+    // row in view costs more than filling it.
+    for (auto it = m_cells.begin(); it != m_cells.end();) {
+        const auto [row, made] = *it;
+        if (row < m_model.rowCount() && cellKind(m_model.kind(row)) == cellKind(made)) {
+            configureCell(made, row);
+            ++it;
+        } else {
+            made->hide();
+            m_spareCells.emplace(cellKind(made), made);
+            it = m_cells.erase(it);
+        }
     }
-    m_cells.clear();
     m_rows->setFixedHeight(m_model.totalHeight());
     m_scrollView->verticalScrollBar()->setValue(0);
     layoutVisibleCells();

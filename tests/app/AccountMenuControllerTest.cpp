@@ -226,6 +226,41 @@ TEST_F(AccountMenuControllerTest, AProfileRowFollowsRenamesAndEmptiesOnDeletion)
     EXPECT_EQ(m_delegate->profile(), m_profile);
 }
 
+TEST_F(AccountMenuControllerTest, AReloadRefillsTheRowsAlreadyInView)
+{
+    std::shared_ptr<Profile> alpha;
+    database().write([&] {
+        m_home->setName(QStringLiteral("Zed"));
+        alpha = Profile::createDefault(*m_delegate->account(), false, database());
+        alpha->setName(QStringLiteral("Alpha"));
+    });
+    m_delegate->setProfile(m_home);
+    MainQueue::drain();
+    m_menu->reloadProfiles();
+    ASSERT_EQ(m_menu->model().rowCount(), 8);
+    const auto profileRow = [&](int row) { return qobject_cast<AccountMenuProfileCell*>(m_menu->cell(row)); };
+    const std::vector<std::pair<QString, bool>> expected{
+        {QStringLiteral("Zed"), false}, {QStringLiteral("Alpha"), false}, {QStringLiteral("Work"), false},
+        {QStringLiteral("Zed"), true}};
+    for (int row : {0, 4, 5, 6}) {
+        auto* cell = profileRow(row);
+        ASSERT_TRUE(cell) << row;
+        const auto& [name, checked] = expected[row == 0 ? 0 : static_cast<size_t>(row - 3)];
+        EXPECT_EQ(cell->accountNameTextField()->text(), name) << row;
+        EXPECT_EQ(!cell->checkmarkImageView()->isHidden(), checked) << row;
+        EXPECT_EQ(cell->settingsButton()->isHidden(), row == 0) << row;
+    }
+    // A refilled row follows the profile it now shows, and no longer the one it showed.
+    database().write([&] {
+        alpha->setName(QStringLiteral("Able"));
+        m_profile->setName(QStringLiteral("Job"));
+    });
+    MainQueue::drain();
+    EXPECT_EQ(profileRow(4)->accountNameTextField()->text(), QStringLiteral("Able"));
+    EXPECT_EQ(profileRow(5)->accountNameTextField()->text(), QStringLiteral("Job"));
+    EXPECT_EQ(profileRow(6)->accountNameTextField()->text(), QStringLiteral("Zed"));
+}
+
 TEST_F(AccountMenuControllerTest, TheSettingsButtonBackgroundFollowsThePointerAndThePress)
 {
     auto* home = qobject_cast<AccountMenuProfileCell*>(m_menu->cell(4));
