@@ -16,7 +16,8 @@ MainWindow::MainWindow(AppDelegate& delegate, QWidget* parent)
     setWindowTitle(QString(AppKeys::applicationName));
     setObjectName(QStringLiteral("MainWindow"));
     setContentWidget(new QWidget);
-    resize(1100, 700);
+    // Wide enough for the invoice detail to show an A4 or Letter page beside its settings.
+    resize(1180, 700);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     addCommand(file, MenuCommand::newProfileAction, QStringLiteral("New Profile"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N));
