@@ -103,6 +103,17 @@ ClientListRowPainter& ClientListDelegate::rowPainter(const QString& id) const
     return *found;
 }
 
+void ClientListDelegate::setMarkedSelected(const std::optional<QString>& id)
+{
+    if (id == m_markedSelected)
+        return;
+    const std::optional<QString> former = std::exchange(m_markedSelected, id);
+    if (former)
+        repaintRows(*former);
+    if (id)
+        repaintRows(*id);
+}
+
 void ClientListDelegate::repaintRows(const QString& id) const
 {
     auto* model = qobject_cast<ClientListModel*>(m_view->model());
@@ -127,7 +138,7 @@ void ClientListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (kind == ClientListModel::Kind::Blank)
         return;
     const QString id = index.data(ClientListModel::IDRole).toString();
-    const bool selected = option.state & QStyle::State_Selected;
+    const bool selected = (option.state & QStyle::State_Selected) || m_markedSelected == id;
     const bool hovered = option.state & QStyle::State_MouseOver;
     ClientListRowPainter& row = rowPainter(id);
     const QRect selection = selectionRect(option.rect);

@@ -42,6 +42,9 @@ public:
     // The row's painter of its selection, made on first use.
     ClientListRowPainter& rowPainter(const QString& id) const;
     ClientThumbnails& thumbnails() const { return *m_thumbnails; }
+    // A row drawn as selected without being selected: the drop target a spring has just opened.
+    void setMarkedSelected(const std::optional<QString>& id);
+    const std::optional<QString>& markedSelected() const { return m_markedSelected; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,6 +61,7 @@ private:
     QPointer<ClientListViewController> m_controller;
     ClientThumbnails* m_thumbnails;
     mutable QHash<QString, ClientListRowPainter*> m_rowPainters;
+    std::optional<QString> m_markedSelected;
     // The row whose invoice button took the last press.
     QPersistentModelIndex m_pressedButton;
 };

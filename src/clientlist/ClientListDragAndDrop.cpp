@@ -252,7 +252,8 @@ ClientListDragAndDrop::Operation ClientListDragAndDrop::dragMoved(const Drag& dr
     const Target proposed = row ? targetIn(*row, position) : Target{std::nullopt, -1};
     // Spring loading hears of every move of a drag that is no client drag, whatever the answer.
     if (drag.fromThisProcess && drag.data && !m_moves->isClientDrag())
-        m_springLoading->update(row ? std::optional<QString>(row->id) : std::nullopt, *drag.data, proposed.item);
+        m_springLoading->update(row ? std::optional<QString>(row->id) : std::nullopt, *drag.data,
+                                proposed.childIndex < 0 ? proposed.item : std::nullopt);
     DragMoveCache::Answer answer;
     if (const DragMoveCache::Answer* known = m_moves->answer(proposed, drag.copy)) {
         answer = *known;
@@ -305,6 +306,7 @@ void ClientListDragAndDrop::dragLeft()
 {
     m_moves->end();
     setIndicator({});
+    m_springLoading->clearMarkedDropTarget();
     m_springLoading->cancelSpringLoadingTimer();
     m_springLoading->scheduleSpringLoadedContainerClosing(std::nullopt);
 }

@@ -72,6 +72,8 @@ void SpringLoading::update(const QPoint& position, const QMimeData& data, const 
 
 void SpringLoading::update(const std::optional<QString>& id, const QMimeData& data, const std::optional<QString>& dropTarget)
 {
+    if (dropTarget != m_currentDropTarget)
+        clearMarkedDropTarget();
     m_currentDropTarget = dropTarget;
     scheduleSpringLoadedContainerClosing(id);
     if (id == m_itemID)
@@ -124,6 +126,7 @@ void SpringLoading::springLoad(const QString& id)
         m_controller.setItemExpanded(true, row);
         if (row >= 0 && m_view.isExpanded(m_view.indexForRow(row)) && !m_containerIDs.contains(id))
             m_containerIDs << id;
+        markDropTargetSelected();
     } else if (kind == ClientListModel::Kind::Job) {
         if (!m_jobShownBefore)
             m_jobShownBefore = shownJobID().value_or(QString());
@@ -133,8 +136,30 @@ void SpringLoading::springLoad(const QString& id)
         m_view.selectRow(row);
     }
     if (m_currentDropTarget == id)
-        if (auto* delegate = qobject_cast<ClientListDelegate*>(m_view.itemDelegate()))
-            delegate->rowPainter(id).flashForSpringLoading();
+        if (ClientListDelegate* rows = delegate())
+            rows->rowPainter(id).flashForSpringLoading();
+}
+
+ClientListDelegate* SpringLoading::delegate() const
+{
+    return qobject_cast<ClientListDelegate*>(m_view.itemDelegate());
+}
+
+void SpringLoading::markDropTargetSelected()
+{
+    ClientListDelegate* rows = delegate();
+    if (!rows || !m_currentDropTarget || m_controller.rowOfItem(*m_currentDropTarget) < 0)
+        return;
+    rows->setMarkedSelected(m_currentDropTarget);
+    m_dropTargetMarked = true;
+}
+
+void SpringLoading::clearMarkedDropTarget()
+{
+    if (!std::exchange(m_dropTargetMarked, false))
+        return;
+    if (ClientListDelegate* rows = delegate())
+        rows->setMarkedSelected(std::nullopt);
 }
 
 void SpringLoading::cancelSpringLoadingTimer()
@@ -204,6 +229,7 @@ void SpringLoading::closeSpringLoadedContainer(const QString& id)
     }
     for (const QString& container : collected)
         m_containerIDs.removeAll(container);
+    markDropTargetSelected();
 }
 
 void SpringLoading::closeSpringLoadedContainers()
@@ -223,6 +249,9 @@ void SpringLoading::closeSpringLoadedContainers()
     m_closeTimers.clear();
     m_containerIDs.clear();
     m_dropTargetID.reset();
+    // The real selection shows again.
+    clearMarkedDropTarget();
+    m_currentDropTarget.reset();
 }
 
 void SpringLoading::endSpringLoading(bool droppedInShownJob)

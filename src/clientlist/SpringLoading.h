@@ -10,6 +10,7 @@ class QTimer;
 
 namespace tessary {
 
+class ClientListDelegate;
 class ClientListViewController;
 class ClientOutlineView;
 
@@ -43,6 +44,9 @@ public:
     void closeSpringLoadedContainer(const QString& id);
     bool containsSelection(const QString& id) const;
     void setDropTargetID(const std::optional<QString>& id) { m_dropTargetID = id; }
+    // The row the drop would go on shows a selection background, the real selection unchanged.
+    void markDropTargetSelected();
+    void clearMarkedDropTarget();
 
     QTimer* springLoadingTimer() const { return m_timer; }
     std::optional<QString> springLoadingItemID() const { return m_itemID; }
@@ -55,6 +59,7 @@ private:
     // The row's id and those of its ancestors.
     QStringList pathOf(const QString& id) const;
     std::optional<QString> shownJobID() const;
+    ClientListDelegate* delegate() const;
 
     ClientListViewController& m_controller;
     ClientOutlineView& m_view;
@@ -63,6 +68,7 @@ private:
     std::optional<QString> m_dropTargetID;
     // The row the drop would go on at the last update.
     std::optional<QString> m_currentDropTarget;
+    bool m_dropTargetMarked = false;
     QStringList m_containerIDs;
     QHash<QString, QTimer*> m_closeTimers;
     std::optional<QString> m_jobShownBefore;

@@ -143,6 +143,34 @@ TEST_F(SidebarSpringLoadingTest, ContainersOpenFlashAndCloseInnerFirstOnceThePoi
     EXPECT_EQ(spring().closeTimer(m_folder->id()), nullptr);
 }
 
+TEST_F(SidebarSpringLoadingTest, TheDropTargetASpringOpensShowsSelectedUntilTheDragMovesOnOrEnds)
+{
+    expand(m_b);
+    select(m_other);
+    auto* delegate = static_cast<ClientListDelegate*>(outline().itemDelegate());
+    hover(m_a, m_jobData);
+    EXPECT_FALSE(delegate->markedSelected());
+    fire(spring().springLoadingTimer());
+    EXPECT_EQ(delegate->markedSelected(), m_a->id());
+    EXPECT_EQ(selectedName(), QStringLiteral("Other"));
+
+    // Aiming between rows marks nothing; a later spring marks its own target.
+    spring().update(centreOf(m_job), m_jobData, std::nullopt);
+    EXPECT_FALSE(delegate->markedSelected());
+    collapse(m_folder);
+    hover(m_folder, m_jobData);
+    fire(spring().springLoadingTimer());
+    EXPECT_EQ(delegate->markedSelected(), m_folder->id());
+    // A container closing marks the row aimed at again.
+    hover(m_b, m_jobData);
+    spring().closeSpringLoadedContainer(m_folder->id());
+    EXPECT_EQ(delegate->markedSelected(), m_b->id());
+
+    spring().endSpringLoading(false);
+    EXPECT_FALSE(delegate->markedSelected());
+    EXPECT_EQ(selectedName(), QStringLiteral("Other"));
+}
+
 TEST_F(SidebarSpringLoadingTest, TheDropTargetsPathAndTheSelectionsContainerStayOpen)
 {
     hover(m_a, m_jobData);
