@@ -116,6 +116,12 @@ void JobOutlineView::drawStripes(QPainter* painter, const QRect& clip) const
 {
     if (!m_controller)
         return;
+    // Stripes only fill below the last live row. A live row at the clip's bottom edge leaves
+    // nothing to fill, and it is found from the rows in view, while placing the last row of a
+    // long outline walks every row above it.
+    const QModelIndex atBottom = indexAt(QPoint(1, clip.bottom()));
+    if (atBottom.isValid() && m_model->kindAt(atBottom) != JobOutlineModel::Kind::Blank)
+        return;
     const auto last = m_controller->lastLiveRow();
     if (!last || last->stripeHeight <= 0)
         return;
