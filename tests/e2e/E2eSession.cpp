@@ -248,4 +248,36 @@ int selectionTop(const E2eSession& session, const QString& windowId, const QRect
     return -1;
 }
 
+bool dragPointer(const E2eSession& session, QPoint from, QPoint to, bool release, const QString& heldKey)
+{
+    QStringList commands{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                         QStringLiteral("mousedown"), QStringLiteral("1")};
+    if (!heldKey.isEmpty())
+        commands << QStringLiteral("keydown") << heldKey;
+    constexpr int steps = 12;
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint at = from + (to - from) * i / steps;
+        commands << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")
+                 << QString::number(at.x()) << QString::number(at.y());
+    }
+    // A last nudge over the target, so the drop follows a move there.
+    commands << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove")
+             << QString::number(to.x() + 1) << QString::number(to.y()) << QStringLiteral("sleep") << QStringLiteral("0.05")
+             << QStringLiteral("mousemove") << QString::number(to.x()) << QString::number(to.y())
+             << QStringLiteral("sleep") << QStringLiteral("0.1");
+    bool ok = false;
+    session.xdotool(commands, &ok);
+    return ok && (!release || releasePointer(session, heldKey));
+}
+
+bool releasePointer(const E2eSession& session, const QString& heldKey)
+{
+    QStringList commands{QStringLiteral("mouseup"), QStringLiteral("1")};
+    if (!heldKey.isEmpty())
+        commands << QStringLiteral("keyup") << heldKey;
+    bool ok = false;
+    session.xdotool(commands, &ok);
+    return ok;
+}
+
 } // namespace tessary::e2e

@@ -83,4 +83,12 @@ QRect windowArea(const E2eSession& session, const QString& windowId);
 // accent colour.
 int selectionTop(const E2eSession& session, const QString& windowId, const QRect& area);
 
+// A drag with the left button: pressed at from, moved to `to` in small steps with short pauses
+// (Qt starts a drag only once the pointer has passed the start distance, and drops only where a
+// move event reached the target), then released there unless release is false. heldKey (an
+// xdotool name such as "ctrl") is held from the press to the release.
+bool dragPointer(const E2eSession& session, QPoint from, QPoint to, bool release = true, const QString& heldKey = {});
+// Ends a drag left held by dragPointer.
+bool releasePointer(const E2eSession& session, const QString& heldKey = {});
+
 } // namespace tessary::e2e
