@@ -159,7 +159,7 @@ uint64_t Database::schemaVersion() const { return m_impl->store->storedVersion()
 
 ObjectPtr Database::anyObject(const QString& id) const
 {
-    Object* found = m_impl->byId.value(id);
+    Object* found = m_impl->byId.find(id);
     return found ? found->self() : nullptr;
 }
 
@@ -242,38 +242,26 @@ bool DatabaseImpl::load(QString* error)
 {
     std::vector<SqliteStore::PendingLink> links;
     for (auto& [schema, objects] : classes) {
-        std::vector<ObjectPtr> loaded;
-        if (!store->loadClass(*schema, loaded, links, error))
-            return false;
-        byId.reserve(byId.size() + static_cast<qsizetype>(loaded.size()));
-        for (auto& object : loaded) {
+        // Each object is indexed as it is read, while its memory is still at hand.
+        auto& ofClass = objects;
+        const bool ok = store->loadClass(*schema, [&](ObjectPtr object) {
             object->m_database = owner;
             nextSequence = std::max(nextSequence, object->m_sequence + 1);
             byId.insert(object->primaryKey(), object.get());
-            objects.emplace_hint(objects.end(), object->m_sequence, std::move(object));
-        }
+            ofClass.emplace_hint(ofClass.end(), object->m_sequence, std::move(object));
+        }, links, error);
+        if (!ok)
+            return false;
     }
     // Database is constructed after loading: point the objects at it once it exists.
     for (const auto& link : links) {
-        Object* target = byId.value(link.targetId);
+        Object* target = link.targetKey ? byId.find(*link.targetKey) : byId.find(link.targetId);
         const FieldSpec& fieldSpec = link.holder->objectSchema().field(link.field);
         if (!target || &target->objectSchema() != &fieldSpec.target())
             continue; // a dangling link reads as none
         link.holder->m_links[link.holder->objectSchema().slot(link.field)] = target->self();
         target->m_backrefs.add(link.holder, link.field);
     }
-    // List rows name their members by id: looked up through one reused string, since ids are
-    // ASCII UUIDs and a new string per row would cost an allocation each.
-    QString key;
-    const auto lookup = [&](QByteArrayView bytes) -> Object* {
-        if (!std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
-            return byId.value(utf8Text(bytes));
-        key.resize(bytes.size());
-        char16_t* characters = reinterpret_cast<char16_t*>(key.data());
-        for (qsizetype i = 0; i < bytes.size(); ++i)
-            characters[i] = char16_t(uchar(bytes[i]));
-        return byId.value(key);
-    };
     for (auto& entry : classes) {
         const ClassSchema* schema = entry.first; // named, so the loader's lambda can capture it
         for (int f = 0; f < schema->fieldCount(); ++f) {
@@ -285,11 +273,11 @@ bool DatabaseImpl::load(QString* error)
             const bool ok = store->loadList(*schema, f, [&](QByteArrayView ownerKey, QByteArrayView targetKey) {
                 if (ownerKey != ownerId || !owner) {
                     ownerId = ownerKey.toByteArray();
-                    owner = lookup(ownerKey);
+                    owner = byId.find(ownerKey);
                     if (owner && &owner->objectSchema() != schema)
                         owner = nullptr;
                 }
-                Object* target = lookup(targetKey);
+                Object* target = byId.find(targetKey);
                 if (!owner || !target || &target->objectSchema() != &targetSchema)
                     return;
                 owner->m_lists[schema->slot(f)].push_back(target->self());
@@ -349,9 +337,7 @@ void DatabaseImpl::unregisterObject(Object& object)
 {
     classes[&object.objectSchema()].erase(object.m_sequence);
     // A newcomer of the same write may hold the id of a deleted object by now.
-    const auto found = byId.constFind(object.primaryKey());
-    if (found != byId.constEnd() && found.value() == &object)
-        byId.erase(found);
+    byId.remove(object.primaryKey(), &object);
 }
 
 void DatabaseImpl::detachOutgoing(Object& object)

@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqliteStore.h"
 #include "platform/db/ChangeSets.h"
+#include "platform/db/IdIndex.h"
 #include "platform/db/TokenState.h"
 #include "platform/db/WriteLog.h"
 #include <QHash>
@@ -22,7 +23,7 @@ public:
     std::unique_ptr<FileLock> lock;
     std::unique_ptr<SqliteStore> store;
     std::unordered_map<const ClassSchema*, std::map<int64_t, ObjectPtr>> classes;
-    QHash<QString, Object*> byId;
+    IdIndex byId;
     int64_t nextSequence = 1;
     uint64_t version = 0; // bumped by every change in memory, for cached query results
     Database* owner = nullptr;

@@ -7,103 +7,129 @@
 #include <cmath>
 #include <unordered_map>
 #include <limits>
+#include <memory>
 
 namespace tessary::db {
 
+namespace {
+// The initial values of one class, converted from the schema once and copied into every new
+// object of the class.
+struct InitialValues {
+    std::vector<int64_t> scalarBits;
+    std::vector<QString> strings;
+    std::vector<QByteArray> data;
+};
+
+const InitialValues& initialValues(const ClassSchema& schema)
+{
+    static std::unordered_map<const ClassSchema*, InitialValues> cache;
+    auto found = cache.find(&schema);
+    if (found != cache.end())
+        return found->second;
+    InitialValues values;
+    values.scalarBits.resize(static_cast<size_t>(schema.scalarCount()));
+    values.strings.resize(static_cast<size_t>(schema.stringCount()));
+    values.data.resize(static_cast<size_t>(schema.dataCount()));
+    for (int f = 0; f < schema.fieldCount(); ++f) {
+        const FieldSpec& fieldSpec = schema.field(f);
+        const auto slot = static_cast<size_t>(schema.slot(f));
+        union {
+            bool b;
+            int64_t i;
+            double d;
+            float f;
+        } scalar;
+        scalar.i = 0;
+        switch (fieldSpec.type) {
+        case FieldType::Bool:
+            scalar.b = fieldSpec.defaultValue.toBool();
+            break;
+        case FieldType::Int:
+            scalar.i = fieldSpec.defaultValue.toLongLong();
+            break;
+        case FieldType::Float:
+            scalar.f = fieldSpec.defaultValue.toFloat();
+            break;
+        case FieldType::Double:
+        case FieldType::Date:
+            scalar.d = fieldSpec.defaultValue.toDouble();
+            break;
+        case FieldType::OptionalDate:
+            scalar.d = fieldSpec.defaultValue.isValid() ? fieldSpec.defaultValue.toDouble()
+                                                        : std::numeric_limits<double>::quiet_NaN();
+            break;
+        case FieldType::String:
+            if (fieldSpec.defaultValue.isValid())
+                values.strings[slot] = fieldSpec.defaultValue.toString();
+            continue;
+        case FieldType::Data:
+            if (fieldSpec.defaultValue.isValid())
+                values.data[slot] = fieldSpec.defaultValue.toByteArray();
+            continue;
+        case FieldType::Link:
+        case FieldType::List:
+            continue;
+        }
+        values.scalarBits[slot] = scalar.i;
+    }
+    return cache.emplace(&schema, std::move(values)).first->second;
+}
+
+// Where each kind of field starts in an object's storage; every kind is 8-byte aligned.
+struct StorageLayout {
+    size_t strings, data, links, lists, size;
+    explicit StorageLayout(const ClassSchema& schema)
+    {
+        static_assert(alignof(QString) <= 8 && alignof(QByteArray) <= 8 && alignof(ObjectPtr) <= 8
+                      && alignof(std::vector<ObjectPtr>) <= 8 && sizeof(int64_t) == 8);
+        strings = size_t(schema.scalarCount()) * sizeof(int64_t);
+        data = strings + size_t(schema.stringCount()) * sizeof(QString);
+        links = data + size_t(schema.dataCount()) * sizeof(QByteArray);
+        lists = links + size_t(schema.linkCount()) * sizeof(ObjectPtr);
+        size = lists + size_t(schema.listCount()) * sizeof(std::vector<ObjectPtr>);
+    }
+};
+} // namespace
+
 Object::Object(const ClassSchema& schema) : m_schema(&schema)
 {
-    if (schema.scalarCount())
-        m_scalars = std::make_unique<Scalar[]>(static_cast<size_t>(schema.scalarCount()));
-    if (schema.stringCount())
-        m_strings = std::make_unique<QString[]>(static_cast<size_t>(schema.stringCount()));
-    if (schema.dataCount())
-        m_data = std::make_unique<QByteArray[]>(static_cast<size_t>(schema.dataCount()));
-    if (schema.linkCount())
-        m_links = std::make_unique<ObjectPtr[]>(static_cast<size_t>(schema.linkCount()));
-    if (schema.listCount())
-        m_lists = std::make_unique<std::vector<ObjectPtr>[]>(static_cast<size_t>(schema.listCount()));
-    applyDefaults();
+    const StorageLayout layout(schema);
+    const InitialValues& values = initialValues(schema);
+    m_storage = std::make_unique_for_overwrite<std::byte[]>(std::max<size_t>(layout.size, 1));
+    std::byte* base = m_storage.get();
+    m_scalars = reinterpret_cast<Scalar*>(base);
+    for (size_t i = 0; i < values.scalarBits.size(); ++i)
+        new (&m_scalars[i]) Scalar{.i = values.scalarBits[i]};
+    m_strings = std::uninitialized_copy(values.strings.begin(), values.strings.end(),
+                                        reinterpret_cast<QString*>(base + layout.strings))
+                - values.strings.size();
+    m_data = std::uninitialized_copy(values.data.begin(), values.data.end(),
+                                     reinterpret_cast<QByteArray*>(base + layout.data))
+             - values.data.size();
+    m_links = reinterpret_cast<ObjectPtr*>(base + layout.links);
+    std::uninitialized_value_construct_n(m_links, schema.linkCount());
+    m_lists = reinterpret_cast<std::vector<ObjectPtr>*>(base + layout.lists);
+    std::uninitialized_value_construct_n(m_lists, schema.listCount());
 }
 
 Object::~Object()
 {
     // An object dropped before it was added may still be named in the backrefs of what it linked.
     // (A stored object's links were detached when it was deleted or its database closed.)
-    if (m_database)
-        return;
-    for (int f = 0; f < m_schema->fieldCount(); ++f) {
-        const int slot = m_schema->slot(f);
-        if (m_schema->field(f).type == FieldType::Link && m_links[slot])
-            DatabaseImpl::unlink(*m_links[slot], this, f);
-        else if (m_schema->field(f).type == FieldType::List)
-            for (const auto& item : m_lists[slot])
-                DatabaseImpl::unlink(*item, this, f);
-    }
-}
-
-namespace {
-// The initial values of one class, converted from the schema once and copied into every new
-// object of the class: loading makes many thousands of objects.
-struct InitialValues {
-    std::vector<int64_t> scalarBits;
-    std::vector<QString> strings;
-    std::vector<QByteArray> data;
-};
-} // namespace
-
-void Object::applyDefaults()
-{
-    static std::unordered_map<const ClassSchema*, InitialValues> cache;
-    auto found = cache.find(m_schema);
-    if (found == cache.end()) {
-        InitialValues values;
-        values.scalarBits.resize(static_cast<size_t>(m_schema->scalarCount()));
-        values.strings.resize(static_cast<size_t>(m_schema->stringCount()));
-        values.data.resize(static_cast<size_t>(m_schema->dataCount()));
+    if (!m_database) {
         for (int f = 0; f < m_schema->fieldCount(); ++f) {
-            const FieldSpec& fieldSpec = m_schema->field(f);
-            const auto slot = static_cast<size_t>(m_schema->slot(f));
-            Scalar scalar;
-            scalar.i = 0;
-            switch (fieldSpec.type) {
-            case FieldType::Bool:
-                scalar.b = fieldSpec.defaultValue.toBool();
-                break;
-            case FieldType::Int:
-                scalar.i = fieldSpec.defaultValue.toLongLong();
-                break;
-            case FieldType::Float:
-                scalar.f = fieldSpec.defaultValue.toFloat();
-                break;
-            case FieldType::Double:
-            case FieldType::Date:
-                scalar.d = fieldSpec.defaultValue.toDouble();
-                break;
-            case FieldType::OptionalDate:
-                scalar.d = fieldSpec.defaultValue.isValid() ? fieldSpec.defaultValue.toDouble()
-                                                            : std::numeric_limits<double>::quiet_NaN();
-                break;
-            case FieldType::String:
-                if (fieldSpec.defaultValue.isValid())
-                    values.strings[slot] = fieldSpec.defaultValue.toString();
-                continue;
-            case FieldType::Data:
-                if (fieldSpec.defaultValue.isValid())
-                    values.data[slot] = fieldSpec.defaultValue.toByteArray();
-                continue;
-            case FieldType::Link:
-            case FieldType::List:
-                continue;
-            }
-            values.scalarBits[slot] = scalar.i;
+            const int slot = m_schema->slot(f);
+            if (m_schema->field(f).type == FieldType::Link && m_links[slot])
+                DatabaseImpl::unlink(*m_links[slot], this, f);
+            else if (m_schema->field(f).type == FieldType::List)
+                for (const auto& item : m_lists[slot])
+                    DatabaseImpl::unlink(*item, this, f);
         }
-        found = cache.emplace(m_schema, std::move(values)).first;
     }
-    const InitialValues& values = found->second;
-    for (size_t i = 0; i < values.scalarBits.size(); ++i)
-        m_scalars[i].i = values.scalarBits[i];
-    std::copy(values.strings.begin(), values.strings.end(), m_strings.get());
-    std::copy(values.data.begin(), values.data.end(), m_data.get());
+    std::destroy_n(m_lists, m_schema->listCount());
+    std::destroy_n(m_links, m_schema->linkCount());
+    std::destroy_n(m_data, m_schema->dataCount());
+    std::destroy_n(m_strings, m_schema->stringCount());
 }
 
 QString Object::primaryKey() const { return m_strings[m_schema->slot(m_schema->primaryKeyField())]; }

@@ -83,17 +83,18 @@ private:
     void checkWritable() const;
     void checkType(int field, FieldType type) const;
     void willChange(int field);
-    void applyDefaults();
 
     const ClassSchema* m_schema;
     Database* m_database = nullptr;
     bool m_invalidated = false;
     int64_t m_sequence = 0; // insertion order within its class
-    std::unique_ptr<Scalar[]> m_scalars;
-    std::unique_ptr<QString[]> m_strings;
-    std::unique_ptr<QByteArray[]> m_data;
-    std::unique_ptr<ObjectPtr[]> m_links;
-    std::unique_ptr<std::vector<ObjectPtr>[]> m_lists;
+    // The fields of each kind, in one allocation: loading makes many thousands of objects.
+    std::unique_ptr<std::byte[]> m_storage;
+    Scalar* m_scalars = nullptr;
+    QString* m_strings = nullptr;
+    QByteArray* m_data = nullptr;
+    ObjectPtr* m_links = nullptr;
+    std::vector<ObjectPtr>* m_lists = nullptr;
     Backrefs m_backrefs;
 };
 

@@ -322,16 +322,22 @@ bool SqliteStore::step(sqlite3_stmt* statement)
     return rc == SQLITE_DONE || rc == SQLITE_ROW;
 }
 
-bool SqliteStore::loadClass(const ClassSchema& schema, std::vector<ObjectPtr>& objects,
+bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(ObjectPtr object)>& loaded,
                             std::vector<PendingLink>& links, QString* error)
 {
+    // The columns' fields, kinds and slots, looked up once for all rows.
+    struct Column {
+        int field;
+        FieldType type;
+        int slot;
+    };
+    std::vector<Column> plan;
     QStringList columns{QStringLiteral("rowid")};
-    std::vector<int> fields;
     for (int f = 0; f < schema.fieldCount(); ++f) {
         if (schema.field(f).type == FieldType::List)
             continue;
         columns << quotedName(QString::fromUtf8(schema.field(f).name));
-        fields.push_back(f);
+        plan.push_back({f, schema.field(f).type, schema.slot(f)});
     }
     sqlite3_stmt* statement = nullptr;
     const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(u','), quotedName(schema.name()));
@@ -343,43 +349,48 @@ bool SqliteStore::loadClass(const ClassSchema& schema, std::vector<ObjectPtr>& o
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         ObjectPtr object = schema.make();
         object->m_sequence = sqlite3_column_int64(statement, 0);
-        for (size_t c = 0; c < fields.size(); ++c) {
-            const int column = static_cast<int>(c) + 1;
-            const int f = fields[c];
-            const int slot = schema.slot(f);
-            if (sqlite3_column_type(statement, column) == SQLITE_NULL)
+        int column = 1;
+        for (const Column& c : plan) {
+            const int index = column++;
+            if (sqlite3_column_type(statement, index) == SQLITE_NULL)
                 continue; // the field keeps its initial value
-            switch (schema.field(f).type) {
+            switch (c.type) {
             case FieldType::String:
-                object->m_strings[slot] = textColumn(statement, column);
+                object->m_strings[c.slot] = textColumn(statement, index);
                 break;
             case FieldType::Bool:
-                object->m_scalars[slot].b = sqlite3_column_int64(statement, column) != 0;
+                object->m_scalars[c.slot].b = sqlite3_column_int64(statement, index) != 0;
                 break;
             case FieldType::Int:
-                object->m_scalars[slot].i = sqlite3_column_int64(statement, column);
+                object->m_scalars[c.slot].i = sqlite3_column_int64(statement, index);
                 break;
             case FieldType::Float:
-                object->m_scalars[slot].f = static_cast<float>(realColumn(statement, column));
+                object->m_scalars[c.slot].f = static_cast<float>(realColumn(statement, index));
                 break;
             case FieldType::Double:
             case FieldType::Date:
             case FieldType::OptionalDate:
-                object->m_scalars[slot].d = realColumn(statement, column);
+                object->m_scalars[c.slot].d = realColumn(statement, index);
                 break;
             case FieldType::Data: {
-                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-                object->m_data[slot] = QByteArray(bytes, sqlite3_column_bytes(statement, column));
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, index));
+                object->m_data[c.slot] = QByteArray(bytes, sqlite3_column_bytes(statement, index));
                 break;
             }
-            case FieldType::Link:
-                links.push_back({object.get(), f, textColumn(statement, column)});
+            case FieldType::Link: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+                const QByteArrayView bytes(text, text ? sqlite3_column_bytes(statement, index) : 0);
+                if (const auto key = IdIndex::keyOf(bytes))
+                    links.push_back({object.get(), c.field, key, {}});
+                else
+                    links.push_back({object.get(), c.field, std::nullopt, utf8Text(bytes)});
                 break;
+            }
             case FieldType::List:
                 break;
             }
         }
-        objects.push_back(std::move(object));
+        loaded(std::move(object));
     }
     sqlite3_finalize(statement);
     if (rc != SQLITE_DONE) {

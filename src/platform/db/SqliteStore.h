@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/IdIndex.h"
 #include "platform/db/Object.h"
 #include "platform/db/Schema.h"
 #include <QHash>
@@ -29,14 +30,16 @@ public:
     // Stores the schema version in a transaction of its own.
     bool storeVersion(uint64_t version, QString* error);
 
-    // Reads every row of the class into new objects, in insertion order; links are resolved later.
+    // Reads every row of the class into new objects, handed over in insertion order; links are
+    // resolved later.
     struct PendingLink {
         Object* holder;
         int field;
-        QString targetId;
+        std::optional<IdIndex::Key> targetKey; // the id's bits when it has the UUID shape
+        QString targetId;                      // otherwise the id itself
     };
-    bool loadClass(const ClassSchema& schema, std::vector<ObjectPtr>& objects, std::vector<PendingLink>& links,
-                   QString* error);
+    bool loadClass(const ClassSchema& schema, const std::function<void(ObjectPtr object)>& loaded,
+                   std::vector<PendingLink>& links, QString* error);
     // Hands over each row's owner and target ids as UTF-8, valid during the call; rows come
     // grouped by owner, in list order.
     bool loadList(const ClassSchema& schema, int field,

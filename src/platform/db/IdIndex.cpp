@@ -1,0 +1,188 @@
+#include "platform/db/IdIndex.h"
+#include "platform/Utf8Text.h"
+#include <bit>
+#include <cstring>
+
+namespace tessary::db {
+
+namespace {
+constexpr qsizetype kKeyLength = 36;
+static_assert(sizeof(IdIndex::Key::words) + sizeof(IdIndex::Key::tail) == kKeyLength);
+
+IdIndex::Key keyFromBytes(const char* bytes)
+{
+    IdIndex::Key key;
+    std::memcpy(key.words, bytes, sizeof key.words);
+    std::memcpy(&key.tail, bytes + sizeof key.words, sizeof key.tail);
+    return key;
+}
+} // namespace
+
+std::optional<IdIndex::Key> IdIndex::keyOf(QStringView text)
+{
+    if (text.size() != kKeyLength)
+        return std::nullopt;
+    // Narrowed without a branch per character; anything beyond ASCII goes to the plain hash.
+    char bytes[kKeyLength];
+    char16_t outside = 0;
+    const char16_t* characters = text.utf16();
+    for (qsizetype i = 0; i < kKeyLength; ++i) {
+        outside |= characters[i] & 0xFF80;
+        bytes[i] = static_cast<char>(characters[i]);
+    }
+    if (outside)
+        return std::nullopt;
+    return keyFromBytes(bytes);
+}
+
+std::optional<IdIndex::Key> IdIndex::keyOf(QByteArrayView utf8)
+{
+    if (utf8.size() != kKeyLength)
+        return std::nullopt;
+    unsigned char outside = 0;
+    for (qsizetype i = 0; i < kKeyLength; ++i)
+        outside |= static_cast<unsigned char>(utf8[i]) & 0x80;
+    if (outside)
+        return std::nullopt;
+    return keyFromBytes(utf8.data());
+}
+
+uint32_t IdIndex::tagOf(const Key& key)
+{
+    // ASCII leaves most bits of each byte alike: every word is folded in through a multiply.
+    uint64_t h = key.tail;
+    for (const uint64_t word : key.words) {
+        h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 32;
+    }
+    h *= 0xBF58476D1CE4E5B9ull;
+    return uint32_t(h >> 32);
+}
+
+size_t IdIndex::findSlot(const Key& key, uint32_t tag) const
+{
+    const size_t mask = m_table.size() - 1;
+    for (size_t i = home(tag);; i = (i + 1) & mask) {
+        const uint64_t slot = m_table[i];
+        if (!slot || (uint32_t(slot >> 32) == tag && m_entries[uint32_t(slot) - 1].key == key))
+            return i;
+    }
+}
+
+void IdIndex::rehash(size_t capacity)
+{
+    m_table.assign(capacity, 0);
+    const size_t mask = capacity - 1;
+    for (size_t e = 0; e < m_entries.size(); ++e) {
+        const uint32_t tag = tagOf(m_entries[e].key);
+        size_t i = home(tag);
+        while (m_table[i])
+            i = (i + 1) & mask;
+        m_table[i] = (uint64_t(tag) << 32) | (e + 1);
+    }
+}
+
+void IdIndex::reserve(size_t count)
+{
+    m_entries.reserve(count);
+    const size_t capacity = std::bit_ceil(std::max<size_t>(16, 2 * count));
+    if (capacity > m_table.size())
+        rehash(capacity);
+}
+
+void IdIndex::insert(const Key& key, Object* object)
+{
+    if (2 * (m_entries.size() + 1) > m_table.size())
+        rehash(std::max<size_t>(16, 2 * m_table.size()));
+    const uint32_t tag = tagOf(key);
+    const size_t i = findSlot(key, tag);
+    if (m_table[i]) {
+        m_entries[uint32_t(m_table[i]) - 1].object = object;
+        return;
+    }
+    m_entries.push_back({key, object});
+    m_table[i] = (uint64_t(tag) << 32) | m_entries.size();
+}
+
+void IdIndex::removeSlot(size_t hole)
+{
+    m_table[hole] = 0;
+    // Later slots of the same run move up into the hole unless their home lies after it, so
+    // every key stays reachable from its home without markers for removed slots.
+    const size_t mask = m_table.size() - 1;
+    for (size_t next = (hole + 1) & mask; m_table[next]; next = (next + 1) & mask) {
+        const size_t start = home(uint32_t(m_table[next] >> 32));
+        const bool homeInRun = hole < next ? (start > hole && start <= next) : (start > hole || start <= next);
+        if (homeInRun)
+            continue;
+        m_table[hole] = m_table[next];
+        m_table[next] = 0;
+        hole = next;
+    }
+}
+
+void IdIndex::insert(const QString& id, Object* object)
+{
+    if (const auto key = keyOf(id))
+        insert(*key, object);
+    else
+        m_others.insert(id, object);
+}
+
+void IdIndex::remove(const QString& id, const Object* object)
+{
+    const auto key = keyOf(id);
+    if (!key) {
+        const auto found = m_others.constFind(id);
+        if (found != m_others.constEnd() && found.value() == object)
+            m_others.erase(found);
+        return;
+    }
+    if (m_table.empty())
+        return;
+    const size_t slot = findSlot(*key, tagOf(*key));
+    if (!m_table[slot] || m_entries[uint32_t(m_table[slot]) - 1].object != object)
+        return;
+    const size_t position = uint32_t(m_table[slot]) - 1;
+    removeSlot(slot);
+    // The last entry takes the removed one's place, and its slot follows it.
+    const size_t last = m_entries.size() - 1;
+    if (position != last) {
+        const Key& moved = m_entries[last].key;
+        const size_t movedSlot = findSlot(moved, tagOf(moved));
+        m_table[movedSlot] = (m_table[movedSlot] & ~uint64_t(0xFFFFFFFF)) | (position + 1);
+        m_entries[position] = m_entries[last];
+    }
+    m_entries.pop_back();
+}
+
+void IdIndex::clear()
+{
+    m_entries.clear();
+    m_table.clear();
+    m_others.clear();
+}
+
+Object* IdIndex::find(const Key& key) const
+{
+    if (m_table.empty())
+        return nullptr;
+    const uint64_t slot = m_table[findSlot(key, tagOf(key))];
+    return slot ? m_entries[uint32_t(slot) - 1].object : nullptr;
+}
+
+Object* IdIndex::find(const QString& id) const
+{
+    if (const auto key = keyOf(id))
+        return find(*key);
+    return m_others.value(id);
+}
+
+Object* IdIndex::find(QByteArrayView utf8) const
+{
+    if (const auto key = keyOf(utf8))
+        return find(*key);
+    return m_others.isEmpty() ? nullptr : m_others.value(utf8Text(utf8));
+}
+
+} // namespace tessary::db

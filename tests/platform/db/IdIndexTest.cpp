@@ -1,0 +1,96 @@
+#include "platform/db/IdIndex.h"
+#include "platform/Uuid.h"
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+
+using tessary::db::IdIndex;
+using tessary::db::Object;
+
+namespace {
+
+Object* fakeObject(int n) { return reinterpret_cast<Object*>(static_cast<uintptr_t>(16 * (n + 1))); }
+
+// Ids of every shape the index tells apart: UUIDs in either case (kept by value), and text of
+// the same length beyond ASCII, shorter ids and the empty id (kept in the plain hash).
+std::vector<QString> mixedIds(int count)
+{
+    std::vector<QString> ids;
+    for (int i = 0; i < count; ++i) {
+        const QString uuid = tessary::newUuidString();
+        switch (i % 5) {
+        case 0:
+        case 1:
+            ids.push_back(uuid);
+            break;
+        case 2:
+            ids.push_back(uuid.toLower());
+            break;
+        case 3:
+            ids.push_back(uuid.left(35) + QChar(0x00E9)); // 36 characters, one of them not ASCII
+            break;
+        default:
+            ids.push_back(QString::number(i));
+            break;
+        }
+    }
+    ids.push_back(QString());
+    return ids;
+}
+
+TEST(IdIndexTest, AgreesWithAPlainMapThroughInsertsRemovalsAndGrowth)
+{
+    std::mt19937 random(7);
+    const std::vector<QString> ids = mixedIds(3000);
+    IdIndex index;
+    std::map<QString, Object*> expected;
+    for (int step = 0; step < 40000; ++step) {
+        const QString& id = ids[random() % ids.size()];
+        Object* object = fakeObject(int(random() % 4));
+        switch (random() % 3) {
+        case 0:
+            index.insert(id, object);
+            expected[id] = object;
+            break;
+        case 1: {
+            // Only the object the id still names is dropped: a newcomer may hold it already.
+            index.remove(id, object);
+            const auto found = expected.find(id);
+            if (found != expected.end() && found->second == object)
+                expected.erase(found);
+            break;
+        }
+        default: {
+            const auto found = expected.find(id);
+            Object* want = found == expected.end() ? nullptr : found->second;
+            ASSERT_EQ(index.find(id), want) << id.toStdString() << " at step " << step;
+            // A stored row's UTF-8 id finds the same object.
+            ASSERT_EQ(index.find(QByteArrayView(id.toUtf8())), want) << id.toStdString();
+            break;
+        }
+        }
+        ASSERT_EQ(index.size(), expected.size());
+    }
+    for (const auto& [id, object] : expected)
+        EXPECT_EQ(index.find(id), object);
+}
+
+TEST(IdIndexTest, IdsThatDifferOnlyInCaseOrBeyondAsciiStayApart)
+{
+    const QString upper = QStringLiteral("0A1B2C3D-4E5F-4A6B-8C7D-8E9FA0B1C2D3");
+    IdIndex index;
+    index.insert(upper, fakeObject(1));
+    index.insert(upper.toLower(), fakeObject(2));
+    EXPECT_EQ(index.find(upper), fakeObject(1));
+    EXPECT_EQ(index.find(upper.toLower()), fakeObject(2));
+    // Characters beyond ASCII never match an ASCII id, whatever their low bits.
+    QString wide = upper;
+    wide[0] = QChar(0x0130);
+    EXPECT_EQ(index.find(wide), nullptr);
+    index.insert(wide, fakeObject(3));
+    EXPECT_EQ(index.find(upper), fakeObject(1));
+    EXPECT_EQ(index.find(QByteArrayView(wide.toUtf8())), fakeObject(3));
+    EXPECT_EQ(index.find(QByteArrayView(upper.toLatin1().left(35))), nullptr);
+}
+
+} // namespace
