@@ -1,4 +1,5 @@
 #include "clientlist/ClientListModel.h"
+#include "app/ObservationError.h"
 #include "model/Client.h"
 #include "model/Invoice.h"
 #include "model/Job.h"
@@ -407,18 +408,36 @@ void ClientListModel::startWatching(const QString& id)
     db::ObjectPtr object = db::Database::defaultDatabase().anyObject(id);
     if (!object || object->isInvalidated())
         return;
-    found.value()->token = object->observe([this, id](const db::ObjectChange& change) {
-        if (change.kind == db::ObjectChange::Kind::Deleted || change.hasProperty(QStringLiteral("name"))
-            || change.hasProperty(QStringLiteral("title")))
-            refreshRows(id);
-        // Another picture or invoice record: observe that one instead.
-        if (change.hasProperty(QStringLiteral("clientImage")) || change.hasProperty(QStringLiteral("invoice"))) {
-            if (auto found = m_watches.value(id))
-                watchDetail(id, *found);
-            refreshRows(id);
-        }
-    });
+    found.value()->token = object->observe([this, id](const db::ObjectChange& change) { rowObjectChanged(id, change); });
     watchDetail(id, *found.value());
+}
+
+void ClientListModel::rowObjectChanged(const QString& id, const db::ObjectChange& change)
+{
+    if (change.kind == db::ObjectChange::Kind::Error) {
+        printObservationError(change.error);
+        return;
+    }
+    if (change.kind == db::ObjectChange::Kind::Deleted || change.hasProperty(QStringLiteral("name"))
+        || change.hasProperty(QStringLiteral("title")))
+        refreshRows(id);
+    // Another picture or invoice record: observe that one instead.
+    if (change.hasProperty(QStringLiteral("clientImage")) || change.hasProperty(QStringLiteral("invoice"))) {
+        if (auto found = m_watches.value(id))
+            watchDetail(id, *found);
+        refreshRows(id);
+    }
+}
+
+void ClientListModel::rowDetailChanged(const QString& id, const db::ObjectChange& change)
+{
+    if (change.kind == db::ObjectChange::Kind::Error) {
+        printObservationError(change.error);
+        return;
+    }
+    if (change.hasProperty(QStringLiteral("imageUUID")) || change.hasProperty(QStringLiteral("finalized"))
+        || change.hasProperty(QStringLiteral("name")))
+        refreshRows(id);
 }
 
 void ClientListModel::watchDetail(const QString& id, RowWatch& watch)
@@ -431,11 +450,7 @@ void ClientListModel::watchDetail(const QString& id, RowWatch& watch)
         detail = job->invoice();
     if (!detail || detail->isInvalidated())
         return;
-    watch.detailToken = detail->observe([this, id](const db::ObjectChange& change) {
-        if (change.hasProperty(QStringLiteral("imageUUID")) || change.hasProperty(QStringLiteral("finalized"))
-            || change.hasProperty(QStringLiteral("name")))
-            refreshRows(id);
-    });
+    watch.detailToken = detail->observe([this, id](const db::ObjectChange& change) { rowDetailChanged(id, change); });
 }
 
 } // namespace tessary

@@ -69,6 +69,10 @@ public:
 
     // Repaints the rows of the id, as a change of a shown property does.
     void refreshRows(const QString& id);
+    // What a row's observations do with a change of its client or job, and of the client's
+    // stored picture or the job's invoice. An error is written to the console and changes nothing.
+    void rowObjectChanged(const QString& id, const db::ObjectChange& change);
+    void rowDetailChanged(const QString& id, const db::ObjectChange& change);
 
 signals:
     // Containers that have no node left in the tree, after the rows went.

@@ -4,6 +4,7 @@
 #include "model/Profile.h"
 #include "model/support/ModelTest.h"
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 
 namespace tessary::test {
 namespace {
@@ -60,6 +61,24 @@ protected:
     QStringList m_jobs;
     ClientListModel::Node* m_node = nullptr;
 };
+
+TEST_F(ClientListModelTest, ObservationErrorsAreWrittenToTheConsoleAndChangeNothing)
+{
+    QSignalSpy changed(&m_model, &QAbstractItemModel::dataChanged);
+    db::ObjectChange change;
+    change.kind = db::ObjectChange::Kind::Error;
+    change.error = QStringLiteral("disk gone");
+    change.properties.push_back({QStringLiteral("name"), {}, QStringLiteral("New")});
+    testing::internal::CaptureStderr();
+    m_model.rowObjectChanged(m_client->id(), change);
+    m_model.rowDetailChanged(m_client->id(), change);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "An error occurred: disk gone\nAn error occurred: disk gone\n");
+    EXPECT_EQ(changed.count(), 0);
+
+    change.kind = db::ObjectChange::Kind::Change;
+    m_model.rowObjectChanged(m_client->id(), change);
+    EXPECT_EQ(changed.count(), 1);
+}
 
 TEST_F(ClientListModelTest, ChangeSetsThatDoNotFitTheRowsAreRefusedWhole)
 {
