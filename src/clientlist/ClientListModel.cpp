@@ -1,5 +1,7 @@
 #include "clientlist/ClientListModel.h"
 #include "app/ObservationError.h"
+#include "clientlist/ClientListKeys.h"
+#include "clientlist/JobRowAppearance.h"
 #include "model/Client.h"
 #include "model/Invoice.h"
 #include "model/Job.h"
@@ -121,8 +123,19 @@ QVariant ClientListModel::data(const QModelIndex& index, int role) const
         return id;
     case KindRole:
         return static_cast<int>(kindOf(id));
+    case Qt::AccessibleDescriptionRole:
+        // What the row's symbol stands for; a client's picture has no description.
+        switch (kindOf(id)) {
+        case Kind::Folder:
+            return QString(ClientListKeys::jobFolderDescription);
+        case Kind::Job:
+            return JobRowAppearance::of(*Job::objectWithID(id), false).leadingDescription;
+        default:
+            return QString();
+        }
     case Qt::DisplayRole:
     case Qt::EditRole:
+    case Qt::AccessibleTextRole:
         if (auto client = Client::objectWithID(id))
             return client->name();
         if (auto job = Job::objectWithID(id))

@@ -11,6 +11,7 @@
 #include "model/JobTimingItem.h"
 #include "model/StoredImage.h"
 #include "model/TimerInfo.h"
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
@@ -247,6 +248,43 @@ TEST_F(SidebarCellsTest, JobRowIconsFollowTheSelectionTheShownDetailTheInvoiceAn
     EXPECT_EQ(timed.leadingDescription, QString(ClientListKeys::timingDescription));
     EXPECT_EQ(timed.leadingTint, Tint::accent);
     EXPECT_FALSE(JobRowAppearance::isTiming(*m_folder));
+}
+
+TEST_F(SidebarCellsTest, RowsGiveAssistiveTechnologyTheirNameAndWhatTheirSymbolStandsFor)
+{
+    std::shared_ptr<Job> finalized;
+    write([&] {
+        finalized = addJob(*m_client, QStringLiteral("Billed"));
+        finalized->invoice()->setFinalized(true);
+    });
+    MainQueue::drain();
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&outline());
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->tableInterface(), nullptr);
+    auto cellOf = [&](const std::shared_ptr<BaseObject>& object) {
+        return tree->tableInterface()->cellAt(rowOf(object), 0);
+    };
+    const std::tuple<const char*, std::shared_ptr<BaseObject>, QString, QString> rows[] = {
+        {"client", m_client, QStringLiteral("Acme"), QString()},
+        {"folder", m_folder, QStringLiteral("Folder"), QStringLiteral("Job Folder")},
+        {"job", m_job, QStringLiteral("Job"), QStringLiteral("Job Items")},
+        {"finalized job", finalized, QStringLiteral("Billed"), QStringLiteral("Invoice")},
+    };
+    for (const auto& [name, object, text, description] : rows) {
+        SCOPED_TRACE(name);
+        QAccessibleInterface* cell = cellOf(object);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(QAccessible::Name), text);
+        EXPECT_EQ(cell->text(QAccessible::Description), description);
+    }
+
+    std::shared_ptr<JobTimingItem> timing;
+    write([&] {
+        auto section = JobItemSection::create(*m_job, *m_db, 0);
+        timing = JobTimingItem::create(*JobItem::create(*section, *m_db, 0), 0, *m_db);
+    });
+    TimerInfo::shared().setCurrentTimingItemID(timing->id());
+    EXPECT_EQ(cellOf(m_job)->text(QAccessible::Description), QStringLiteral("Timing"));
 }
 
 TEST_F(SidebarCellsTest, TheOutlinedSelectionLeavesTheMiddleClearAndFillsTheButtonBlock)
