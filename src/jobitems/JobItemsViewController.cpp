@@ -620,7 +620,9 @@ void JobItemsViewController::outlineViewSelectionDidChange()
     auto section = item ? aliveOrNone(item->section()) : nullptr;
     auto itemJob = section ? aliveOrNone(section->job()) : nullptr;
     if (itemJob) {
-        InterfaceState::setSelectedJobListID(*itemJob, item->id());
+        // Unchanged, it is not written again: each write saves the defaults file.
+        if (InterfaceState::selectedJobListID(*itemJob) != item->id())
+            InterfaceState::setSelectedJobListID(*itemJob, item->id());
         NotificationCenter::defaultCenter().post(AppKeys::selectedTimingItemChangedNotification, item->id());
         return;
     }

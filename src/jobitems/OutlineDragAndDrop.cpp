@@ -296,7 +296,7 @@ void OutlineDragAndDrop::dropJobItems(const OutlineDragPayload& payload, bool co
     for (const auto& [id, section] : state.toStore) {
         const QModelIndex sectionRow = model.firstIndexOf(id);
         if (sectionRow.isValid() && BaseObject::isAlive(section))
-            InterfaceState::setExpandedState(*section, m_controller.expandedJobItemIDs(sectionRow));
+            storeExpandedState(*section, m_controller.expandedJobItemIDs(sectionRow));
     }
     m_controller.setMovingJobItems(false);
     const QModelIndex first = state.toSelect.isEmpty() ? QModelIndex() : model.firstIndexOf(state.toSelect.first());

@@ -1,5 +1,6 @@
 #include "jobitems/OutlinePatching.h"
 #include "jobitems/JobOutlineModel.h"
+#include "model/InterfaceState.h"
 #include "platform/db/Database.h"
 #include <algorithm>
 
@@ -25,6 +26,18 @@ void deliverPendingChanges()
     db::Database& database = db::Database::defaultDatabase();
     if (!database.isInWriteTransaction())
         database.deliverPendingChanges();
+}
+
+void storeExpandedState(const BaseObject& section, const QStringList& ids)
+{
+    if (InterfaceState::expandedState(section) != ids)
+        InterfaceState::setExpandedState(section, ids);
+}
+
+void storeCollapsedSections(const BaseObject& job, const QStringList& ids)
+{
+    if (InterfaceState::collapsedSections(job) != ids)
+        InterfaceState::setCollapsedSections(job, ids);
 }
 
 db::TokenList skipping(const db::NotificationToken* token)

@@ -179,7 +179,7 @@ void OutlineTransfer::moveOrCopyJobItems(const std::vector<std::shared_ptr<JobIt
             }
             QStringList former = InterfaceState::expandedState(*entry.section);
             former.removeAll(id);
-            InterfaceState::setExpandedState(*entry.section, former);
+            storeExpandedState(*entry.section, former);
         }
     }
     m_controller.setMovingJobItems(false);
@@ -282,7 +282,7 @@ void OutlineTransfer::moveOrCopySections(const std::vector<std::shared_ptr<JobIt
         if (!copy) {
             QStringList sourceCollapsed = InterfaceState::collapsedSections(*entry.source);
             sourceCollapsed.removeAll(entry.section->id());
-            InterfaceState::setCollapsedSections(*entry.source, sourceCollapsed);
+            storeCollapsedSections(*entry.source, sourceCollapsed);
             if (entry.wasCollapsed)
                 InterfaceState::setCollapsedSections(*target, InterfaceState::collapsedSections(*target) << entry.section->id());
         }
