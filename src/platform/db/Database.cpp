@@ -247,15 +247,18 @@ bool DatabaseImpl::load(QString* error)
         const bool ok = store->loadClass(*schema, [&](ObjectPtr object) {
             object->m_database = owner;
             nextSequence = std::max(nextSequence, object->m_sequence + 1);
-            byId.insert(object->primaryKey(), object.get());
+            byId.addUnindexed(object->primaryKey(), object.get());
             ofClass.emplace_hint(ofClass.end(), object->m_sequence, std::move(object));
         }, links, error);
         if (!ok)
             return false;
     }
-    // Database is constructed after loading: point the objects at it once it exists.
+    byId.indexAdded();
+    // Rows name their links and members mostly in the order they were made: the index tries
+    // the entry after the previous hit first.
+    size_t hint = 0;
     for (const auto& link : links) {
-        Object* target = link.targetKey ? byId.find(*link.targetKey) : byId.find(link.targetId);
+        Object* target = link.targetKey ? byId.find(*link.targetKey, hint) : byId.find(link.targetId);
         const FieldSpec& fieldSpec = link.holder->objectSchema().field(link.field);
         if (!target || &target->objectSchema() != &fieldSpec.target())
             continue; // a dangling link reads as none
@@ -277,7 +280,7 @@ bool DatabaseImpl::load(QString* error)
                     if (owner && &owner->objectSchema() != schema)
                         owner = nullptr;
                 }
-                Object* target = byId.find(targetKey);
+                Object* target = byId.find(targetKey, hint);
                 if (!owner || !target || &target->objectSchema() != &targetSchema)
                     return;
                 owner->m_lists[schema->slot(f)].push_back(target->self());

@@ -72,23 +72,41 @@ size_t IdIndex::findSlot(const Key& key, uint32_t tag) const
 void IdIndex::rehash(size_t capacity)
 {
     m_table.assign(capacity, 0);
-    const size_t mask = capacity - 1;
+    std::vector<size_t> replaced; // entries whose id came again later
     for (size_t e = 0; e < m_entries.size(); ++e) {
         const uint32_t tag = tagOf(m_entries[e].key);
-        size_t i = home(tag);
-        while (m_table[i])
-            i = (i + 1) & mask;
+        const size_t i = findSlot(m_entries[e].key, tag);
+        if (m_table[i])
+            replaced.push_back(uint32_t(m_table[i]) - 1);
         m_table[i] = (uint64_t(tag) << 32) | (e + 1);
     }
+    // From the back, so the last entry, which fills each gap, is never one of them.
+    for (auto position = replaced.rbegin(); position != replaced.rend(); ++position)
+        dropEntry(*position);
 }
 
-void IdIndex::reserve(size_t count)
+void IdIndex::dropEntry(size_t position)
 {
-    m_entries.reserve(count);
-    const size_t capacity = std::bit_ceil(std::max<size_t>(16, 2 * count));
-    if (capacity > m_table.size())
-        rehash(capacity);
+    const size_t last = m_entries.size() - 1;
+    if (position != last) {
+        // The last entry takes the dropped one's place, and its slot follows it.
+        const Key& moved = m_entries[last].key;
+        const size_t movedSlot = findSlot(moved, tagOf(moved));
+        m_table[movedSlot] = (m_table[movedSlot] & ~uint64_t(0xFFFFFFFF)) | (position + 1);
+        m_entries[position] = m_entries[last];
+    }
+    m_entries.pop_back();
 }
+
+void IdIndex::addUnindexed(const QString& id, Object* object)
+{
+    if (const auto key = keyOf(id))
+        m_entries.push_back({*key, object});
+    else
+        m_others.insert(id, object);
+}
+
+void IdIndex::indexAdded() { rehash(std::bit_ceil(std::max<size_t>(16, 2 * m_entries.size()))); }
 
 void IdIndex::insert(const Key& key, Object* object)
 {
@@ -145,15 +163,7 @@ void IdIndex::remove(const QString& id, const Object* object)
         return;
     const size_t position = uint32_t(m_table[slot]) - 1;
     removeSlot(slot);
-    // The last entry takes the removed one's place, and its slot follows it.
-    const size_t last = m_entries.size() - 1;
-    if (position != last) {
-        const Key& moved = m_entries[last].key;
-        const size_t movedSlot = findSlot(moved, tagOf(moved));
-        m_table[movedSlot] = (m_table[movedSlot] & ~uint64_t(0xFFFFFFFF)) | (position + 1);
-        m_entries[position] = m_entries[last];
-    }
-    m_entries.pop_back();
+    dropEntry(position);
 }
 
 void IdIndex::clear()
@@ -176,6 +186,29 @@ Object* IdIndex::find(const QString& id) const
     if (const auto key = keyOf(id))
         return find(*key);
     return m_others.value(id);
+}
+
+Object* IdIndex::find(const Key& key, size_t& hint) const
+{
+    for (const size_t guess : {hint, hint + 1}) {
+        if (guess < m_entries.size() && m_entries[guess].key == key) {
+            hint = guess;
+            return m_entries[guess].object;
+        }
+    }
+    if (m_table.empty())
+        return nullptr;
+    const uint64_t slot = m_table[findSlot(key, tagOf(key))];
+    if (!slot)
+        return nullptr;
+    hint = uint32_t(slot) - 1;
+    return m_entries[hint].object;
+}
+
+Object* IdIndex::find(QByteArrayView utf8, size_t& hint) const
+{
+    const auto key = keyOf(utf8);
+    return key ? find(*key, hint) : find(utf8);
 }
 
 Object* IdIndex::find(QByteArrayView utf8) const

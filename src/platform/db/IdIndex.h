@@ -26,9 +26,12 @@ public:
     static std::optional<Key> keyOf(QStringView text);
     static std::optional<Key> keyOf(QByteArrayView utf8);
 
-    void reserve(size_t count);
     // Replaces the object an id names.
     void insert(const QString& id, Object* object);
+    // Loading adds every id at once: added unindexed, then indexed in one pass, where a later
+    // id replaces an earlier equal one as insert does. Lookups wait for indexAdded().
+    void addUnindexed(const QString& id, Object* object);
+    void indexAdded();
     // Drops the id only when it still names object.
     void remove(const QString& id, const Object* object);
     void clear();
@@ -36,6 +39,10 @@ public:
     Object* find(const QString& id) const;
     Object* find(const Key& key) const;
     Object* find(QByteArrayView utf8) const;
+    // For ids that mostly come again or in insertion order, as stored rows name them: tries the
+    // entry the previous lookup found (hint, start with 0) and the one after before the table.
+    Object* find(const Key& key, size_t& hint) const;
+    Object* find(QByteArrayView utf8, size_t& hint) const;
     bool contains(const QString& id) const { return find(id) != nullptr; }
     size_t size() const { return m_entries.size() + size_t(m_others.size()); }
 
@@ -51,6 +58,8 @@ private:
     void insert(const Key& key, Object* object);
     void rehash(size_t capacity);
     void removeSlot(size_t slot);
+    // Takes an entry out of the list; its slot is gone already.
+    void dropEntry(size_t position);
 
     // The entries sit in insertion order, so loading reads them in the order it made them; the
     // table is small enough to stay in cache: per slot the key's tag in the high half and one

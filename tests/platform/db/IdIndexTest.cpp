@@ -75,6 +75,37 @@ TEST(IdIndexTest, AgreesWithAPlainMapThroughInsertsRemovalsAndGrowth)
         EXPECT_EQ(index.find(id), object);
 }
 
+TEST(IdIndexTest, IdsAddedAtOnceMatchInsertsAndHintedLookupsMatchPlainOnes)
+{
+    std::mt19937 random(11);
+    const std::vector<QString> ids = mixedIds(2000);
+    IdIndex index;
+    std::map<QString, Object*> expected;
+    // Some ids come twice, as in a file where two classes hold the same id: the later one wins.
+    for (int step = 0; step < 3000; ++step) {
+        const QString& id = step < 2000 ? ids[size_t(step)] : ids[random() % ids.size()];
+        index.addUnindexed(id, fakeObject(step));
+        expected[id] = fakeObject(step);
+    }
+    index.indexAdded();
+    ASSERT_EQ(index.size(), expected.size());
+    size_t hint = 0;
+    for (int step = 0; step < 6000; ++step) {
+        // Runs in list order, repeats and random jumps, like the rows that name them.
+        const QString& id = ids[step % 3 == 0 ? random() % ids.size() : size_t(step / 3) % ids.size()];
+        const auto found = expected.find(id);
+        ASSERT_EQ(index.find(QByteArrayView(id.toUtf8()), hint), found == expected.end() ? nullptr : found->second)
+            << id.toStdString();
+    }
+    // What the one pass built takes removals like any other.
+    for (const QString& id : ids) {
+        index.remove(id, expected[id]);
+        expected.erase(id);
+        ASSERT_EQ(index.find(id), nullptr);
+    }
+    EXPECT_EQ(index.size(), 0u);
+}
+
 TEST(IdIndexTest, IdsThatDifferOnlyInCaseOrBeyondAsciiStayApart)
 {
     const QString upper = QStringLiteral("0A1B2C3D-4E5F-4A6B-8C7D-8E9FA0B1C2D3");
