@@ -1,7 +1,9 @@
 #include "clientlist/ClientOutlineView.h"
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyleOption>
 
 namespace tessary {
 
@@ -16,7 +18,31 @@ ClientOutlineView::ClientOutlineView(QWidget* parent) : QTreeView(parent)
     setAutoExpandDelay(-1);
     setAnimated(false);
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    setIndentation(branchIndentation);
 }
+
+void ClientOutlineView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QTreeView::drawRow(painter, option, index);
+    if (!model() || !model()->hasChildren(index))
+        return;
+    // The row's selection is painted across the disclosure area, so the triangle goes on top, in
+    // the selection's text colour, moved in from the window's edge to sit inside the selection.
+    int depth = 0;
+    for (QModelIndex parent = index.parent(); parent.isValid() && parent != rootIndex(); parent = parent.parent())
+        ++depth;
+    QStyleOption branch;
+    branch.initFrom(this);
+    branch.rect = QRect(header()->sectionViewportPosition(0) + depth * indentation() + branchInset, option.rect.top(),
+                        indentation(), option.rect.height());
+    branch.state = QStyle::State_Item | QStyle::State_Children | (isExpanded(index) ? QStyle::State_Open : QStyle::State_None);
+    if (selectionModel() && selectionModel()->isSelected(index))
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            branch.palette.setColor(role, palette().color(QPalette::HighlightedText));
+    style()->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, painter, this);
+}
+
+void ClientOutlineView::drawBranches(QPainter*, const QRect&, const QModelIndex&) const {}
 
 void ClientOutlineView::setContextMenu(QMenu* menu)
 {

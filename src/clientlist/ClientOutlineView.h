@@ -34,10 +34,16 @@ public:
 
     void showContextMenu(const QPoint& position);
 
+    static constexpr int branchIndentation = 22;
+    // How far right of their column the disclosure triangles are drawn.
+    static constexpr int branchInset = 6;
+
 signals:
     void rowClicked(int row);
 
 protected:
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
