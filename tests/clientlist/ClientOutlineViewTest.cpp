@@ -1,0 +1,58 @@
+#include "clientlist/ClientOutlineView.h"
+#include "controls/Appearance.h"
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <gtest/gtest.h>
+
+using namespace tessary;
+
+namespace {
+
+// Fills the whole row, as the sidebar's selection does.
+class RowFillDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        painter->fillRect(QRect(0, option.rect.top(), 400, option.rect.height()), Qt::blue);
+    }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {100, 30}; }
+};
+
+} // namespace
+
+TEST(ClientOutlineView, TheDisclosureTriangleIsDrawnOverTheRowAndClearOfTheEdge)
+{
+    Appearance::shared().setPreference(1);
+    QStandardItemModel model;
+    QAbstractItemModelTester tester(&model);
+    auto* client = new QStandardItem(QStringLiteral("Acme"));
+    client->appendRow(new QStandardItem(QStringLiteral("Website")));
+    model.appendRow(client);
+
+    ClientOutlineView view;
+    view.setFrameShape(QFrame::NoFrame);
+    view.setModel(&model);
+    view.setItemDelegate(new RowFillDelegate(&view));
+    view.resize(200, 100);
+    view.expandAll();
+    view.show();
+    qApp->processEvents();
+
+    const QImage image = view.viewport()->grab().toImage();
+    const QRect row = view.visualRect(model.index(0, 0));
+    int left = image.width();
+    int right = -1;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = 0; x < row.left(); ++x)
+            if (image.pixelColor(x, y) != QColor(Qt::blue)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(right, 0) << "no triangle over the row";
+    EXPECT_GE(left, 10) << "the triangle touches the edge";
+    EXPECT_LT(right, row.left()) << "the triangle runs into the row's content";
+}
