@@ -439,6 +439,10 @@ Qt::ItemFlags JobOutlineModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
+    // Timing rows answer alike whether their object is found or not, so the view's layout pass,
+    // which asks every row, looks nothing up for them.
+    if (nodeOf(index)->depth == 3)
+        return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
     switch (kindAt(index)) {
     case Kind::JobItem: return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
     case Kind::Section: return Qt::ItemIsEnabled | Qt::ItemIsEditable;
