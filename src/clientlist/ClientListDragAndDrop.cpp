@@ -232,7 +232,8 @@ ClientListDragAndDrop::Target ClientListDragAndDrop::targetIn(const DragRow& row
     if (row.id.isEmpty())
         return {std::nullopt, position.y() < rect.center().y() ? at : at + 1};
     const bool container = row.kind == ClientListModel::Kind::Client || row.kind == ClientListModel::Kind::Folder;
-    const int edge = container ? rect.height() / 4 : rect.height() / 2;
+    // A job row's middle is the row itself, where job items drop; halves would leave it none.
+    const int edge = container || row.kind == ClientListModel::Kind::Job ? rect.height() / 4 : rect.height() / 2;
     if (position.y() < rect.top() + edge)
         return {row.parentItem, at};
     if (position.y() >= rect.bottom() - edge + 1 && !(container && row.expanded))
@@ -393,11 +394,16 @@ bool ClientListDragAndDrop::eventFilter(QObject* watched, QEvent* event)
             m_moves->end();
         const Operation operation = dragMoved(dragOf(move->source(), move->mimeData(), move->modifiers()),
                                               move->position().toPoint());
-        if (operation == none) {
-            move->ignore();
-        } else {
+        if (operation != none) {
             move->setDropAction(operation == copy ? Qt::CopyAction : Qt::MoveAction);
             move->accept();
+        } else if (event->type() == QEvent::DragEnter && move->source()) {
+            // Refusing the entry would keep every later move of the drag from the sidebar, so a
+            // drag entering over a row it cannot drop on could never reach one it can.
+            move->setDropAction(Qt::IgnoreAction);
+            move->accept();
+        } else {
+            move->ignore();
         }
         return true;
     }
