@@ -24,6 +24,7 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -58,6 +59,9 @@ InvoiceViewController::InvoiceViewController(QWidget* parent) : QWidget(parent)
     m_shareButton->setPopupMode(QToolButton::InstantPopup);
     m_shareButton->setMenu(new QMenu(m_shareButton));
     connect(m_shareButton->menu(), &QMenu::aboutToShow, this, [this] { buildShareMenu(); });
+    // The style draws the menu's arrow in the button's corner without making room for it.
+    m_shareButton->setMinimumWidth(m_shareButton->sizeHint().width() +
+                                   2 * m_shareButton->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, m_shareButton));
     connect(m_finalizeButton, &QPushButton::clicked, this, [this] { finalizeInvoice(); });
     bar->addWidget(m_status);
     bar->addStretch();
