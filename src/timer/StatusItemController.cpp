@@ -202,19 +202,8 @@ bool StatusItemController::drawStatusItemImage(QPainter& painter, QSize bounds)
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
 
-    QSvgRenderer glyph(QStringLiteral(":/tessary/timer/resources/statusbar_play.svg"));
-    if (glyph.isValid()) {
-        const QSizeF size = glyph.defaultSize();
-        QImage tinted(size.toSize() * 4, QImage::Format_ARGB32_Premultiplied);
-        tinted.fill(Qt::transparent);
-        {
-            QPainter tint(&tinted);
-            glyph.render(&tint);
-            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            tint.fillRect(tinted.rect(), ink);
-        }
-        painter.drawImage(QRectF(QPointF(8, h / 2 - size.height() / 2), size), tinted);
-    }
+    if (const QImage& glyph = tintedGlyph(ink); !glyph.isNull())
+        painter.drawImage(QRectF(QPointF(8, h / 2 - m_glyphSize.height() / 2), m_glyphSize), glyph);
 
     if (isLive(m_jobItem))
         m_time = durationString(runningTotal(m_jobItem), false, true);
@@ -227,6 +216,26 @@ bool StatusItemController::drawStatusItemImage(QPainter& painter, QSize bounds)
         painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, m_time);
     }
     return true;
+}
+
+const QImage& StatusItemController::tintedGlyph(const QColor& ink)
+{
+    // Parsed and tinted once per look, not at every step of the widening.
+    if (m_glyphInk == ink && !m_glyph.isNull())
+        return m_glyph;
+    QSvgRenderer renderer(QStringLiteral(":/tessary/timer/resources/statusbar_play.svg"));
+    m_glyph = QImage();
+    m_glyphInk = ink;
+    if (!renderer.isValid())
+        return m_glyph;
+    m_glyphSize = renderer.defaultSize();
+    m_glyph = QImage(m_glyphSize.toSize() * 4, QImage::Format_ARGB32_Premultiplied);
+    m_glyph.fill(Qt::transparent);
+    QPainter tint(&m_glyph);
+    renderer.render(&tint);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(m_glyph.rect(), ink);
+    return m_glyph;
 }
 
 void StatusItemController::showStatusItemPopover(QPoint at)

@@ -73,6 +73,7 @@ StatusItemViewController::StatusItemViewController(SelectedJobItemSource selecte
     m_jobItemNameLabel = new QLabel(this);
     m_jobItemTimeLabel = new QLabel(this);
     m_jobItemTimeLabel->setFont(monospacedDigitFont(m_jobItemTimeLabel->font()));
+    m_jobItemTimeLabel->setTextFormat(Qt::PlainText);
     for (QLabel* label : {m_clientNameLabel.data(), m_jobNameLabel.data(), m_jobItemNameLabel.data()})
         label->setTextFormat(Qt::PlainText);
     QFont bold = m_jobItemNameLabel->font();
@@ -374,7 +375,18 @@ void StatusItemViewController::updateJobItemTimeLabel()
     std::shared_ptr<JobItem> item = shownJobItem();
     if (!item)
         return;
-    m_jobItemTimeLabel->setText(durationString(item->duration() + TimerInfo::shared().runningSeconds(item), true, false));
+    const QString text = durationString(item->duration() + TimerInfo::shared().runningSeconds(item), true, false);
+    const QString shown = m_jobItemTimeLabel->text();
+    if (text == shown)
+        return;
+    m_jobItemTimeLabel->setText(text);
+    // The digits are monospaced, so a text of the same length fits the same size; a fixed size
+    // spares the popover a layout pass at every tick.
+    if (text.size() != shown.size()) {
+        m_jobItemTimeLabel->setMinimumSize(0, 0);
+        m_jobItemTimeLabel->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        m_jobItemTimeLabel->setFixedSize(m_jobItemTimeLabel->sizeHint());
+    }
 }
 
 void StatusItemViewController::handleActiveTimingItemChangedNotification(const Notification& notification)
