@@ -71,10 +71,11 @@ void bindReal(sqlite3_stmt* statement, int index, double value)
     }
 }
 
-double realColumn(sqlite3_stmt* statement, int column)
+// The column's type is known already: loading asks once per column.
+double realColumn(sqlite3_stmt* statement, int column, int type)
 {
     double value = 0;
-    if (sqlite3_column_type(statement, column) == SQLITE_BLOB && sqlite3_column_bytes(statement, column) == sizeof value) {
+    if (type == SQLITE_BLOB && sqlite3_column_bytes(statement, column) == sizeof value) {
         std::memcpy(&value, sqlite3_column_blob(statement, column), sizeof value);
         return value;
     }
@@ -350,44 +351,48 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
         ObjectPtr object = schema.make();
         object->m_sequence = sqlite3_column_int64(statement, 0);
         int column = 1;
+        // A NULL column leaves the field its initial value. Text and blobs are read without
+        // asking for the type first, since each SQLite call per column counts here.
         for (const Column& c : plan) {
             const int index = column++;
-            if (sqlite3_column_type(statement, index) == SQLITE_NULL)
-                continue; // the field keeps its initial value
             switch (c.type) {
             case FieldType::String:
-                object->m_strings[c.slot] = textColumn(statement, index);
-                break;
-            case FieldType::Bool:
-                object->m_scalars[c.slot].b = sqlite3_column_int64(statement, index) != 0;
-                break;
-            case FieldType::Int:
-                object->m_scalars[c.slot].i = sqlite3_column_int64(statement, index);
-                break;
-            case FieldType::Float:
-                object->m_scalars[c.slot].f = static_cast<float>(realColumn(statement, index));
-                break;
-            case FieldType::Double:
-            case FieldType::Date:
-            case FieldType::OptionalDate:
-                object->m_scalars[c.slot].d = realColumn(statement, index);
-                break;
-            case FieldType::Data: {
-                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, index));
-                object->m_data[c.slot] = QByteArray(bytes, sqlite3_column_bytes(statement, index));
-                break;
-            }
             case FieldType::Link: {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-                const QByteArrayView bytes(text, text ? sqlite3_column_bytes(statement, index) : 0);
-                if (const auto key = IdIndex::keyOf(bytes))
+                if (!text)
+                    break;
+                const QByteArrayView bytes(text, sqlite3_column_bytes(statement, index));
+                if (c.type == FieldType::String)
+                    object->m_strings[c.slot] = utf8Text(bytes);
+                else if (const auto key = IdIndex::keyOf(bytes))
                     links.push_back({object.get(), c.field, key, {}});
                 else
                     links.push_back({object.get(), c.field, std::nullopt, utf8Text(bytes)});
                 break;
             }
+            case FieldType::Data:
+                if (const int size = sqlite3_column_bytes(statement, index); size > 0)
+                    object->m_data[c.slot] = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, index)), size);
+                else if (sqlite3_column_type(statement, index) != SQLITE_NULL)
+                    object->m_data[c.slot] = QByteArray();
+                break;
             case FieldType::List:
                 break;
+            default: {
+                const int type = sqlite3_column_type(statement, index);
+                if (type == SQLITE_NULL)
+                    break;
+                Object::Scalar& scalar = object->m_scalars[c.slot];
+                if (c.type == FieldType::Bool)
+                    scalar.b = sqlite3_column_int64(statement, index) != 0;
+                else if (c.type == FieldType::Int)
+                    scalar.i = sqlite3_column_int64(statement, index);
+                else if (c.type == FieldType::Float)
+                    scalar.f = static_cast<float>(realColumn(statement, index, type));
+                else
+                    scalar.d = realColumn(statement, index, type); // double, date, optional date
+                break;
+            }
             }
         }
         loaded(std::move(object));
