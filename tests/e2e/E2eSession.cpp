@@ -280,4 +280,12 @@ bool releasePointer(const E2eSession& session, const QString& heldKey)
     return ok;
 }
 
+QString keepScreenshot(const QImage& shot, const QString& name)
+{
+    const QByteArray folder = qgetenv("TESSARY_E2E_SHOTS");
+    const QString path = (folder.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(folder)) + u'/' + name;
+    shot.save(path);
+    return path;
+}
+
 } // namespace tessary::e2e

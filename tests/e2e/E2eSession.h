@@ -90,5 +90,7 @@ int selectionTop(const E2eSession& session, const QString& windowId, const QRect
 bool dragPointer(const E2eSession& session, QPoint from, QPoint to, bool release = true, const QString& heldKey = {});
 // Ends a drag left held by dragPointer.
 bool releasePointer(const E2eSession& session, const QString& heldKey = {});
+// Saves a screenshot for a look, in TESSARY_E2E_SHOTS when set, else in the temporary folder; its path.
+QString keepScreenshot(const QImage& shot, const QString& name);
 
 } // namespace tessary::e2e

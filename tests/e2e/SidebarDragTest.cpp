@@ -3,9 +3,7 @@
 #include "model/Client.h"
 #include "model/Job.h"
 #include "model/Profile.h"
-#include <QDir>
 #include <QThread>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace tessary;
@@ -106,13 +104,6 @@ public:
 
 #define REQUIRE_SIDEBAR(sidebar) ASSERT_TRUE((sidebar).problem.isEmpty()) << qPrintable((sidebar).problem)
 
-// Kept for a look: in TESSARY_E2E_SHOTS when set, else in the temporary folder.
-void keepShot(const QImage& shot, const QString& name)
-{
-    const char* folder = std::getenv("TESSARY_E2E_SHOTS");
-    shot.save((folder ? QString::fromLocal8Bit(folder) : QDir::tempPath()) + u'/' + name);
-}
-
 } // namespace
 
 TEST(EndToEnd, AJobDraggedOntoAnotherClientsRowBelongsToThatClient)
@@ -172,7 +163,7 @@ TEST(EndToEnd, AJobHeldOverAClosedFolderOpensItAndDropsIntoIt)
             return shot.copy(below) != closed;
         },
         5000);
-    keepShot(shot, QStringLiteral("sidebar-spring-loaded.png"));
+    keepScreenshot(shot, QStringLiteral("sidebar-spring-loaded.png"));
     ASSERT_TRUE(releasePointer(sidebar.session));
     EXPECT_TRUE(opened) << "the folder did not open under the held drag";
     pause(300);
