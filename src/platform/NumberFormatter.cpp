@@ -3,6 +3,8 @@
 #include "Locale.h"
 #include <QStringList>
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <string>
 #include <unicode/ucurr.h>
 
@@ -53,6 +55,25 @@ UNumberFormat* openLenient(UNumberFormatStyle style, const QString& localeIdenti
     }
     unum_setAttribute(format, UNUM_LENIENT_PARSE, 1);
     return format;
+}
+
+// Opening an ICU formatter costs about three copies of one, and views make many formatters with
+// the same few settings: one opened formatter per style and locale is kept to be copied.
+const UNumberFormat* openedFormat(UNumberFormatStyle style, const QString& localeIdentifier)
+{
+    using Key = std::pair<int, QString>;
+    static auto* opened = new std::map<Key, std::unique_ptr<UNumberFormat, decltype(&unum_close)>>;
+    const Key key{static_cast<int>(style), localeIdentifier};
+    if (auto found = opened->find(key); found != opened->end())
+        return found->second.get();
+    UNumberFormat* format = openLenient(style, localeIdentifier);
+    if (!format)
+        return nullptr;
+    // Locales come from stored clients, so the kept set stays small; a bound keeps it so.
+    if (opened->size() >= 64)
+        opened->clear();
+    return opened->emplace(key, std::unique_ptr<UNumberFormat, decltype(&unum_close)>(format, unum_close))
+        .first->second.get();
 }
 
 QString fromUChars(const UChar* text, int32_t length)
@@ -120,13 +141,12 @@ void NumberFormatter::rebuild() const
     m_builtSettings = m_settings;
     m_built = true;
 
+    // Lenient for parsing only; formatting is unchanged.
+    const UNumberFormat* opened = openedFormat(icuStyle(m_settings.style), m_settings.localeIdentifier);
     UErrorCode status = U_ZERO_ERROR;
-    m_format.reset(unum_open(icuStyle(m_settings.style), nullptr, 0,
-                             m_settings.localeIdentifier.toUtf8().constData(), nullptr, &status));
+    m_format.reset(opened ? unum_clone(opened, &status) : nullptr);
     if (U_FAILURE(status))
         m_format.reset();
-    else
-        unum_setAttribute(m_format.get(), UNUM_LENIENT_PARSE, 1); // parsing only; formatting is unchanged
 }
 
 QString NumberFormatter::format(const Decimal& number) const
