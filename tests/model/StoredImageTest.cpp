@@ -84,6 +84,46 @@ protected:
     QString m_folder = test::freshFolder();
 };
 
+// An icon file whose frames hold PNG pictures, each listed in the directory with the width
+// given (the directory's width is what a reader reports without decoding).
+struct IconFrame {
+    int listedWidth;
+    QImage picture;
+};
+QByteArray iconFile(const std::vector<IconFrame>& frames)
+{
+    std::vector<QByteArray> pictures;
+    for (const IconFrame& frame : frames) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        frame.picture.save(&buffer, "PNG");
+        pictures.push_back(png);
+    }
+    QByteArray bytes;
+    const auto append = [&bytes](quint32 value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    append(0, 2);
+    append(1, 2); // an icon
+    append(quint32(frames.size()), 2);
+    quint32 offset = 6 + 16 * quint32(frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        append(quint32(frames[i].listedWidth), 1);
+        append(quint32(frames[i].listedWidth), 1);
+        append(0, 2);  // colours, reserved
+        append(1, 2);  // planes
+        append(32, 2); // bits per pixel
+        append(quint32(pictures[i].size()), 4);
+        append(offset, 4);
+        offset += quint32(pictures[i].size());
+    }
+    for (const QByteArray& picture : pictures)
+        bytes += picture;
+    return bytes;
+}
+
 TEST_F(StoredImageTest, NewRecordIsEmptyAndNamedByAUuid)
 {
     StoredImage image;
@@ -199,6 +239,27 @@ TEST_F(StoredImageTest, DecodingRefusesImagesBeyondTheAllocationLimit)
     StoredImage image;
     image.setImageFromFile(huge, true);
     EXPECT_FALSE(QFile::exists(image.fileURL()));
+}
+
+TEST_F(StoredImageTest, OnlyTheWidestFrameOfAManyFrameFileIsDecoded)
+{
+    if (!QImageReader::supportedImageFormats().contains("ico"))
+        GTEST_SKIP() << "no icon reader installed";
+    const auto picture = [](int width, QColor color) {
+        QImage image(width, width, QImage::Format_ARGB32);
+        image.fill(color);
+        return image;
+    };
+    // The first frame is listed as 16 pixels wide but holds 64: only decoding every frame to
+    // compare them would find that, so the frame listed widest, the second, must come back.
+    const QString path = writeFile(m_folder + QStringLiteral("/frames.ico"),
+                                   iconFile({{16, picture(64, Qt::red)},
+                                             {32, picture(32, Qt::green)},
+                                             {24, picture(24, Qt::blue)}}));
+    ASSERT_EQ(QImageReader(path).imageCount(), 3);
+    const QImage image = readImage(path);
+    ASSERT_EQ(image.size(), QSize(32, 32));
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::green));
 }
 
 TEST_F(StoredImageTest, RemovingTouchesOnlyOwnFiles)
