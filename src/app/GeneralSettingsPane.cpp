@@ -51,7 +51,13 @@ GeneralSettingsPane::GeneralSettingsPane(QWidget* parent) : QWidget(parent)
     connect(m_idleTimeMinutesTextField, &QLineEdit::editingFinished, this, &GeneralSettingsPane::idleTimeMinutesTextFieldAction);
     m_idleTimeUnitLabel = new QLabel;
     m_idleTimeUnitLabel->setObjectName(QStringLiteral("idleTimeUnitLabel"));
+    // The unit is filled in on showing, after the window took its size: room for either word.
+    const QFontMetrics unitMetrics = m_idleTimeUnitLabel->fontMetrics();
+    m_idleTimeUnitLabel->setMinimumWidth(std::max(unitMetrics.horizontalAdvance(QString(AppKeys::minuteUnit)),
+                                                  unitMetrics.horizontalAdvance(QString(AppKeys::minutesUnit))));
     auto* idleRow = new QHBoxLayout;
+    // A nested row takes the form's spacing, which left the field touching the words beside it.
+    idleRow->setSpacing(6);
     idleRow->addWidget(m_idleTimeWarningCheckbox);
     idleRow->addWidget(m_idleTimeMinutesTextField);
     idleRow->addWidget(m_idleTimeUnitLabel);

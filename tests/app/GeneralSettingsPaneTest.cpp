@@ -63,6 +63,17 @@ TEST_F(GeneralSettingsPaneTest, FirstLaunchShowsTheRegisteredDefaults)
     EXPECT_EQ(week->currentIndex(), 0);
 }
 
+TEST_F(GeneralSettingsPaneTest, TheIdleRowFitsTheWindowWithRoomBetweenItsParts)
+{
+    auto* warning = control<QCheckBox>("idleTimeWarningCheckbox");
+    auto* unitLabel = control<QLabel>("idleTimeUnitLabel");
+    EXPECT_GE(warning->width(), warning->sizeHint().width()) << "the checkbox's title is cut";
+    EXPECT_GE(unitLabel->width(), unitLabel->fontMetrics().horizontalAdvance(unitLabel->text())) << "the unit is cut";
+    EXPECT_GE(minutes()->x() - (warning->x() + warning->width()), 4);
+    EXPECT_GE(unitLabel->x() - (minutes()->x() + minutes()->width()), 4);
+    EXPECT_LE(unitLabel->x() + unitLabel->width(), m_pane->width());
+}
+
 TEST_F(GeneralSettingsPaneTest, CommittedMinutesChooseTheUnitAndStore)
 {
     typeMinutes(QStringLiteral("1"));
