@@ -346,7 +346,11 @@ bool UserDefaults::store(const QString& key, const Value& value)
             m_application.erase(key);
     };
     put(value);
-    if (!writeApplicationDomain()) {
+    // An entry stored byte for byte as before needs no rewrite: memory and file already agree.
+    // (Equality alone would take -0.0 for 0.0.)
+    const bool unchanged = m_canWrite && previous.has_value() == value.has_value()
+        && (!value || previous->toBinary() == value->toBinary());
+    if (!unchanged && !writeApplicationDomain()) {
         put(previous); // memory keeps matching the file
         return false;
     }

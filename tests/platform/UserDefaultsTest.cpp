@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QObject>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <csignal>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <sys/resource.h>
@@ -225,6 +227,50 @@ TEST_F(UserDefaultsTest, FailedWriteKeepsTheOldFileAndTheOldValue)
 
     EXPECT_TRUE(defaults->setString("nextGlobalInvoiceNumber", "0042"));
     EXPECT_EQ(calls, 1);
+}
+
+// The file's identity changes with every rewrite, which replaces it.
+ino_t fileIdentity(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(UserDefaultsTest, AnEntryStoredAsBeforeIsNotWrittenAgainButEveryOtherIs)
+{
+    auto defaults = open();
+    ASSERT_TRUE(defaults->setInteger("scope", 2));
+    ASSERT_TRUE(defaults->setDouble("rate", 0.0));
+    ASSERT_TRUE(defaults->setStringArray("names", {"a", "b"}));
+    int calls = 0;
+    const auto observation = defaults->observe("scope", nullptr, false, [&](const Value&, const Value&) { ++calls; });
+    struct Case {
+        const char* name;
+        std::function<bool(UserDefaults&)> set;
+        bool rewritten;
+    };
+    const std::vector<Case> cases{
+        {"same integer", [](UserDefaults& d) { return d.setInteger("scope", 2); }, false},
+        {"same array", [](UserDefaults& d) { return d.setStringArray("names", {"a", "b"}); }, false},
+        {"same zero", [](UserDefaults& d) { return d.setDouble("rate", 0.0); }, false},
+        {"negative zero", [](UserDefaults& d) { return d.setDouble("rate", -0.0); }, true},
+        {"integer as real", [](UserDefaults& d) { return d.setDouble("scope", 2.0); }, true},
+        {"back to integer", [](UserDefaults& d) { return d.setInteger("scope", 2); }, true},
+        {"other array", [](UserDefaults& d) { return d.setStringArray("names", {"b", "a"}); }, true},
+        {"new key", [](UserDefaults& d) { return d.setBool("fresh", false); }, true},
+        {"absent key removed", [](UserDefaults& d) { return d.removeObjectForKey("missing"); }, false},
+    };
+    for (const auto& c : cases) {
+        const ino_t before = fileIdentity(path);
+        EXPECT_TRUE(c.set(*defaults)) << c.name;
+        EXPECT_EQ(fileIdentity(path) != before, c.rewritten) << c.name;
+    }
+    // Observers hear of every setting, rewritten or not.
+    EXPECT_EQ(calls, 3);
+    const auto reopened = open();
+    EXPECT_TRUE(std::signbit(*reopened->objectForKey("rate")->real()));
+    EXPECT_EQ(reopened->objectForKey("scope")->integer(), 2);
+    EXPECT_EQ(reopened->stringArrayForKey("names"), (QStringList{"b", "a"}));
 }
 
 TEST_F(UserDefaultsTest, UnreadableFileIsSetAsideAndReported)
