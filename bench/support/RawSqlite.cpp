@@ -83,54 +83,6 @@ long long RawSqlite::scanEverything()
     return rows + (checksum & 0); // the checksum only keeps the reads from being optimised away
 }
 
-FullRowInsert::FullRowInsert(RawSqlite& raw, const char* table) : m_raw(raw)
-{
-    const std::string info = std::string("PRAGMA table_info(\"") + table + "\")";
-    sqlite3_stmt* columns = nullptr;
-    sqlite3_prepare_v2(raw.handle(), info.c_str(), -1, &columns, nullptr);
-    std::string names, marks;
-    while (sqlite3_step(columns) == SQLITE_ROW) {
-        if (!names.empty()) {
-            names += ',';
-            marks += ',';
-        }
-        names += std::string("\"") + reinterpret_cast<const char*>(sqlite3_column_text(columns, 1)) + "\"";
-        marks += '?';
-        m_types.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(columns, 2)));
-    }
-    sqlite3_finalize(columns);
-    const std::string sql = std::string("INSERT INTO \"") + table + "\" (" + names + ") VALUES (" + marks + ")";
-    if (sqlite3_prepare_v2(raw.handle(), sql.c_str(), -1, &m_statement, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(raw.handle()));
-}
-
-FullRowInsert::~FullRowInsert()
-{
-    sqlite3_finalize(m_statement);
-}
-
-bool FullRowInsert::insert(const std::string& id, std::string* error)
-{
-    static const char bytes[] = "TDEC\x01" "12.50";
-    for (size_t c = 0; c < m_types.size(); ++c) {
-        const int index = static_cast<int>(c) + 1;
-        const std::string& type = m_types[c];
-        if (type == "TEXT")
-            sqlite3_bind_text(m_statement, index, id.c_str(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
-        else if (type == "BLOB")
-            sqlite3_bind_blob(m_statement, index, bytes, sizeof bytes - 1, SQLITE_STATIC);
-        else if (type == "REAL")
-            sqlite3_bind_double(m_statement, index, 1'700'000'000.5);
-        else
-            sqlite3_bind_int64(m_statement, index, 1);
-    }
-    const bool ok = sqlite3_step(m_statement) == SQLITE_DONE;
-    if (!ok && error)
-        *error = sqlite3_errmsg(m_raw.handle());
-    sqlite3_reset(m_statement);
-    return ok;
-}
-
 namespace {
 std::map<std::string, double>& measurements()
 {

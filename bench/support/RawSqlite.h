@@ -27,24 +27,6 @@ private:
     sqlite3* m_db = nullptr;
 };
 
-// Inserts rows as wide as a table's own: every column bound, text columns with the given id,
-// numbers with plain values, data with a few bytes, as a stored object's row would be.
-class FullRowInsert {
-public:
-    FullRowInsert(RawSqlite& raw, const char* table);
-    ~FullRowInsert();
-    FullRowInsert(const FullRowInsert&) = delete;
-    FullRowInsert& operator=(const FullRowInsert&) = delete;
-
-    // False, with the reason in error, when SQLite refuses the row.
-    bool insert(const std::string& id, std::string* error);
-
-private:
-    RawSqlite& m_raw;
-    sqlite3_stmt* m_statement = nullptr;
-    std::vector<std::string> m_types;
-};
-
 // Wall seconds since start.
 double secondsSince(std::chrono::steady_clock::time_point start);
 
