@@ -52,7 +52,8 @@ void OutlineTransfer::moveOrCopyToJob(const OutlineDragPayload& payload, const s
     if (!target)
         return;
     deliverPendingChanges();
-    const auto kind = payload.hasSections() ? OutlineDragPayload::Kind::Section : OutlineDragPayload::Kind::JobItem;
+    // The kind the drag was answered for goes: job items when there are any.
+    const auto kind = payload.hasJobItems() ? OutlineDragPayload::Kind::JobItem : OutlineDragPayload::Kind::Section;
     std::vector<std::shared_ptr<JobItem>> items;
     std::vector<std::shared_ptr<JobItemSection>> sections;
     QStringList seen;

@@ -22,7 +22,7 @@ public:
     // A drag is answered for its first dragged object, as the sidebar asks once per drop.
     static bool canMoveOrCopyToJob(const OutlineDragPayload& payload, const Job& target, bool copy);
     void moveOrCopyToJob(const QString& id, const std::shared_ptr<Job>& target, bool copy);
-    // Every dragged object that may go, in one write; a drag holding sections moves only those.
+    // Every dragged object that may go, in one write; a drag holding job items moves only those.
     void moveOrCopyToJob(const OutlineDragPayload& payload, const std::shared_ptr<Job>& target, bool copy);
 
 private:

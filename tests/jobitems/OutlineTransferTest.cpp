@@ -122,11 +122,15 @@ TEST_F(OutlineTransferTest, everyDraggedObjectArrivesInDraggedOrder)
     EXPECT_EQ(selected(), itemOf(m_first, 0));
     EXPECT_TRUE(m_controller->dragWasDroppedInShownJob());
 
-    // Sections go after the first one, only sections move when both kinds are dragged, and a
-    // first section stays home while the others go.
-    transfer({{Kind::Section, m_first->id()}, {Kind::JobItem, itemOf(m_third, 0)->id()}, {Kind::Section, m_third->id()},
-              {Kind::Section, m_second->id()}},
-             m_other, false);
+    // With both kinds dragged the job items go, the kind the drag was answered for.
+    const auto d = itemOf(m_third, 0);
+    transfer({{Kind::Section, m_second->id()}, {Kind::JobItem, d->id()}}, m_other, false);
+    EXPECT_EQ(itemOf(m_otherFirst, 0), d);
+    EXPECT_EQ(m_job->sections().count(), 3);
+
+    // Sections go after the first one, and a first section stays home while the others go.
+    transfer({{Kind::Section, m_third->id()}, {Kind::Section, m_first->id()}, {Kind::Section, m_second->id()}}, m_other,
+             false);
     EXPECT_EQ(m_other->sections().toVector(),
               (std::vector<std::shared_ptr<JobItemSection>>{m_otherFirst, m_third, m_second, m_otherSecond}));
     EXPECT_EQ(m_job->sections().toVector(), std::vector<std::shared_ptr<JobItemSection>>{m_first});
