@@ -131,6 +131,12 @@ private:
     int m_outlineX;
 };
 
+// The screen when a step failed, kept for a look; its path.
+QString failureShot(const E2eSession& session)
+{
+    return keepScreenshot(session.grabScreen(), QStringLiteral("outline-edit-failed.png"));
+}
+
 // The section's item titles, trashed ones marked, as one line for readable failures.
 std::string itemTitles(const JobItemSection& section)
 {
@@ -174,12 +180,13 @@ TEST(EndToEnd, ItemsAddedDraggedCopiedDeletedAndUndoneInTheOutlineMoveToAnotherJ
     ASSERT_TRUE(outline.keys({QStringLiteral("Down"), QStringLiteral("Return")}));
     ASSERT_TRUE(outline.typeTitle(QStringLiteral("Phase Two")));
     const int band = outline.waitForBand();
-    ASSERT_GE(band, 0) << "no section band after adding the section";
+    ASSERT_GE(band, 0) << "no section band after adding the section, see " << qPrintable(failureShot(session));
 
     // "Drafting", the row above the band, dropped on the band's middle goes into the section.
     ASSERT_TRUE(dragPointer(session, {x, band - kItemRow / 2}, {x, band + kBandRow / 2}));
     const int movedBand = outline.waitForBand(band);
-    ASSERT_EQ(movedBand, band - kItemRow) << "the dragged item did not leave the first section";
+    ASSERT_EQ(movedBand, band - kItemRow) << "the dragged item did not leave the first section, see "
+                                          << qPrintable(failureShot(session));
     const int drafting = movedBand + kBandRow;
     const int copyRow = drafting + kItemRow;
 
@@ -187,14 +194,14 @@ TEST(EndToEnd, ItemsAddedDraggedCopiedDeletedAndUndoneInTheOutlineMoveToAnotherJ
     ASSERT_TRUE(dragPointer(session, {x, drafting + 4}, {x, drafting + kItemRow - 4}, true,
                             QStringLiteral("ctrl")));
     ASSERT_TRUE(outline.waitForRow(copyRow, true))
-        << "no copy was made, see " << qPrintable(keepScreenshot(session.grabScreen(), QStringLiteral("outline-edit-copy.png")));
+        << "no copy was made, see " << qPrintable(failureShot(session));
 
     // The context menu's last entry deletes the copy; Ctrl+Z brings it back.
     ASSERT_TRUE(outline.click({x, copyRow + kItemRow / 2}, QStringLiteral("3")));
     ASSERT_TRUE(outline.keys({QStringLiteral("Up"), QStringLiteral("Return")}));
-    EXPECT_TRUE(outline.waitForRow(copyRow, false)) << "the copy was not deleted";
+    EXPECT_TRUE(outline.waitForRow(copyRow, false)) << "the copy was not deleted, see " << qPrintable(failureShot(session));
     ASSERT_TRUE(outline.keys({QStringLiteral("ctrl+z")}));
-    EXPECT_TRUE(outline.waitForRow(copyRow, true)) << "the undo did not restore it";
+    EXPECT_TRUE(outline.waitForRow(copyRow, true)) << "the undo did not restore it, see " << qPrintable(failureShot(session));
 
     // Both items selected and dropped on "Branding", two rows below the client in the sidebar.
     ASSERT_TRUE(outline.click({x, drafting + kItemRow / 2}));
