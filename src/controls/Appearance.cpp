@@ -6,8 +6,10 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QEvent>
-#include <QStyle>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 namespace tessary {
 
@@ -42,6 +44,29 @@ QPalette makePalette(const QColor& window, const QColor& base, const QColor& alt
     palette.setColor(QPalette::Disabled, QPalette::Highlight, highlight.darker(140));
     return palette;
 }
+
+// Fusion outlines a check box a shade darker than the window and fills it with the base colour, so
+// on the dark look's shaded boxes an unchecked one all but vanished: there it gets a lighter rim.
+class LookStyle : public QProxyStyle {
+public:
+    LookStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (element != PE_IndicatorCheckBox || !Appearance::isDark(option->palette))
+            return;
+        QColor rim = option->palette.color(QPalette::WindowText);
+        rim.setAlphaF(option->state & State_Enabled ? 0.45f : 0.25f);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(rim);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->restore();
+    }
+};
 
 // The desktop's preferred colour scheme: 1 means dark.
 const char* portalService = "org.freedesktop.portal.Desktop";
@@ -117,8 +142,8 @@ void Appearance::apply()
     if (!qApp)
         return;
     m_applying = true;
-    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (!dynamic_cast<LookStyle*>(QApplication::style()))
+        QApplication::setStyle(new LookStyle);
     if (m_preference == 2 || (m_preference != 1 && m_desktopPrefersDark))
         QApplication::setPalette(darkPalette());
     else if (m_preference == 1)

@@ -22,7 +22,7 @@ public:
     static QPalette darkPalette();
 
     int64_t preference() const { return m_preference; }
-    // Installs the Fusion style with the palette the preference asks for; unknown values follow
+    // Installs our Fusion-based style with the palette the preference asks for; unknown values follow
     // the desktop, as 0 does.
     void setPreference(int64_t preference);
 
