@@ -290,11 +290,7 @@ void JobItemCell::paint(QPainter* painter, const QRect& rect, const CellPaintSta
         OutlineStyle::drawSymbol(painter, JobItemsKeys::timingSymbol, l.indicator,
                                  onAccent ? QColor(Qt::white) : OutlineStyle::namedColor(JobItemsKeys::rowSelectionColor, state.dark));
 
-    QStyleOptionButton box;
-    box.rect = l.checkbox;
-    box.state = QStyle::State_Enabled | (m_included ? QStyle::State_On : QStyle::State_Off);
-    box.palette = palette;
-    QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter);
+    OutlineStyle::drawCheckBox(painter, l.checkbox, m_included, palette);
 
     // The bar is wider and framed on a selected row.
     QRect bar = l.taskBar;

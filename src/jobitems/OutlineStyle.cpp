@@ -4,7 +4,11 @@
 #include "jobitems/JobItemsKeys.h"
 #include "model/DurationText.h"
 #include "platform/DateFormatter.h"
+#include <QApplication>
 #include <QHash>
+#include <QPixmapCache>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -70,6 +74,32 @@ void OutlineStyle::drawSymbol(QPainter* painter, QLatin1StringView name, const Q
 {
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     painter->drawPixmap(rect.topLeft(), symbol(name, rect.width(), tint, ratio));
+}
+
+void OutlineStyle::drawCheckBox(QPainter* painter, const QRect& rect, bool on, const QPalette& palette)
+{
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QString key = QStringLiteral("tessary/checkbox/%1/%2x%3/%4/%5")
+                            .arg(on)
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(palette.cacheKey())
+                            .arg(ratio);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap(rect.size() * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter boxPainter(&pixmap);
+        QStyleOptionButton box;
+        box.rect = QRect(QPoint(0, 0), rect.size());
+        box.state = QStyle::State_Enabled | (on ? QStyle::State_On : QStyle::State_Off);
+        box.palette = palette;
+        QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &boxPainter);
+        boxPainter.end();
+        QPixmapCache::insert(key, pixmap);
+    }
+    painter->drawPixmap(rect.topLeft(), pixmap);
 }
 
 QString OutlineStyle::shortDate(Date date)

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QPainter;
+class QPalette;
 class QRect;
 
 namespace tessary {
@@ -26,6 +27,8 @@ public:
     // tinted with the colour.
     static QPixmap symbol(QLatin1StringView name, int size, const QColor& tint, qreal devicePixelRatio);
     static void drawSymbol(QPainter* painter, QLatin1StringView name, const QRect& rect, const QColor& tint);
+    // The style's check box, drawn once per state, size and palette and then reused.
+    static void drawCheckBox(QPainter* painter, const QRect& rect, bool on, const QPalette& palette);
 
     static QString shortDate(Date date);
     static QString shortDateTime(Date date);
