@@ -91,8 +91,15 @@ public:
         session.xdotool({QStringLiteral("key"), QStringLiteral("Right")});
         pause(300);
     }
-    bool quit() { return session.quitWithKey(); }
-    QString output() { return E2eSession::describe(session.current()); }
+    // Quits by the key after the last step has settled and opens what the application stored;
+    // no database, and the reason, when either fails.
+    db::OpenResult quitAndOpenDatabase()
+    {
+        pause(300);
+        if (!session.quitWithKey())
+            return {nullptr, QStringLiteral("no clean quit: ") + E2eSession::describe(session.current())};
+        return session.openDatabase();
+    }
 
     E2eSession session;
     Fixture ids;
@@ -113,10 +120,7 @@ TEST(EndToEnd, AJobDraggedOntoAnotherClientsRowBelongsToThatClient)
     sidebar.openAcme();
     // The middle of a client row is the row itself; its edges are the gaps around it.
     ASSERT_TRUE(dragPointer(sidebar.session, sidebar.row(kLogoRow, 28), sidebar.row(kBoltRowWithAcmeOpen, 41)));
-    pause(300);
-    ASSERT_TRUE(sidebar.quit()) << qPrintable(sidebar.output());
-
-    db::OpenResult opened = sidebar.session.openDatabase();
+    db::OpenResult opened = sidebar.quitAndOpenDatabase();
     ASSERT_TRUE(opened.database) << qPrintable(opened.error);
     auto logo = opened.database->object<Job>(sidebar.ids.logo);
     ASSERT_TRUE(logo);
@@ -132,10 +136,7 @@ TEST(EndToEnd, AClientDraggedAboveTheFirstClientIsStoredFirst)
     REQUIRE_SIDEBAR(sidebar);
     // Both clients closed: Bolt's row follows Acme's; the top quarter of Acme's row is the gap above it.
     ASSERT_TRUE(dragPointer(sidebar.session, sidebar.row(41, 41), sidebar.row(0, 12)));
-    pause(300);
-    ASSERT_TRUE(sidebar.quit()) << qPrintable(sidebar.output());
-
-    db::OpenResult opened = sidebar.session.openDatabase();
+    db::OpenResult opened = sidebar.quitAndOpenDatabase();
     ASSERT_TRUE(opened.database) << qPrintable(opened.error);
     auto profile = opened.database->object<Profile>(sidebar.ids.profile);
     ASSERT_TRUE(profile);
@@ -166,10 +167,8 @@ TEST(EndToEnd, AJobHeldOverAClosedFolderOpensItAndDropsIntoIt)
     keepScreenshot(shot, QStringLiteral("sidebar-spring-loaded.png"));
     ASSERT_TRUE(releasePointer(sidebar.session));
     EXPECT_TRUE(opened) << "the folder did not open under the held drag";
-    pause(300);
-    ASSERT_TRUE(sidebar.quit()) << qPrintable(sidebar.output());
 
-    db::OpenResult stored = sidebar.session.openDatabase();
+    db::OpenResult stored = sidebar.quitAndOpenDatabase();
     ASSERT_TRUE(stored.database) << qPrintable(stored.error);
     auto logo = stored.database->object<Job>(sidebar.ids.logo);
     ASSERT_TRUE(logo);
@@ -191,10 +190,7 @@ TEST(EndToEnd, AJobRenamedInPlaceWithReturnKeepsItsNewTitle)
     sidebar.session.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
     sidebar.session.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Logo Refresh")});
     sidebar.session.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    pause(400);
-    ASSERT_TRUE(sidebar.quit()) << qPrintable(sidebar.output());
-
-    db::OpenResult opened = sidebar.session.openDatabase();
+    db::OpenResult opened = sidebar.quitAndOpenDatabase();
     ASSERT_TRUE(opened.database) << qPrintable(opened.error);
     auto job = opened.database->object<Job>(sidebar.ids.logo);
     ASSERT_TRUE(job);
