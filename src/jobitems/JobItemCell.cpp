@@ -308,19 +308,18 @@ void JobItemCell::paint(QPainter* painter, const QRect& rect, const CellPaintSta
     painter->restore();
 
     painter->setPen(text);
-    const QFontMetrics metrics(painter->font());
-    painter->drawText(l.title, Qt::AlignVCenter | Qt::AlignLeft, metrics.elidedText(m_title, Qt::ElideRight, l.title.width()));
+    m_texts[0].draw(painter, l.title, Qt::AlignLeft, m_title, true);
     painter->setPen(secondary);
     if (!l.startDate.isEmpty()) {
-        painter->drawText(l.startDate, Qt::AlignVCenter | Qt::AlignRight, m_startText);
-        painter->drawText(l.arrow, Qt::AlignCenter, QStringLiteral("\u2192"));
-        painter->drawText(l.endDate, Qt::AlignVCenter | Qt::AlignLeft, m_endText);
+        m_texts[1].draw(painter, l.startDate, Qt::AlignRight, m_startText);
+        m_texts[2].draw(painter, l.arrow, Qt::AlignHCenter, QStringLiteral("\u2192"));
+        m_texts[3].draw(painter, l.endDate, Qt::AlignLeft, m_endText);
     }
     painter->setPen(text);
-    painter->drawText(l.amount, Qt::AlignVCenter | Qt::AlignRight, m_amountText);
+    m_texts[4].draw(painter, l.amount, Qt::AlignRight, m_amountText);
     painter->save();
     painter->setFont(OutlineStyle::durationFont(painter->font()));
-    painter->drawText(l.duration, Qt::AlignVCenter | Qt::AlignRight, m_durationText);
+    m_texts[5].draw(painter, l.duration, Qt::AlignRight, m_durationText);
     painter->restore();
 }
 

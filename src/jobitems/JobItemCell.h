@@ -1,4 +1,5 @@
 #pragma once
+#include "jobitems/CellText.h"
 #include "jobitems/DisclosureButtonCell.h"
 #include "platform/Decimal.h"
 #include "platform/NotificationCenter.h"
@@ -76,6 +77,8 @@ private:
     QString m_endText;
     QString m_amountText;
     QString m_durationText;
+    // Title, start, arrow, end, amount and duration, as laid out for the last paint.
+    mutable CellText m_texts[6];
     bool m_included = false;
     bool m_timing = false;
     int m_taskTypeIndex = 0;
