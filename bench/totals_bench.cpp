@@ -79,20 +79,29 @@ std::shared_ptr<Job> makeLargeJob(db::Database& database)
     return job;
 }
 
+bool isListTable(const std::string& table) { return table.find('.') != std::string::npos; }
+
+// The tables of the classes, then those of their lists.
+std::vector<std::string> storedTables(RawSqlite& raw)
+{
+    std::vector<std::string> tables;
+    sqlite3_stmt* list = nullptr;
+    sqlite3_prepare_v2(raw.handle(), "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> "
+                       "'tessary_metadata' ORDER BY name LIKE '%.%'", -1, &list, nullptr);
+    while (sqlite3_step(list) == SQLITE_ROW)
+        tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+    sqlite3_finalize(list);
+    return tables;
+}
+
 // The largest rowid of the class tables: objects are numbered in one sequence across classes,
 // so the rows a write adds are those numbered past the figure taken before it.
 long long lastRowid(RawSqlite& raw)
 {
-    std::vector<std::string> tables;
-    sqlite3_stmt* list = nullptr;
-    sqlite3_prepare_v2(raw.handle(), "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE '%.%' "
-                       "AND name <> 'tessary_metadata'", -1, &list, nullptr);
-    while (sqlite3_step(list) == SQLITE_ROW)
-        tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
-    sqlite3_finalize(list);
     long long last = 0;
-    for (const std::string& table : tables)
-        last = std::max(last, static_cast<long long>(raw.scalar(("SELECT max(rowid) FROM \"" + table + "\"").c_str())));
+    for (const std::string& table : storedTables(raw))
+        if (!isListTable(table))
+            last = std::max(last, static_cast<long long>(raw.scalar(("SELECT max(rowid) FROM \"" + table + "\"").c_str())));
     return last;
 }
 
@@ -120,15 +129,8 @@ class CopiedRows {
 public:
     CopiedRows(RawSqlite& source, RawSqlite& target, long long after)
     {
-        std::vector<std::string> tables;
-        sqlite3_stmt* list = nullptr;
-        // Class tables first, so every id of the copy is known when the list tables are read.
-        sqlite3_prepare_v2(source.handle(), "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> "
-                           "'tessary_metadata' ORDER BY name LIKE '%.%'", -1, &list, nullptr);
-        while (sqlite3_step(list) == SQLITE_ROW)
-            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
-        sqlite3_finalize(list);
-        for (const std::string& table : tables)
+        // Class tables come first, so every id of the copy is known when the list tables are read.
+        for (const std::string& table : storedTables(source))
             read(source, target, table, after);
     }
     ~CopiedRows()
@@ -182,7 +184,7 @@ private:
 
     void read(RawSqlite& source, RawSqlite& target, const std::string& table, long long after)
     {
-        const bool isList = table.find('.') != std::string::npos;
+        const bool isList = isListTable(table);
         const std::string sql = "SELECT * FROM \"" + table + "\"" + (isList ? "" : " WHERE rowid > ?");
         sqlite3_stmt* select = nullptr;
         if (sqlite3_prepare_v2(source.handle(), sql.c_str(), -1, &select, nullptr) != SQLITE_OK)
