@@ -228,18 +228,17 @@ void TimingItemCell::paint(QPainter* painter, const QRect& rect, const CellPaint
         OutlineStyle::drawSymbol(painter, JobItemsKeys::timingSymbol, l.indicator,
                                  OutlineStyle::namedColor(JobItemsKeys::rowSelectionColor, state.dark));
     painter->setPen(palette.color(QPalette::Text));
-    const QFontMetrics metrics(painter->font());
-    painter->drawText(l.title, Qt::AlignVCenter | Qt::AlignLeft, metrics.elidedText(m_title, Qt::ElideRight, l.title.width()));
+    m_texts[0].draw(painter, l.title, Qt::AlignLeft, m_title, true);
     painter->setPen(palette.color(QPalette::PlaceholderText));
     if (!l.startDate.isEmpty()) {
-        painter->drawText(l.startDate, Qt::AlignVCenter | Qt::AlignRight, m_startText);
+        m_texts[1].draw(painter, l.startDate, Qt::AlignRight, m_startText);
         if (!m_adjustment)
-            painter->drawText(l.endDate, Qt::AlignVCenter | Qt::AlignRight, m_endText);
+            m_texts[2].draw(painter, l.endDate, Qt::AlignRight, m_endText);
     }
     painter->setPen(palette.color(QPalette::Text));
     painter->save();
     painter->setFont(OutlineStyle::durationFont(painter->font()));
-    painter->drawText(l.duration, Qt::AlignVCenter | Qt::AlignRight, m_durationText);
+    m_texts[3].draw(painter, l.duration, Qt::AlignRight, m_durationText);
     painter->restore();
 
     if (l.timeline.isEmpty())

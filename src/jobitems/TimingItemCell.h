@@ -1,4 +1,5 @@
 #pragma once
+#include "jobitems/CellText.h"
 #include "jobitems/OutlineCell.h"
 #include "platform/NotificationCenter.h"
 #include "platform/db/Notifications.h"
@@ -71,6 +72,8 @@ private:
     QString m_startText;
     QString m_endText;
     QString m_durationText;
+    // Title, start, end and duration, as laid out for the last paint.
+    mutable CellText m_texts[4];
     bool m_adjustment = false;
     bool m_timing = false;
     double m_barStart = 0;
