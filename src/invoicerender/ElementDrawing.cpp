@@ -3,6 +3,7 @@
 #include "invoicerender/InvoiceText.h"
 #include "invoicerender/PlaceholderCapsules.h"
 #include "invoicerender/PlaceholderReplacement.h"
+#include "invoicerender/PrintedPictures.h"
 #include "invoicerender/TextBox.h"
 #include "model/Client.h"
 #include "model/ImageHelpers.h"
@@ -185,7 +186,9 @@ void ElementDrawing::drawImage(QPainter& painter, const InvoiceTemplateElement& 
 {
     const QRectF frame = element.frame();
     if (isPrinting(painter)) {
-        const QImage picture = loadPicture(pictureRecord(element, invoice));
+        const auto record = pictureRecord(element, invoice);
+        const QString file = record ? record->fileURL() : QString();
+        const QImage picture = file.isEmpty() ? QImage() : PrintedPictures::read(file);
         drawAspectFit(painter, picture, QSizeF(picture.size()), frame);
         return;
     }
