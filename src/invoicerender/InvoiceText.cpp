@@ -5,6 +5,7 @@
 #include <QImage>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace tessary {
 
@@ -55,20 +56,48 @@ QString InvoiceText::withLineSeparators(const QString& text)
     return result;
 }
 
-int64_t InvoiceText::width(const QString& text, const QFont& font)
+namespace {
+// One measurement: the text, the font by its key, and the width it wraps at (none for a width).
+struct Measurement {
+    QString text;
+    QString fontKey;
+    std::optional<double> wrapWidth;
+    bool operator==(const Measurement&) const = default;
+};
+
+size_t qHash(const Measurement& measurement, size_t seed = 0)
 {
+    return qHashMulti(seed, measurement.text, measurement.fontKey, measurement.wrapWidth.value_or(-1.0));
+}
+
+// An invoice measures the same texts again and again (its dates, hours and amounts on every line,
+// and everything anew at each layout run), and every measurement lays the text out in full: the
+// answers are kept, up to a bound.
+int64_t measured(const QString& text, const QFont& font, std::optional<double> wrapWidth)
+{
+    static QHash<Measurement, int64_t> kept;
+    Measurement key{text, font.key(), wrapWidth};
+    if (const auto found = kept.constFind(key); found != kept.constEnd())
+        return *found;
     TextAttributes style;
     style.font = font;
-    const TextBox box(text, style, QSizeF(unlimitedWidth, std::numeric_limits<double>::max()));
-    return static_cast<int64_t>(std::ceil(box.usedWidth()));
+    const TextBox box(text, style, QSizeF(wrapWidth.value_or(unlimitedWidth), std::numeric_limits<double>::max()));
+    const int64_t answer = static_cast<int64_t>(std::ceil(wrapWidth ? box.usedHeight() : box.usedWidth()));
+    if (kept.size() >= 50'000)
+        kept.clear();
+    kept.insert(std::move(key), answer);
+    return answer;
+}
+} // namespace
+
+int64_t InvoiceText::width(const QString& text, const QFont& font)
+{
+    return measured(text, font, std::nullopt);
 }
 
 int64_t InvoiceText::height(const QString& text, const QFont& font, double width)
 {
-    TextAttributes style;
-    style.font = font;
-    const TextBox box(text, style, QSizeF(width, std::numeric_limits<double>::max()));
-    return static_cast<int64_t>(std::ceil(box.usedHeight()));
+    return measured(text, font, width);
 }
 
 } // namespace tessary

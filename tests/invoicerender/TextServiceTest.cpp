@@ -108,6 +108,31 @@ TEST(TextService, WidthsEqualThoseOfAPdfWriterAt72Dpi)
     }
 }
 
+TEST(TextService, RepeatedMeasurementsAnswerForTheirOwnFontAndWidth)
+{
+    // Measured fresh through a text box, then asked again in an order that would mix up kept answers.
+    const QString text = QStringLiteral("Design and build of the landing page");
+    const auto freshWidth = [&](const QFont& font) {
+        TextAttributes style;
+        style.font = font;
+        return static_cast<int64_t>(std::ceil(TextBox(text, style, QSizeF(1e6, unlimited())).usedWidth()));
+    };
+    const auto freshHeight = [&](double width) {
+        TextAttributes style;
+        style.font = fontOf("Helvetica", 12);
+        return static_cast<int64_t>(std::ceil(TextBox(text, style, QSizeF(width, unlimited())).usedHeight()));
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const QFont& font : {fontOf("Helvetica", 12), fontOf("Helvetica", 12, true), fontOf("Helvetica", 18),
+                                  fontOf("Times", 12, false, true)})
+            EXPECT_EQ(InvoiceText::width(text, font), freshWidth(font)) << font.key().toStdString();
+        for (double width : {60.0, 120.0, 400.0})
+            EXPECT_EQ(InvoiceText::height(text, fontOf("Helvetica", 12), width), freshHeight(width)) << width;
+    }
+    EXPECT_NE(InvoiceText::height(text, fontOf("Helvetica", 12), 60.0),
+              InvoiceText::height(text, fontOf("Helvetica", 12), 400.0));
+}
+
 TEST(TextService, LinesPastTheBoxHeightAreDroppedWhole)
 {
     TextAttributes style;
