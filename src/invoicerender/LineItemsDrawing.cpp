@@ -7,6 +7,9 @@
 #include "model/InvoiceTemplateElement.h"
 #include <QPainter>
 #include <array>
+#include <map>
+#include <memory>
+#include <tuple>
 
 namespace tessary {
 
@@ -40,6 +43,27 @@ Rule ruleOf(InvoiceLineType type)
         return {};
     }
 }
+
+// The table's texts laid out once per drawing of a page: its dates, hours and amounts repeat from
+// line to line, and a laid-out text draws the same anywhere.
+class PageStrings {
+public:
+    void draw(QPainter& painter, const QString& text, const TextAttributes& style, const QRectF& rect)
+    {
+        if (text.isEmpty())
+            return;
+        Key key{&style, text, rect.width(), rect.height()};
+        auto found = m_laid.find(key);
+        if (found == m_laid.end())
+            found = m_laid.emplace(std::move(key), std::make_unique<TextBox>(text, style, rect.size())).first;
+        found->second->draw(painter, rect.topLeft());
+    }
+
+private:
+    // The style by its place: the page's few styles live as long as the drawing.
+    using Key = std::tuple<const TextAttributes*, QString, double, double>;
+    std::map<Key, std::unique_ptr<TextBox>> m_laid;
+};
 
 TextAttributes styleOf(const QFont& font, const QColor& color, int64_t alignment)
 {
@@ -107,6 +131,7 @@ void LineItemsDrawing::drawInvoiceLines(QPainter& painter, InvoiceTemplateElemen
     const QColor ruleColor = rules ? elementColor(invoiceTemplate->horizontalLineColorData()) : QColor();
     const double halfSpacing = static_cast<double>(element.lineSpacing()) / 2;
 
+    PageStrings strings;
     double y = static_cast<double>(element.y()) + (pageNumber < 2 ? static_cast<double>(element.headerHeight()) : 0);
     for (const auto& line : metrics.items) {
         const double height = static_cast<double>(line->height);
@@ -116,15 +141,15 @@ void LineItemsDrawing::drawInvoiceLines(QPainter& painter, InvoiceTemplateElemen
             painter.fillRect(QRectF(frame.left(), top, frame.width(), rule.thickness), ruleColor);
         }
         if (line->type == InvoiceLineType::note) {
-            drawString(painter, line->description, noteLeft,
-                       QRectF(x + noteIndent, y - 2, descriptionWidth - noteIndent, height));
+            strings.draw(painter, line->description, noteLeft,
+                         QRectF(x + noteIndent, y - 2, descriptionWidth - noteIndent, height));
         } else {
             const bool regular = line->type == InvoiceLineType::jobItem;
-            drawString(painter, line->description, regular ? regularLeft : boldLeft,
-                       QRectF(x, y, descriptionWidth, height));
+            strings.draw(painter, line->description, regular ? regularLeft : boldLeft,
+                         QRectF(x, y, descriptionWidth, height));
             for (const Column& column : columns)
-                drawString(painter, (*line).*(column.text), regular ? regularRight : boldRight,
-                           QRectF(column.left, y, column.width, height));
+                strings.draw(painter, (*line).*(column.text), regular ? regularRight : boldRight,
+                             QRectF(column.left, y, column.width, height));
         }
         y += height;
     }
