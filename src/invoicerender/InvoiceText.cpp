@@ -57,17 +57,19 @@ QString InvoiceText::withLineSeparators(const QString& text)
 }
 
 namespace {
-// One measurement: the text, the font by its key, and the width it wraps at (none for a width).
+// One measurement: the text, the font, and the width it wraps at (none for a width).
 struct Measurement {
     QString text;
-    QString fontKey;
+    QFont font;
+    // Also by itself, as the font cache above compares it.
+    double pointSize = 0;
     std::optional<double> wrapWidth;
     bool operator==(const Measurement&) const = default;
 };
 
 size_t qHash(const Measurement& measurement, size_t seed = 0)
 {
-    return qHashMulti(seed, measurement.text, measurement.fontKey, measurement.wrapWidth.value_or(-1.0));
+    return qHashMulti(seed, measurement.text, measurement.font, measurement.wrapWidth.value_or(-1.0));
 }
 
 // An invoice measures the same texts again and again (its dates, hours and amounts on every line,
@@ -76,7 +78,7 @@ size_t qHash(const Measurement& measurement, size_t seed = 0)
 int64_t measured(const QString& text, const QFont& font, std::optional<double> wrapWidth)
 {
     static QHash<Measurement, int64_t> kept;
-    Measurement key{text, font.key(), wrapWidth};
+    Measurement key{text, font, font.pointSizeF(), wrapWidth};
     if (const auto found = kept.constFind(key); found != kept.constEnd())
         return *found;
     TextAttributes style;
