@@ -34,7 +34,9 @@ MainWindow::MainWindow(AppDelegate& delegate, QWidget* parent)
     file->addSeparator();
     QAction* close = file->addAction(QStringLiteral("Close Window"), this, &QWidget::close);
     close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    m_quitAction = file->addAction(QStringLiteral("Quit Tessary"), qApp, &QCoreApplication::quit);
+    // exit, not quit: quit first asks every window to close, and this one only hides; with a
+    // tray icon's window also open, Qt then drops the quit whenever ours is asked first.
+    m_quitAction = file->addAction(QStringLiteral("Quit Tessary"), qApp, [] { QCoreApplication::exit(0); });
     m_quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     m_quitAction->setMenuRole(QAction::QuitRole);
 

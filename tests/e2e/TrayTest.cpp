@@ -98,7 +98,9 @@ bool quit(E2eSession& session, QProcess& app)
     const QString window = mainWindow(session);
     if (window.isEmpty() || !session.pressKeys(window, QStringLiteral("ctrl+q")))
         return false;
-    return E2eSession::waitForExit(app) && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
+    if (!app.waitForFinished(15000))
+        std::fprintf(stderr, "still running after the quit key, see %s\n", qPrintable(saveShot(session, QStringLiteral("quit"))));
+    return E2eSession::waitForExit(app, 0) && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
 }
 
 double wallClock() { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }
