@@ -124,7 +124,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("raw SQLite scan", rawScan)->Iterations(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("one committed field change", fieldChange)->Iterations(50)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("raw single-row commit", rawCommit)->Iterations(50)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("deleting holders", deleteHolders)->Arg(10'000)->Arg(40'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("deleting holders", deleteHolders)->Arg(10'000)->Arg(40'000)->Iterations(3)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
 
     std::printf("\n");
