@@ -81,11 +81,13 @@ void TextBox::draw(QPainter& painter, QPointF origin) const
 {
     if (m_lineCount == 0)
         return;
-    painter.save();
+    // Only the pen changes: restoring the painter's whole state for every cell costs a PDF more
+    // than drawing the cell.
+    const QPen previous = painter.pen();
     painter.setPen(m_style.foregroundColor);
     for (int i = 0; i < m_lineCount; ++i)
         m_layout.lineAt(i).draw(&painter, origin);
-    painter.restore();
+    painter.setPen(previous);
 }
 
 } // namespace tessary
