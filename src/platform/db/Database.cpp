@@ -2,7 +2,6 @@
 #include <cstdlib>
 #include "platform/DataFolder.h"
 #include "platform/FileLock.h"
-#include "platform/Utf8Text.h"
 #include "platform/Fatal.h"
 #include "platform/db/DatabaseImpl.h"
 #include <QDateTime>
