@@ -20,6 +20,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QStyle>
+#include <QProxyStyle>
 #include <QStyleFactory>
 #include <QVBoxLayout>
 
@@ -43,7 +44,10 @@ void useDarkLook(QWidget* pane)
 {
     pane->setPalette(Appearance::darkPalette());
     pane->setAutoFillBackground(true);
-    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
+    // The application's look may wrap Fusion in a proxy of its own, which draws the dark pane too.
+    const auto* proxy = qobject_cast<const QProxyStyle*>(QApplication::style());
+    const QStyle* base = proxy ? proxy->baseStyle() : QApplication::style();
+    if (base->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
         static QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
         pane->setStyle(fusion);
     }
