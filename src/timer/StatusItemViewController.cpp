@@ -223,28 +223,36 @@ void StatusItemViewController::fill(QComboBox* popUp, const std::vector<PopUpRow
         popUp->setCurrentIndex(selected);
 }
 
+template <class List, class Title>
+std::vector<StatusItemViewController::PopUpRow> StatusItemViewController::plainRows(const List& list, Title title,
+                                                                                   const QString& selectedID,
+                                                                                   int& selected)
+{
+    std::vector<PopUpRow> rows;
+    selected = -1;
+    for (const auto& each : list) {
+        if (!selectedID.isEmpty() && each->id() == selectedID)
+            selected = static_cast<int>(rows.size());
+        rows.push_back({title(*each), each->id()});
+    }
+    return rows;
+}
+
 void StatusItemViewController::reloadClientPopUp(const std::shared_ptr<Profile>& profile,
                                                  const std::shared_ptr<Client>& client)
 {
-    std::vector<PopUpRow> rows;
     int selected = -1;
-    for (const std::shared_ptr<Client>& each : profile->currentClients()) {
-        if (client && each->id() == client->id())
-            selected = static_cast<int>(rows.size());
-        rows.push_back({each->name(), each->id()});
-    }
+    const std::vector<PopUpRow> rows = plainRows(
+        profile->currentClients(), [](const Client& each) { return each.name(); }, client ? client->id() : QString(),
+        selected);
     fill(m_clientPopUpButton, rows, selected);
 }
 
 void StatusItemViewController::reloadJobPopUp(const std::shared_ptr<Client>& client, const std::shared_ptr<Job>& job)
 {
-    std::vector<PopUpRow> rows;
     int selected = -1;
-    for (const std::shared_ptr<Job>& each : client->currentJobList()) {
-        if (job && each->id() == job->id())
-            selected = static_cast<int>(rows.size());
-        rows.push_back({each->title(), each->id()});
-    }
+    const std::vector<PopUpRow> rows = plainRows(
+        client->currentJobList(), [](const Job& each) { return each.title(); }, job ? job->id() : QString(), selected);
     fill(m_jobPopUpButton, rows, selected);
 }
 

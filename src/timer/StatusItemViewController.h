@@ -82,6 +82,9 @@ private:
     // Shows the rows, rebuilding the pop-up's model only when they differ from what it shows,
     // and chooses the row at selected (none when negative).
     static void fill(QComboBox* popUp, const std::vector<PopUpRow>& rows, int selected);
+    // One row a client or job, titled by title; selected becomes the row with that id, or -1.
+    template <class List, class Title>
+    static std::vector<PopUpRow> plainRows(const List& list, Title title, const QString& selectedID, int& selected);
 
     QPointer<StatusItemTimerButton> m_timerButton;
     QPointer<QLabel> m_logoImageView;

@@ -125,15 +125,23 @@ std::vector<StoredItem> storedStretches(const E2eSession& session, const QString
     return stored;
 }
 
+class EndToEndTray : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (trayHost().isEmpty())
+            GTEST_SKIP() << "the trayer package is not installed";
+        ASSERT_TRUE(timer.isReady()) << qPrintable(timer.error());
+    }
+
+    TimerSession timer;
+    E2eSession& session = timer.session();
+};
+
 } // namespace
 
-TEST(EndToEnd, TheTrayIconOpensThePopoverWhoseButtonAndJobItemChoiceTime)
+TEST_F(EndToEndTray, TheTrayIconOpensThePopoverWhoseButtonAndJobItemChoiceTime)
 {
-    if (trayHost().isEmpty())
-        GTEST_SKIP() << "the trayer package is not installed";
-    TimerSession timer;
-    ASSERT_TRUE(timer.isReady()) << qPrintable(timer.error());
-    E2eSession& session = timer.session();
     QString secondID;
     ASSERT_TRUE(session.prepareDatabase([&](db::Database& db) {
         auto section = db.object<JobItem>(timer.jobItemID())->section();
@@ -187,13 +195,8 @@ TEST(EndToEnd, TheTrayIconOpensThePopoverWhoseButtonAndJobItemChoiceTime)
     EXPECT_NEAR(stored[1].durations[0], 1.0, 1.0);
 }
 
-TEST(EndToEnd, WithoutATrayTheApplicationTimesAndATrayStartedLaterBringsTheItem)
+TEST_F(EndToEndTray, WithoutATrayTheApplicationTimesAndATrayStartedLaterBringsTheItem)
 {
-    if (trayHost().isEmpty())
-        GTEST_SKIP() << "the trayer package is not installed";
-    TimerSession timer;
-    ASSERT_TRUE(timer.isReady()) << qPrintable(timer.error());
-    E2eSession& session = timer.session();
     ASSERT_TRUE(timer.launchAndOpenJob()) << qPrintable(timer.error());
     QProcess& app = session.current();
     QByteArray errors;
