@@ -1,6 +1,8 @@
 #include "DateFormatter.h"
 #include "Locale.h"
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <unicode/datefmt.h>
 #include <unicode/fpositer.h>
 #include <unicode/smpdtfmt.h>
@@ -28,6 +30,23 @@ icu::UnicodeString icuString(const QString& text)
     return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
 }
 
+// ICU's formatters take its default zone, which is the local one.
+std::unique_ptr<icu::DateFormat> makeFormat(const QString& localeIdentifier, DateFormatter::Style dateStyle,
+                                            DateFormatter::Style timeStyle, const QString& pattern)
+{
+    const icu::Locale locale(localeIdentifier.toUtf8().constData());
+    if (!pattern.isEmpty()) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto format = std::make_unique<icu::SimpleDateFormat>(icuString(pattern), locale, status);
+        if (U_SUCCESS(status))
+            return format;
+    } else if (dateStyle != DateFormatter::Style::None || timeStyle != DateFormatter::Style::None) {
+        return std::unique_ptr<icu::DateFormat>(
+            icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), locale));
+    }
+    return nullptr;
+}
+
 // Counts the changes of the local zone, so that formatters made before one are made again.
 int& timeZoneGeneration()
 {
@@ -53,17 +72,25 @@ void DateFormatter::rebuild() const
     m_builtTimeZoneGeneration = timeZoneGeneration();
     m_built = true;
 
-    // ICU's formatters take its default zone, which is the local one.
-    const icu::Locale locale(m_settings.localeIdentifier.toUtf8().constData());
-    if (!m_settings.pattern.isEmpty()) {
-        UErrorCode status = U_ZERO_ERROR;
-        auto format = std::make_unique<icu::SimpleDateFormat>(icuString(m_settings.pattern), locale, status);
-        if (U_SUCCESS(status))
-            m_format = std::move(format);
-    } else if (m_settings.dateStyle != Style::None || m_settings.timeStyle != Style::None) {
-        m_format.reset(icu::DateFormat::createDateTimeInstance(icuStyle(m_settings.dateStyle),
-                                                               icuStyle(m_settings.timeStyle), locale));
+    // Making an ICU formatter reads the locale's data, which costs several copies of one, and
+    // views make many formatters with the same few settings: one made per settings is kept, for
+    // as long as the local zone stays, to be copied.
+    using Key = std::tuple<QString, int, int, QString>;
+    static auto* made = new std::map<Key, std::unique_ptr<icu::DateFormat>>;
+    static int madeGeneration = timeZoneGeneration();
+    if (madeGeneration != timeZoneGeneration() || made->size() >= 64) {
+        made->clear();
+        madeGeneration = timeZoneGeneration();
     }
+    const Key key{m_settings.localeIdentifier, static_cast<int>(m_settings.dateStyle),
+                  static_cast<int>(m_settings.timeStyle), m_settings.pattern};
+    auto found = made->find(key);
+    if (found == made->end())
+        found = made->emplace(key, makeFormat(m_settings.localeIdentifier, m_settings.dateStyle, m_settings.timeStyle,
+                                                   m_settings.pattern))
+                    .first;
+    if (found->second)
+        m_format.reset(found->second->clone());
 }
 
 QString DateFormatter::format(Date date) const
