@@ -84,6 +84,18 @@ TEST_F(DateFormatterTest, UsesTheLocalTimeZoneAlsoAfterItChanges)
     EXPECT_EQ(formatter.format(lateEvening).toStdString(), "02.01.70, 00:30");
     // Summer time.
     EXPECT_EQ(formatter.format(Date(1719835200)).toStdString(), "01.07.24, 14:00");
+
+    // A formatter made after the change, with the same settings, is in the new zone too; one
+    // made after the change back, in the old.
+    DateFormatter later;
+    later.setLocaleIdentifier(QStringLiteral("de_DE"));
+    later.setTimeStyle(DateFormatter::Style::Short);
+    EXPECT_EQ(later.format(lateEvening).toStdString(), "02.01.70, 00:30");
+    DateFormatter::overrideLocalTimeZone(QStringLiteral("UTC"));
+    DateFormatter back;
+    back.setLocaleIdentifier(QStringLiteral("de_DE"));
+    back.setTimeStyle(DateFormatter::Style::Short);
+    EXPECT_EQ(back.format(lateEvening).toStdString(), "01.01.70, 23:30");
 }
 
 TEST_F(DateFormatterTest, NothingToFormatGivesEmptyText)
