@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tessary {
 
@@ -179,7 +180,13 @@ void MainWindowToolbarView::jobChanged(const db::ObjectChange& change)
 {
     switch (change.kind) {
     case db::ObjectChange::Kind::Error: printObservationError(change.error); break;
-    case db::ObjectChange::Kind::Change: updateStatusLines(); break;
+    case db::ObjectChange::Kind::Change:
+        updateStatusLines();
+        // A section added later holds items too: its list needs an observation of its own.
+        if (std::any_of(change.properties.begin(), change.properties.end(),
+                        [](const db::PropertyChange& property) { return property.name == QLatin1String("sections"); }))
+            observeJob(m_job);
+        break;
     case db::ObjectChange::Kind::Deleted:
         m_job = nullptr;
         stopObserving();

@@ -82,6 +82,13 @@ TEST_F(MainWindowToolbarViewTest, ChangesAfterTheSelectionsTurnAreReported)
     });
     MainQueue::drain();
     EXPECT_TRUE(shown().endsWith(" for 2 items"));
+    // So do items added to a section made after the job was shown.
+    std::shared_ptr<JobItemSection> added;
+    database().write([&] { added = JobItemSection::create(*m_job, database(), m_job->sections().count()); });
+    MainQueue::drain();
+    database().write([&] { JobItem::create(*added, database(), 0); });
+    MainQueue::drain();
+    EXPECT_TRUE(shown().endsWith(" for 3 items")) << shown().toStdString();
 }
 
 TEST_F(MainWindowToolbarViewTest, AClientRenameAndADeletionAreFollowed)
