@@ -2,8 +2,9 @@
 // job-items outline showing the large job (10 sections x 100 items, all expanded), the running
 // rows in view. Process CPU per second over equal wall times (TESSARY_TIMER_BENCH_SECONDS, 30
 // unless set) for the idle loop, a floor of a plain 1 s timer repainting the outline and the
-// strip, the timer running with a solid ring and with a spinning one, and the same in a 10-item
-// job; then one tick's post and the ring's cost.
+// strip, the timer running with a solid ring and with a spinning one, the same in a 10-item job,
+// and the solid ring again with the tray item drawing its pixmap and the popover open on the
+// timed item; then one tick's post and the ring's cost.
 #include "app/MainWindowToolbarView.h"
 #include "jobitems/JobItemsViewController.h"
 #include "jobitems/JobOutlineModel.h"
@@ -20,9 +21,14 @@
 #include "support/GeneratedDatabase.h"
 #include "support/RawSqlite.h"
 #include "support/ShownJobs.h"
+#include "timer/StatusItemController.h"
+#include "timer/StatusItemTray.h"
+#include "timer/StatusItemViewController.h"
 #include "timer/TimerButton.h"
 #include <QApplication>
 #include <QEventLoop>
+#include <QIcon>
+#include <QPixmap>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
@@ -100,6 +106,21 @@ struct Window {
     JobItemsViewController* controller = new JobItemsViewController;
 };
 
+// The offscreen platform has no tray: this one turns each image into an icon as the desktop's
+// tray entry does, and shows nothing.
+class IconOnlyTray final : public StatusItemTray {
+public:
+    QSize buttonSize() const override { return QSize(22, 22); }
+    void setImage(const QImage& image) override { m_icon = QIcon(QPixmap::fromImage(image)); }
+    void setToolTip(const QString& text) override { m_toolTip = text; }
+    void setVisible(bool) override {}
+    void setClickHandler(std::function<void(QPoint)>) override {}
+
+private:
+    QIcon m_icon;
+    QString m_toolTip;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -164,16 +185,36 @@ int main(int argc, char** argv)
     const double smallJob = cpuMillisecondsPerSecond(seconds);
     window.stop();
 
+    // The tray item learns of the start by notification, so it is made first; the popover opens
+    // on the running item.
+    window.show(large);
+    double withTray = 0;
+    {
+        StatusItemController statusItem([] { return std::make_unique<IconOnlyTray>(); },
+                                        [] { return new StatusItemViewController; });
+        window.start(large);
+        statusItem.showStatusItemPopover(QPoint(900, 30));
+        MainQueue::drain();
+        QCoreApplication::processEvents();
+        withTray = cpuMillisecondsPerSecond(seconds);
+        window.stop();
+    }
+
     std::printf("\n%-44s %8.3f ms/s\n", "(1) idle event loop", idle);
     std::printf("%-44s %8.3f ms/s\n", "(2) floor: plain 1 s repaint of outline, strip", floor);
     std::printf("%-44s %8.3f ms/s\n", "(3) timer running, large job, solid ring", solid);
     std::printf("%-44s %8.3f ms/s\n", "(4) timer running, large job, spinning ring", spin);
     std::printf("%-44s %8.3f ms/s\n", "(5) timer running, 10-item job, solid ring", smallJob);
+    std::printf("%-44s %8.3f ms/s\n", "(6) as (3), with tray item and open popover", withTray);
     const double measured = solid - idle;
     const double allowed = 2 * (floor - idle);
     std::printf("(3)-(1) %8.3f ms/s   2 x ((2)-(1)) %8.3f ms/s   ratio %5.2f (target at most 1.0) %s\n", measured, allowed,
                 allowed > 0 ? measured / allowed : 0.0, measured <= allowed ? "ok" : "OVER");
     std::printf("(5)-(1) %8.3f ms/s beside (3)-(1)\n", smallJob - idle);
+    const double trayAllowed = 1.2 * measured;
+    std::printf("(6)-(1) %8.3f ms/s   1.2 x ((3)-(1)) %8.3f ms/s   ratio %5.2f (target at most 1.0) %s\n", withTray - idle,
+                trayAllowed, trayAllowed > 0 ? (withTray - idle) / trayAllowed : 0.0,
+                withTray - idle <= trayAllowed ? "ok" : "OVER");
     std::printf("one tick's post %8.3f ms   ring's cost (4)-(3) %8.3f ms/s\n", tickMilliseconds, spin - solid);
     Preferences::setSpinnerAnimationType(0);
     db::Database::closeDefaultDatabase();
