@@ -2,6 +2,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainterPath>
+#include <QPen>
 #include <QStringList>
 #include <vector>
 
@@ -14,6 +15,7 @@ public:
     struct Text {
         QString text;
         QPointF origin;
+        QColor color; // the pen's
     };
     RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
     bool begin(QPaintDevice*) override { return true; }
@@ -22,6 +24,8 @@ public:
     {
         if (state.state() & DirtyTransform)
             m_transform = state.transform();
+        if (state.state() & DirtyPen)
+            m_pen = state.pen();
     }
     void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override { images.push_back(m_transform.mapRect(r)); }
     void drawImage(const QRectF& r, const QImage&, const QRectF&, Qt::ImageConversionFlags) override
@@ -30,7 +34,7 @@ public:
     }
     void drawTextItem(const QPointF& p, const QTextItem& item) override
     {
-        texts.push_back({item.text(), m_transform.map(p)});
+        texts.push_back({item.text(), m_transform.map(p), m_pen.color()});
     }
     void drawRects(const QRectF* rects, int count) override
     {
@@ -62,6 +66,7 @@ public:
 
 private:
     QTransform m_transform;
+    QPen m_pen;
 };
 
 class RecordingDevice : public QPaintDevice {

@@ -1,7 +1,7 @@
 #include "invoicerender/InvoiceText.h"
 #include "invoicerender/TextBox.h"
+#include "RecordingDevice.h"
 #include <QBuffer>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -135,51 +135,9 @@ TEST(TextService, RepeatedMeasurementsAnswerForTheirOwnFontAndWidth)
               InvoiceText::height(text, fontOf("Helvetica", 12), 400.0));
 }
 
-// Records the pen each text is drawn with.
-class PenRecorder : public QPaintEngine {
-public:
-    PenRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState& state) override
-    {
-        if (state.state() & DirtyPen)
-            m_pen = state.pen();
-    }
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawTextItem(const QPointF&, const QTextItem& item) override { drawn.push_back({item.text(), m_pen.color()}); }
-    Type type() const override { return QPaintEngine::User; }
-
-    std::vector<std::pair<QString, QColor>> drawn;
-
-private:
-    QPen m_pen;
-};
-
-class PenDevice : public QPaintDevice {
-public:
-    QPaintEngine* paintEngine() const override { return &m_engine; }
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth: return 300;
-        case PdmHeight: return 300;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 72;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return 1 * QPaintDevice::devicePixelRatioFScale();
-        case PdmDepth: return 32;
-        default: return 1;
-        }
-    }
-    mutable PenRecorder m_engine;
-};
-
 TEST(TextService, ABoxDrawsInItsColourAndLeavesThePainterAsItFoundIt)
 {
-    PenDevice device;
+    test::RecordingDevice device(QSize(300, 300));
     QPainter painter(&device);
     const QPen pen(QColor(10, 20, 30), 2.5, Qt::DashLine);
     painter.setPen(pen);
@@ -202,10 +160,13 @@ TEST(TextService, ABoxDrawsInItsColourAndLeavesThePainterAsItFoundIt)
     EXPECT_EQ(painter.clipBoundingRect(), QRectF(0, 0, 100, 100));
     painter.drawText(QPointF(0, 80), QStringLiteral("after"));
     painter.end();
+    std::vector<std::pair<QString, QColor>> drawn;
+    for (const auto& text : device.engine().texts)
+        drawn.emplace_back(text.text, text.color);
     const std::vector<std::pair<QString, QColor>> expected{{"red", QColor(200, 0, 0)}, {"lines", QColor(200, 0, 0)},
                                                            {"red", QColor(200, 0, 0)}, {"lines", QColor(200, 0, 0)},
                                                            {"after", QColor(10, 20, 30)}};
-    EXPECT_EQ(device.m_engine.drawn, expected);
+    EXPECT_EQ(drawn, expected);
 }
 
 TEST(TextService, LinesPastTheBoxHeightAreDroppedWhole)
