@@ -3,7 +3,6 @@
 #include "invoicerender/InvoiceText.h"
 #include "invoicerender/PlaceholderCapsules.h"
 #include "invoicerender/PlaceholderReplacement.h"
-#include "invoicerender/PrintedPictures.h"
 #include "invoicerender/TextBox.h"
 #include "model/Client.h"
 #include "model/ImageHelpers.h"
@@ -186,9 +185,7 @@ void ElementDrawing::drawImage(QPainter& painter, const InvoiceTemplateElement& 
 {
     const QRectF frame = element.frame();
     if (isPrinting(painter)) {
-        const auto record = pictureRecord(element, invoice);
-        const QString file = record ? record->fileURL() : QString();
-        const QImage picture = file.isEmpty() ? QImage() : PrintedPictures::read(file);
+        const QImage picture = loadPicture(pictureRecord(element, invoice));
         drawAspectFit(painter, picture, QSizeF(picture.size()), frame);
         return;
     }

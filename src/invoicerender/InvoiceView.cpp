@@ -4,7 +4,6 @@
 #include "invoicerender/InvoiceEditorHost.h"
 #include "invoicerender/InvoiceRenderKeys.h"
 #include "invoicerender/LineItemsDrawing.h"
-#include "invoicerender/PrintedPictures.h"
 #include "invoicerender/SelectionOverlay.h"
 #include "model/Account.h"
 #include "model/ImageHelpers.h"
@@ -219,7 +218,7 @@ void InvoiceView::drawBackground(QPainter& painter, const QRectF& dirty)
     if (!record)
         return;
     const QString file = record->fileURL();
-    const QImage image = file.isEmpty() ? QImage() : printing ? PrintedPictures::read(file) : readImage(file);
+    const QImage image = file.isEmpty() ? QImage() : readImage(file);
     if (image.isNull())
         return;
     const int64_t positioning = invoiceTemplate->backgroundImagePositioningCode();
