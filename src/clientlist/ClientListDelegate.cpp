@@ -14,6 +14,7 @@
 #include "controls/TextButton.h"
 #include "model/Client.h"
 #include "model/Job.h"
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTreeView>
@@ -286,6 +287,11 @@ QWidget* ClientListDelegate::createEditor(QWidget* parent, const QStyleOptionVie
         return nullptr;
     auto* editor = new ClientListTextField(parent);
     editor->setFrame(false);
+    // The view's own highlight is cleared for the row painting; the editor's selected text
+    // needs it back, or it would be white on white.
+    QPalette palette = editor->palette();
+    palette.setColor(QPalette::Highlight, QApplication::palette().color(QPalette::Highlight));
+    editor->setPalette(palette);
     return editor;
 }
 

@@ -114,6 +114,10 @@ TEST_F(SidebarCellsTest, TheEditorWritesOnTheNextTurnAndTheRowShowsIt)
     auto* editor = outline().viewport()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), QStringLiteral("Job"));
+    // The selected title stands out from the field, so the user sees what typing replaces.
+    const QPalette colours = editor->palette();
+    EXPECT_NE(colours.color(QPalette::Highlight).alpha(), 0);
+    EXPECT_NE(colours.color(QPalette::Highlight), colours.color(QPalette::Base));
     editor->setText(QStringLiteral("Typed Title "));
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(m_job->title(), QStringLiteral("Job"));
