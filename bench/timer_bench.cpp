@@ -86,10 +86,11 @@ struct Window {
         controller->outlineView()->viewport()->repaint();
         QCoreApplication::processEvents();
     }
-    // Starts on the first job item, whose rows are at the top of the outline.
-    void start(const std::shared_ptr<Job>& job)
+    // Starts on a job item of the first section (the first unless told), whose rows are at the
+    // top of the outline.
+    void start(const std::shared_ptr<Job>& job, int index = 0)
     {
-        auto item = job->sections().at(0)->jobItems().at(0);
+        auto item = job->sections().at(0)->jobItems().at(index);
         button->startTimer(item->id());
         MainQueue::drain();
     }
@@ -166,6 +167,24 @@ int main(int argc, char** argv)
 
     window.start(large);
     const double solid = cpuMillisecondsPerSecond(seconds);
+    window.stop();
+
+    // (6) right after (3), on the same shown job, timing the next item, which has as many timing
+    // rows as the first had at (3). The tray item learns of the start by notification, so it is
+    // made first; the popover opens on the running item.
+    double withTray = 0;
+    {
+        StatusItemController statusItem([] { return std::make_unique<IconOnlyTray>(); },
+                                        [] { return new StatusItemViewController; });
+        window.start(large, 1);
+        statusItem.showStatusItemPopover(QPoint(900, 30));
+        MainQueue::drain();
+        QCoreApplication::processEvents();
+        withTray = cpuMillisecondsPerSecond(seconds);
+        window.stop();
+    }
+
+    window.start(large);
     Preferences::setSpinnerAnimationType(0);
     const double spin = cpuMillisecondsPerSecond(seconds);
     Preferences::setSpinnerAnimationType(2);
@@ -184,21 +203,6 @@ int main(int argc, char** argv)
     window.start(small);
     const double smallJob = cpuMillisecondsPerSecond(seconds);
     window.stop();
-
-    // The tray item learns of the start by notification, so it is made first; the popover opens
-    // on the running item.
-    window.show(large);
-    double withTray = 0;
-    {
-        StatusItemController statusItem([] { return std::make_unique<IconOnlyTray>(); },
-                                        [] { return new StatusItemViewController; });
-        window.start(large);
-        statusItem.showStatusItemPopover(QPoint(900, 30));
-        MainQueue::drain();
-        QCoreApplication::processEvents();
-        withTray = cpuMillisecondsPerSecond(seconds);
-        window.stop();
-    }
 
     std::printf("\n%-44s %8.3f ms/s\n", "(1) idle event loop", idle);
     std::printf("%-44s %8.3f ms/s\n", "(2) floor: plain 1 s repaint of outline, strip", floor);
