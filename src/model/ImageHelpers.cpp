@@ -87,6 +87,9 @@ QSizeF imagePointSize(const QImage& image)
 
 QImage readImage(const QString& path)
 {
+    // A missing file would otherwise be tried by two readers and the PDF check in turn.
+    if (!QFileInfo::exists(path))
+        return {};
     // Frames are compared by the sizes their headers give; only the chosen one is decoded, so a
     // file of many frames costs no more than one.
     int widestFrame = 0;
