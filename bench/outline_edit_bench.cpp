@@ -119,6 +119,9 @@ void dropFloor(benchmark::State& state)
 void trashAndUndo(benchmark::State& state, QString title, const char* name)
 {
     Outline outline;
+    // Short enough that both jobs fill it: the repaint then shows as many rows for either job,
+    // and the comparison measures how the command grows with the job alone.
+    outline.controller->resize(1200, 300);
     auto job = jobTitled(title);
     outline.show(job);
     for (auto _ : state) {
