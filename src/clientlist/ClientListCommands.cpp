@@ -17,6 +17,8 @@
 #include "model/Profile.h"
 #include "platform/NotificationCenter.h"
 #include <QMenu>
+#include <QScreen>
+#include <algorithm>
 #include <tuple>
 
 namespace tessary {
@@ -334,7 +336,23 @@ void ClientListViewController::showCreateInvoiceSheet(int row)
     shown->setWindowFlag(Qt::Sheet);
     shown->setWindowModality(Qt::WindowModal);
     shown->setAttribute(Qt::WA_DeleteOnClose);
+    placeSheet(*shown, *window());
     shown->show();
+}
+
+void ClientListViewController::placeSheet(QWidget& sheet, const QWidget& owner)
+{
+    // A sheet hangs from the top of its window, centred; without a window manager nothing
+    // else would place it, and it would open in the screen's corner.
+    sheet.adjustSize();
+    const QRect frame = owner.geometry();
+    QPoint at(frame.center().x() - sheet.width() / 2, frame.top());
+    if (const QScreen* screen = owner.screen()) {
+        const QRect available = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() - sheet.width())));
+        at.setY(std::clamp(at.y(), available.top(), std::max(available.top(), available.bottom() - sheet.height())));
+    }
+    sheet.move(at);
 }
 
 // ----- rows kept level with the writes

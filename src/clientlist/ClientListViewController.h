@@ -209,6 +209,7 @@ private:
     // The rows of the container made equal to its live list before a command writes, so that a
     // change set still queued from an earlier commit cannot land on top of the command's patch.
     void bringRowsUpToDate(const QString& containerID);
+    static void placeSheet(QWidget& sheet, const QWidget& owner);
     db::TokenList tokensFor(const QStringList& keys) const;
     void beginEditing(int row);
     void stopTimerIfInside(const BaseObject& object);

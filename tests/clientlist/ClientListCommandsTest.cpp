@@ -700,6 +700,10 @@ TEST_F(SidebarCommands, CreateInvoiceStoresTheScopeAndStopsTheTimerFirst)
         m_controller->showCreateInvoiceSheet(rowOf(object));
         EXPECT_EQ(m_events, (QStringList{"stop", "shown"}));
         EXPECT_EQ(InterfaceState::invoiceCreationScope(*client), scope);
+        // It hangs from the top of the window, centred.
+        QWidget* sheet = m_controller->window()->findChildren<RecordingSheet*>().constLast();
+        EXPECT_EQ(sheet->y(), m_controller->window()->geometry().top());
+        EXPECT_LE(std::abs(sheet->geometry().center().x() - m_controller->window()->geometry().center().x()), 1);
     }
     SceneRegistry::shared().clear();
 }
