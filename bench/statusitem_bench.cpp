@@ -10,6 +10,7 @@
 #include "model/Profile.h"
 #include "platform/db/Database.h"
 #include "support/GeneratedDatabase.h"
+#include "support/ShownJobs.h"
 #include "timer/StatusItemViewController.h"
 #include <QApplication>
 #include <QStandardItemModel>
@@ -49,13 +50,8 @@ int main(int argc, char** argv)
     shape.itemsPerJob = 10;
     shape.timingItemsPerItem = 1;
     shape.largeJob = true;
-    const QString path = scratchFolder() + QStringLiteral("/statusitem.sqlite");
-    generateDatabase(path, shape);
-    db::Database::setDefaultConfiguration(ModelSchema::configuration(path, 1));
-    std::shared_ptr<Job> large;
-    for (const auto& object : db::Database::defaultDatabase().allObjects(Job::schema()))
-        if (auto job = std::static_pointer_cast<Job>(object); job->title() == QStringLiteral("Large Job"))
-            large = job;
+    openDatabaseWithLargeAndSmallJob(QStringLiteral("statusitem.sqlite"), shape);
+    const std::shared_ptr<Job> large = jobTitled(QStringLiteral("Large Job"));
     if (!large) {
         std::fprintf(stderr, "no large job\n");
         return 1;

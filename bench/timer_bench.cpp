@@ -134,15 +134,9 @@ int main(int argc, char** argv)
     shape.itemsPerJob = 10;
     shape.timingItemsPerItem = 3;
     shape.largeJob = true;
-    const QString path = scratchFolder() + QStringLiteral("/timer.sqlite");
-    generateDatabase(path, shape);
-    db::Database::setDefaultConfiguration(ModelSchema::configuration(path, 1));
-    db::Database::defaultDatabase();
+    openDatabaseWithLargeAndSmallJob(QStringLiteral("timer.sqlite"), shape);
     auto large = jobTitled(QStringLiteral("Large Job"));
-    std::shared_ptr<Job> small;
-    for (const auto& object : db::Database::defaultDatabase().allObjects(Job::schema()))
-        if (auto job = std::static_pointer_cast<Job>(object); job != large && !job->sections().isEmpty())
-            small = job;
+    auto small = jobTitled(QStringLiteral("Small Job"));
 
     const int seconds = wallSeconds();
     std::printf("process CPU over %d s of wall time each\n", seconds);
