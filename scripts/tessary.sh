@@ -50,8 +50,8 @@ case "${1:-}" in
   run)
     install_missing
     build_main
-    if [ -x build/src/app/tessary ]; then
-      exec build/src/app/tessary
+    if [ -x build/src/main/tessary ]; then
+      exec build/src/main/tessary
     fi
     echo "Tessary has no window yet: the libraries and their tests are built."
     ;;
