@@ -15,5 +15,6 @@ inline constexpr QLatin1StringView chevronDownSymbol{"chevron.down"};
 inline constexpr QLatin1StringView menuSettingsImage{"menu_settings"};
 
 inline constexpr QLatin1StringView moreButtonDescription{"More"};
+inline constexpr QLatin1StringView observationErrorPrefix{"An error occurred: "};
 
 } // namespace tessary::ControlKeys

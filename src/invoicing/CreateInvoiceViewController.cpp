@@ -5,7 +5,8 @@
 #include "controls/Alert.h"
 #include "controls/SegmentButton.h"
 #include "invoicing/InvoicingKeys.h"
-#include "invoicing/TemplatePopup.h"
+#include "controls/TemplatePopup.h"
+#include "invoicerender/CurrentAccountProvider.h"
 #include "invoicing/TimingItemPreviewBar.h"
 #include "model/Client.h"
 #include "model/DurationText.h"
@@ -215,7 +216,7 @@ void CreateInvoiceViewController::reloadTemplates()
 
 void CreateInvoiceViewController::rebuildTemplatePopup()
 {
-    if (TemplatePopup::fill(m_templatePopup, m_templateModel))
+    if (TemplatePopup::fill(m_templatePopup, m_templateModel, CurrentAccountProvider::account()))
         selectDefaultTemplate();
 }
 

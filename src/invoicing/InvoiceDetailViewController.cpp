@@ -6,7 +6,7 @@
 #include "invoicerender/InvoiceViewController.h"
 #include "invoicing/InvoiceSettingsViewController.h"
 #include "invoicing/InvoicingKeys.h"
-#include "invoicing/SavePanel.h"
+#include "controls/FilePanels.h"
 #include "model/Invoice.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
@@ -110,7 +110,9 @@ void InvoiceDetailViewController::savePDF()
     if (!host)
         return;
     QPointer<InvoiceDetailViewController> self(this);
-    SavePanel::shared().begin(host, suggestedFileName(m_invoice.get()), [self](const QString& path) {
+    const FileRequest request{QString(InvoicingKeys::savePDFTitle), QString(InvoicingKeys::pdfFilter),
+                              QString(InvoicingKeys::pdfSuffix), suggestedFileName(m_invoice.get())};
+    SavePanel::shared().begin(host, request, [self](const QString& path) {
         if (self && !path.isEmpty())
             self->writePDF(path);
     });

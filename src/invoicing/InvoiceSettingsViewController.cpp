@@ -8,7 +8,8 @@
 #include "invoicerender/InvoiceViewController.h"
 #include "invoicing/InvoiceDetailViewController.h"
 #include "invoicing/InvoicingKeys.h"
-#include "invoicing/TemplatePopup.h"
+#include "controls/TemplatePopup.h"
+#include "invoicerender/CurrentAccountProvider.h"
 #include "model/InterfaceState.h"
 #include "model/Invoice.h"
 #include "model/InvoiceTemplate.h"
@@ -161,7 +162,7 @@ void InvoiceSettingsViewController::observeTemplates()
 
 void InvoiceSettingsViewController::rebuildTemplatePopup()
 {
-    if (TemplatePopup::fill(m_templatePopup, m_templateModel))
+    if (TemplatePopup::fill(m_templatePopup, m_templateModel, CurrentAccountProvider::account()))
         selectInvoiceTemplate();
 }
 

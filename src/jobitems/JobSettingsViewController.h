@@ -1,5 +1,5 @@
 #pragma once
-#include "jobitems/SettingsPane.h"
+#include "controls/SettingsPane.h"
 #include <memory>
 
 class QComboBox;

@@ -6,7 +6,7 @@
 #include "invoicerender/InvoiceViewController.h"
 #include "invoicing/InvoiceDetailViewController.h"
 #include "invoicing/InvoiceSettingsViewController.h"
-#include "invoicing/SavePanel.h"
+#include "controls/FilePanels.h"
 #include "model/StoredPDF.h"
 #include "model/UserDefaultsKeys.h"
 #include "platform/NotificationCenter.h"
@@ -39,9 +39,9 @@ public:
 // Answers the save dialog with a fixed path and records what was revealed.
 class AnsweringSavePanel : public SavePanel {
 public:
-    void begin(QWidget*, const QString& suggestedName, std::function<void(const QString&)> done) override
+    void begin(QWidget*, const FileRequest& request, std::function<void(const QString&)> done) override
     {
-        suggested = suggestedName;
+        suggested = request.suggestedName;
         done(answer);
     }
     void reveal(const QString& path) override { revealed << path; }

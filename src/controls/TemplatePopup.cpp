@@ -1,5 +1,4 @@
-#include "invoicing/TemplatePopup.h"
-#include "invoicerender/CurrentAccountProvider.h"
+#include "controls/TemplatePopup.h"
 #include "model/Account.h"
 #include "model/InvoiceTemplate.h"
 #include <QComboBox>
@@ -7,9 +6,8 @@
 
 namespace tessary {
 
-bool TemplatePopup::fill(QComboBox* popup, QStandardItemModel* model)
+bool TemplatePopup::fill(QComboBox* popup, QStandardItemModel* model, const std::shared_ptr<Account>& account)
 {
-    const std::shared_ptr<Account> account = CurrentAccountProvider::account();
     if (!BaseObject::isAlive(account))
         return false;
     model->clear();

@@ -18,10 +18,10 @@ namespace tessary {
 class BaseObject;
 class CurrencyTextField;
 
-// What the job and job-item settings panes share: every edit is written in a transaction of its
-// own that skips the pane's observation, so the pane does not reload itself; text fields write
-// on the next turn, reading the field then, and nothing is written for a released pane or an
-// object that is gone.
+// What the settings panes of jobs, job items, clients and profiles share: every edit is written
+// in a transaction of its own that skips the pane's observation, so the pane does not reload
+// itself; text fields write on the next turn, reading the field then, and nothing is written for
+// a released pane or an object that is gone.
 class SettingsPane : public QWidget {
     Q_OBJECT
 public:

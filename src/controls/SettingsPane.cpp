@@ -1,7 +1,7 @@
-#include "jobitems/SettingsPane.h"
+#include "controls/SettingsPane.h"
 #include "controls/CurrencyTextField.h"
 #include "controls/PanelTextField.h"
-#include "jobitems/JobItemsKeys.h"
+#include "controls/ControlKeys.h"
 #include "model/BaseObject.h"
 #include "platform/MainQueue.h"
 #include "platform/db/Database.h"
@@ -165,7 +165,7 @@ void SettingsPane::observeLater(const std::shared_ptr<BaseObject>& object, std::
                     return;
                 switch (change.kind) {
                 case db::ObjectChange::Kind::Error:
-                    qWarning().noquote() << QString(JobItemsKeys::observationErrorPrefix) + change.error;
+                    qWarning().noquote() << QString(ControlKeys::observationErrorPrefix) + change.error;
                     break;
                 case db::ObjectChange::Kind::Change:
                     pane->refill();
