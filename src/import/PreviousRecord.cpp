@@ -1,7 +1,7 @@
 #include "import/PreviousRecord.h"
 #include "import/ModelDescription.h"
 #include "import/PreviousStore.h"
-#include <charconv>
+#include <cmath>
 
 namespace tessary::import {
 
@@ -9,15 +9,6 @@ namespace {
 
 // Reference dates of the previous version's store count from 2001-01-01 00:00 UTC.
 constexpr double referenceDateSince1970 = 978307200.0;
-
-std::optional<Decimal> decimalFromReal(double value)
-{
-    char buffer[64];
-    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (result.ec != std::errc())
-        return std::nullopt;
-    return Decimal::parse(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)));
-}
 
 } // namespace
 
@@ -100,7 +91,7 @@ std::optional<Decimal> PreviousRecord::decimal(const QString& name) const
     if (const int64_t* whole = std::get_if<int64_t>(value))
         return Decimal(*whole);
     if (const double* number = std::get_if<double>(value))
-        return decimalFromReal(*number);
+        return std::isfinite(*number) ? std::optional<Decimal>(Decimal::fromDouble(*number)) : std::nullopt;
     return std::nullopt;
 }
 
