@@ -16,10 +16,10 @@ using ArchivedArray = std::vector<ArchivedValue>;
 using ArchivedDictionary = std::map<QString, ArchivedValue>;
 
 // The previous version's invoice-number token: its two archived integers.
-struct InvoiceNumberToken {
+struct PreviousNumberToken {
     int32_t formatType = 0;
     int32_t formatOption = 0;
-    bool operator==(const InvoiceNumberToken&) const = default;
+    bool operator==(const PreviousNumberToken&) const = default;
 };
 // A colour as its stored text form ("r g b a").
 struct ArchivedColor {
@@ -37,7 +37,7 @@ struct ArchivedImage {
 class ArchivedValue {
 public:
     using Storage = std::variant<std::monostate, QString, int64_t, double, bool, QByteArray, Date, Decimal, ArchivedColor,
-                                 ArchivedImage, InvoiceNumberToken, std::shared_ptr<const ArchivedArray>,
+                                 ArchivedImage, PreviousNumberToken, std::shared_ptr<const ArchivedArray>,
                                  std::shared_ptr<const ArchivedDictionary>>;
 
     ArchivedValue() = default;

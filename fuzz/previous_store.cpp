@@ -1,0 +1,53 @@
+// The previous version's store is a file the user picks: any bytes as that file must open with a
+// reason for failing, or read every described value of every record without a crash.
+#include "import/PreviousStore.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdint>
+
+using namespace tessary::import;
+
+namespace {
+
+void readEveryValue(const PreviousRecord& record, const EntityDescription& entity)
+{
+    for (const AttributeDescription& attribute : entity.attributes) {
+        switch (attribute.kind) {
+        case ValueKind::Text: (void)record.text(attribute.name); break;
+        case ValueKind::Integer: (void)record.integer(attribute.name); break;
+        case ValueKind::Real: (void)record.real(attribute.name); break;
+        case ValueKind::Boolean: (void)record.boolean(attribute.name); break;
+        case ValueKind::Date: (void)record.date(attribute.name); break;
+        case ValueKind::Decimal: (void)record.decimal(attribute.name); break;
+        case ValueKind::Data: (void)record.data(attribute.name); break;
+        case ValueKind::Record: (void)record.record(attribute.name); break;
+        case ValueKind::Set: (void)record.set(attribute.name); break;
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static QTemporaryDir folder;
+    {
+        QFile file(folder.filePath(QString::fromLatin1(PreviousStore::storeFileName)));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+    }
+    const ModelDescription& model = ModelDescription::previousVersion();
+    QString error;
+    const std::unique_ptr<PreviousStore> store = PreviousStore::open(folder.path(), model, &error);
+    if (!store)
+        return 0;
+    for (const EntityDescription& entity : model.entities()) {
+        try {
+            for (const PreviousRecord* record : store->records(entity.name))
+                readEveryValue(*record, entity);
+        } catch (const StoreReadError&) {
+        }
+    }
+    return 0;
+}
