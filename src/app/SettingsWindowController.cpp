@@ -1,5 +1,7 @@
 #include "app/SettingsWindowController.h"
 #include "app/GeneralSettingsPane.h"
+#include "controls/FocusReturn.h"
+#include "controls/WindowPlacement.h"
 #include <QCoreApplication>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -13,7 +15,8 @@ SettingsWindowController::~SettingsWindowController() { delete m_window.data(); 
 
 void SettingsWindowController::showWindow()
 {
-    if (!m_window) {
+    const bool made = !m_window;
+    if (made) {
         m_window = new QWidget(nullptr, Qt::Window);
         m_window->setObjectName(QStringLiteral("SettingsWindow"));
         m_pane = new GeneralSettingsPane;
@@ -27,7 +30,12 @@ void SettingsWindowController::showWindow()
         connect(close, &QShortcut::activated, m_window, &QWidget::close);
         // Quitting with the window open keeps a number typed without Return.
         connect(qApp, &QCoreApplication::aboutToQuit, m_pane, &GeneralSettingsPane::commitMinutes);
+        m_focusReturn = new FocusReturn(m_window);
     }
+    m_focusReturn->rememberActiveWindow();
+    // Placed once: afterwards it opens where the user left it.
+    if (made)
+        WindowPlacement::centreOnScreen(*m_window, m_focusReturn->windowBelow());
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

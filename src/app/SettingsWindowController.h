@@ -6,9 +6,11 @@
 
 namespace tessary {
 
+class FocusReturn;
 
 // The settings window: made on first use and kept. With one pane it shows no toolbar, only the
-// pane, titled after it.
+// pane, titled after it. It first opens centred on the screen of the window it was opened from,
+// and closing it gives that window the keyboard back.
 class SettingsWindowController : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +25,7 @@ public:
 private:
     QPointer<QWidget> m_window;
     QPointer<GeneralSettingsPane> m_pane;
+    FocusReturn* m_focusReturn = nullptr;
 };
 
 } // namespace tessary

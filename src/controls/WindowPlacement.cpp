@@ -1,0 +1,47 @@
+#include "controls/WindowPlacement.h"
+#include <QGuiApplication>
+#include <QMargins>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+
+namespace tessary {
+
+namespace {
+
+QMargins decoration(const QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(), frame.bottom() - inner.bottom()};
+}
+
+int centredStart(int length, int start, int extent, int shareBefore, int shares)
+{
+    const int free = extent - length;
+    return free <= 0 ? start : start + free * shareBefore / shares;
+}
+
+} // namespace
+
+QPoint WindowPlacement::centredIn(QSize frame, const QRect& area)
+{
+    return {centredStart(frame.width(), area.left(), area.width(), 1, 2),
+            centredStart(frame.height(), area.top(), area.height(), 1, 3)};
+}
+
+void WindowPlacement::centreOnScreen(QWidget& window, const QWidget* other)
+{
+    const QWidget* decorated = other ? other->window() : nullptr;
+    QScreen* screen = decorated ? decorated->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QMargins margins = decoration(window);
+    if (margins.isNull() && decorated)
+        margins = decoration(*decorated);
+    const QSize frame = window.size().grownBy(margins);
+    // A window's position is that of its frame.
+    window.move(centredIn(frame, screen->availableGeometry()));
+}
+
+} // namespace tessary
