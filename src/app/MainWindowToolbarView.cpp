@@ -6,6 +6,7 @@
 #include "app/SelectedObject.h"
 #include "app/StatusLines.h"
 #include "controls/Alert.h"
+#include "controls/ElidedLabel.h"
 #include "controls/SystemVersion.h"
 #include "controls/ViewHelpers.h"
 #include "model/Client.h"
@@ -24,8 +25,8 @@
 namespace tessary {
 
 MainWindowToolbarView::MainWindowToolbarView(QWidget* parent)
-    : QWidget(parent), m_timerSlot(new QHBoxLayout), m_logo(new QLabel(this)), m_line1(new QLabel(this)),
-      m_line2(new QLabel(this)), m_reportsButton(new QPushButton(QString(AppKeys::reports), this)),
+    : QWidget(parent), m_timerSlot(new QHBoxLayout), m_logo(new QLabel(this)), m_line1(new ElidedLabel(this)),
+      m_line2(new ElidedLabel(this)), m_reportsButton(new QPushButton(QString(AppKeys::reports), this)),
       m_badge(new QLabel(m_reportsButton)), m_account(new AccountViewController(this))
 {
     setFixedHeight(stripHeight);
@@ -47,8 +48,8 @@ MainWindowToolbarView::MainWindowToolbarView(QWidget* parent)
     small.setPointSizeF(small.pointSizeF() * 0.9);
     m_line2->setFont(small);
     m_line2->setForegroundRole(QPalette::PlaceholderText);
+    // The names are the user's: long ones are cut short rather than widen the window.
     for (QLabel* line : {m_line1, m_line2}) {
-        line->setTextFormat(Qt::PlainText);
         line->setTextInteractionFlags(Qt::NoTextInteraction);
         lines->addWidget(line);
     }

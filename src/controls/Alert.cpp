@@ -10,6 +10,9 @@ namespace {
 // Qt wraps the informative text at the width of the message text, so a short title squeezed a
 // one-line sentence onto two lines. Each text keeps a line of its own up to this width.
 constexpr int unwrappedTextWidth = 360;
+// Names the user typed can be any length: past this many lines of that width a text is shortened
+// in its middle, so that the alert stays well inside the screen with its buttons.
+constexpr int mostTextLines = 8;
 
 void keepTextOnOneLineUpTo(QLabel* label, int width)
 {
@@ -19,6 +22,36 @@ void keepTextOnOneLineUpTo(QLabel* label, int width)
     for (const QString& line : label->text().split(QLatin1Char('\n')))
         widest = std::max(widest, label->fontMetrics().horizontalAdvance(line) + 1);
     label->setMinimumWidth(std::min(widest, width));
+}
+
+// A word wider than a line (a path, a long name) may break anywhere; a text longer than the
+// lines it may take is shortened in its middle, keeping its start and the question at its end.
+QString fittedText(const QString& text, const QFontMetrics& metrics, int lineWidth, int lines)
+{
+    constexpr QChar breakOpportunity(0x200B);
+    QStringList words = text.split(QLatin1Char(' '));
+    for (QString& word : words) {
+        if (metrics.horizontalAdvance(word) <= lineWidth)
+            continue;
+        QString breakable;
+        breakable.reserve(word.size() * 2);
+        for (QChar character : word) {
+            if (!breakable.isEmpty() && !character.isLowSurrogate())
+                breakable += breakOpportunity;
+            breakable += character;
+        }
+        word = breakable;
+    }
+    const QString wrapped = words.join(QLatin1Char(' '));
+    if (metrics.horizontalAdvance(wrapped) <= lineWidth * lines)
+        return wrapped;
+    return metrics.elidedText(wrapped, Qt::ElideMiddle, lineWidth * lines);
+}
+
+void fitText(QLabel* label)
+{
+    if (label)
+        label->setText(fittedText(label->text(), label->fontMetrics(), unwrappedTextWidth, mostTextLines));
 }
 
 Alert::Responder& responder()
@@ -56,19 +89,24 @@ void Alert::setStyle(Style style)
     }
 }
 
-void Alert::setMessageText(const QString& text) { m_box->setText(text); }
+void Alert::setMessageText(const QString& text)
+{
+    m_messageText = text;
+    m_box->setText(text);
+}
 
 void Alert::setInformativeText(const QString& text)
 {
+    m_informativeText = text;
     m_box->setInformativeText(text);
     // setTextFormat reaches only the main text; the informative label is made by the call above.
     if (auto* label = m_box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
         label->setTextFormat(Qt::PlainText);
 }
 
-QString Alert::messageText() const { return m_box->text(); }
+QString Alert::messageText() const { return m_messageText; }
 
-QString Alert::informativeText() const { return m_box->informativeText(); }
+QString Alert::informativeText() const { return m_informativeText; }
 
 QAbstractButton* Alert::addButton(const QString& title)
 {
@@ -107,8 +145,11 @@ void Alert::prepare()
     if (auto* push = qobject_cast<QPushButton*>(m_defaultButton))
         m_box->setDefaultButton(push);
     m_box->setEscapeButton(m_escapeButton);
-    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
-        keepTextOnOneLineUpTo(m_box->findChild<QLabel*>(QLatin1String(name)), unwrappedTextWidth);
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+        QLabel* label = m_box->findChild<QLabel*>(QLatin1String(name));
+        fitText(label);
+        keepTextOnOneLineUpTo(label, unwrappedTextWidth);
+    }
 }
 
 QAbstractButton* Alert::runModal()

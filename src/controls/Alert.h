@@ -23,6 +23,7 @@ public:
     void setStyle(Style style);
     void setMessageText(const QString& text);
     void setInformativeText(const QString& text);
+    // The texts as set; a very long one shows shortened.
     QString messageText() const;
     QString informativeText() const;
 
@@ -52,6 +53,8 @@ private:
     void prepare();
 
     QPointer<QMessageBox> m_box;
+    QString m_messageText;
+    QString m_informativeText;
     std::vector<QAbstractButton*> m_buttons;
     QAbstractButton* m_defaultButton = nullptr;
     QAbstractButton* m_escapeButton = nullptr;

@@ -2,6 +2,7 @@
 #include "app/MainWindowToolbarView.h"
 #include "controls/Alert.h"
 #include "controls/Appearance.h"
+#include "controls/ElidedLabel.h"
 #include "controls/SystemVersion.h"
 #include <QFrame>
 #include "model/Client.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QApplication>
+#include <QVBoxLayout>
 
 namespace tessary::test {
 namespace {
@@ -119,6 +121,31 @@ TEST_F(MainWindowToolbarViewTest, TheTickAddsTheRunningSecondsOfTheShownJob)
     TimerInfo::shared().setCurrentTimeSecondsOffset(65);
     NotificationCenter::defaultCenter().post(QString(AppKeys::timerSecondTickNotification), 65);
     EXPECT_TRUE(shown().contains("Total Time: 0:01:05  Cost: "));
+}
+
+TEST_F(MainWindowToolbarViewTest, LongNamesAreCutShortInsteadOfWideningTheWindow)
+{
+    ElidedLabel* line1 = static_cast<ElidedLabel*>(m_strip->line1Label());
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(m_strip.release());
+    window.resize(1180, 700);
+    window.show();
+    select(m_job);
+    MainQueue::drain();
+    const int shortNameMinimum = window.minimumSizeHint().width();
+    for (int length : {40, 120, 300, 10000}) {
+        const QString title(length, u'W');
+        rename(title);
+        database().write([&] { m_client->setName(QString(length, u'C')); });
+        MainQueue::drain();
+        QCoreApplication::processEvents();
+        EXPECT_LE(window.minimumSizeHint().width(), shortNameMinimum) << length;
+        EXPECT_EQ(window.width(), 1180) << length;
+        EXPECT_TRUE(line1->text().endsWith(QStringLiteral(" - ") + title)) << "the whole name is kept, " << length;
+        EXPECT_LE(line1->fontMetrics().horizontalAdvance(line1->shownText()), line1->contentsRect().width()) << length;
+        EXPECT_EQ(line1->shownText() != line1->text(), length >= 120) << length;
+    }
 }
 
 TEST_F(MainWindowToolbarViewTest, OnlyTheNewestLookAddsALeadingSeparator)

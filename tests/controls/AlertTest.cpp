@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace tessary;
@@ -80,5 +81,70 @@ TEST(Alert, AShortSentenceStaysOnOneLineAndALongOneWrapsAtAReadableWidth)
         ok->click();
     }
 }
+
+} // namespace
+
+namespace {
+
+struct LongName {
+    const char* name;
+    int length;
+    bool words;
+};
+
+class AlertWithALongName : public ::testing::TestWithParam<LongName> {};
+
+// A name of W's, in words of eight letters or in one piece.
+QString nameOf(const LongName& name)
+{
+    QString text;
+    for (int i = 0; i < name.length; ++i)
+        text += name.words && i % 8 == 7 ? u' ' : u'W';
+    return text;
+}
+
+TEST_P(AlertWithALongName, StaysInsideTheScreenWithItsQuestionWhole)
+{
+    const QString name = nameOf(GetParam());
+    Alert alert;
+    alert.setMessageText(QStringLiteral("Delete “") + name + QStringLiteral("”?"));
+    alert.setInformativeText(QStringLiteral("Are you sure you want to delete the job “") + name + QStringLiteral("”?"));
+    alert.addButton(QStringLiteral("Delete"));
+    alert.addButton(QStringLiteral("Cancel"));
+    Alert::setResponderForTesting([&](Alert& shown) -> QAbstractButton* {
+        QMessageBox* box = shown.box();
+        box->show();
+        QCoreApplication::processEvents();
+        // Well inside any screen, with room for the window below to show around it.
+        EXPECT_LE(box->width(), 500);
+        EXPECT_LE(box->height(), 400);
+        const std::pair<const char*, QString> labels[] = {{"qt_msgbox_label", QStringLiteral("Delete “W")},
+                                                          {"qt_msgbox_informativelabel", QStringLiteral("Are you sure")}};
+        for (const auto& [name, start] : labels) {
+            QLabel* label = box->findChild<QLabel*>(QLatin1String(name));
+            if (!label) {
+                ADD_FAILURE() << name << " is gone";
+                continue;
+            }
+            const QString shown = QString(label->text()).remove(QChar(0x200B));
+            EXPECT_TRUE(shown.endsWith(QStringLiteral("”?"))) << name;
+            EXPECT_TRUE(shown.startsWith(start)) << name;
+            // Lines break at spaces and zero-width break opportunities only: a piece between
+            // them wider than the label would be cut off.
+            for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("[ \u200B]"))))
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(word), label->width()) << name;
+        }
+        EXPECT_TRUE(shown.messageText().endsWith(name + QStringLiteral("”?"))) << "the text as set";
+        return shown.buttons().at(1);
+    });
+    alert.runModal();
+    Alert::setResponderForTesting({});
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, AlertWithALongName,
+                         ::testing::Values(LongName{"shortWord", 12, false}, LongName{"longWord", 300, false},
+                                           LongName{"hugeWord", 10000, false}, LongName{"manyWords", 300, true},
+                                           LongName{"endlessWords", 10000, true}),
+                         [](const ::testing::TestParamInfo<LongName>& info) { return std::string(info.param.name); });
 
 } // namespace
