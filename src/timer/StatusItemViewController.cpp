@@ -1,4 +1,5 @@
 #include "timer/StatusItemViewController.h"
+#include "controls/ElidedLabel.h"
 #include "model/Client.h"
 #include "model/DurationText.h"
 #include "model/Job.h"
@@ -22,6 +23,9 @@ template <class T> bool isLive(const std::shared_ptr<T>& object) { return object
 // QComboBox draws a row with this description as a separator line.
 const QString separatorDescription = QStringLiteral("separator");
 const QString indent = QStringLiteral("  ");
+// A name and a pop-up fit their longest name up to this width; longer names are cut short, and
+// the pop-up's list shows them as wide as the screen allows.
+constexpr int widestPopUp = 280;
 
 } // namespace
 
@@ -68,14 +72,14 @@ StatusItemViewController::StatusItemViewController(SelectedJobItemSource selecte
 {
     m_timerButton = new StatusItemTimerButton(this);
     m_logoImageView = new QLabel(this);
-    m_clientNameLabel = new QLabel(this);
-    m_jobNameLabel = new QLabel(this);
-    m_jobItemNameLabel = new QLabel(this);
+    m_clientNameLabel = new ElidedLabel(this);
+    m_jobNameLabel = new ElidedLabel(this);
+    m_jobItemNameLabel = new ElidedLabel(this);
     m_jobItemTimeLabel = new QLabel(this);
     m_jobItemTimeLabel->setFont(monospacedDigitFont(m_jobItemTimeLabel->font()));
     m_jobItemTimeLabel->setTextFormat(Qt::PlainText);
     for (QLabel* label : {m_clientNameLabel.data(), m_jobNameLabel.data(), m_jobItemNameLabel.data()})
-        label->setTextFormat(Qt::PlainText);
+        label->setMaximumWidth(widestPopUp);
     QFont bold = m_jobItemNameLabel->font();
     bold.setBold(true);
     m_jobItemNameLabel->setFont(bold);
@@ -88,6 +92,7 @@ StatusItemViewController::StatusItemViewController(SelectedJobItemSource selecte
         popUp->setModel(new QStandardItemModel(0, 1, popUp));
         popUp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         popUp->setMinimumContentsLength(16);
+        popUp->setMaximumWidth(widestPopUp);
     }
     connect(m_clientPopUpButton, &QComboBox::activated, this, &StatusItemViewController::clientSelectionChangedAction);
     connect(m_jobPopUpButton, &QComboBox::activated, this, &StatusItemViewController::jobSelectionChangedAction);

@@ -152,6 +152,25 @@ TEST_F(StatusItemViewControllerTest, ShowsTheSelectedItemWithItsTotal)
     }
 }
 
+TEST_F(StatusItemViewControllerTest, LongNamesKeepThePopoverItsSize)
+{
+    make(m_design);
+    m_popover->show();
+    const QSize shortNames = m_popover->sizeHint();
+    for (int length : {60, 300, 10000}) {
+        write([&] {
+            m_client->setName(QString(length, u'C'));
+            m_job->setTitle(QString(length, u'J'));
+            m_design->setTitle(QString(length, u'D'));
+        });
+        MainQueue::drain();
+        m_popover->adjustSize();
+        EXPECT_LE(m_popover->width(), shortNames.width() + 2 * 280) << length;
+        EXPECT_LE(m_popover->minimumSizeHint().width(), shortNames.width() + 2 * 280) << length;
+        EXPECT_EQ(m_popover->jobItemNameLabel()->text(), m_design->title()) << "the whole name is kept, " << length;
+    }
+}
+
 TEST_F(StatusItemViewControllerTest, NothingChosenLeavesOnlyTheDisabledButton)
 {
     make();
