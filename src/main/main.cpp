@@ -10,6 +10,7 @@
 #include "app/StandInPanes.h"
 #include "app/SingleInstance.h"
 #include "clientlist/ClientListViewController.h"
+#include "import/Tessary3Importer.h"
 #include "invoicing/InvoicingScenes.h"
 #include "jobitems/JobItemsScenes.h"
 #include "jobitems/JobItemsViewController.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv)
                 parent);
         });
     registerInvoicingScenes(SceneRegistry::shared());
+    import::Tessary3Importer::registerScene();
     installCurrentAccountProvider();
 
     delegate.configureDatabase();
@@ -103,6 +105,8 @@ int main(int argc, char** argv)
     QObject::connect(instance.get(), &SingleInstance::activationRequested, &delegate, &AppDelegate::activateMainWindow);
     // The badge, the idle check, the settings window and the imports fill the delegate's steps.
     DesktopIntegration desktop(delegate, IdleTimeSource::system());
+    import::Tessary3Importer importer;
+    desktop.importCommands().setImporter(&importer);
     // The tray item lives as long as the application once launch has finished.
     std::unique_ptr<StatusItemController> statusItemController;
     delegate.launchSteps().createStatusItem = [&statusItemController] {

@@ -2,6 +2,8 @@
 #include "platform/PropertyList.h"
 #include <QString>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace tessary::import::testing {
 
@@ -27,6 +29,30 @@ public:
     PropertyList::Uid array(const PropertyList::Array& items)
     {
         return instance("NSArray", {{"NS.objects", items}});
+    }
+    PropertyList::Uid dictionary(const std::vector<std::pair<QString, PropertyList::Uid>>& entries)
+    {
+        PropertyList::Array keys;
+        PropertyList::Array values;
+        for (const auto& [key, value] : entries) {
+            keys.push_back(add(key));
+            values.push_back(value);
+        }
+        return instance("NSDictionary", {{"NS.keys", keys}, {"NS.objects", values}});
+    }
+    // mantissa × 10^exponent
+    PropertyList::Uid decimal(int64_t mantissa, int exponent)
+    {
+        const uint64_t magnitude = mantissa < 0 ? uint64_t(-mantissa) : uint64_t(mantissa);
+        QByteArray bytes(16, '\0');
+        for (int index = 0; index < 8; ++index)
+            bytes[index] = static_cast<char>((magnitude >> (8 * index)) & 0xff);
+        return instance("NSDecimalNumber",
+                        {{"NS.mantissa", bytes}, {"NS.exponent", exponent}, {"NS.negative", mantissa < 0}, {"NS.length", 8}});
+    }
+    PropertyList::Uid date(double secondsSince1970)
+    {
+        return instance("NSDate", {{"NS.time", secondsSince1970 - 978307200.0}});
     }
     // Reserves a slot to fill later, for archives that refer forward or to themselves.
     PropertyList::Uid reserve() { return add(PropertyList("$null")); }
