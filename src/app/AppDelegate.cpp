@@ -1,10 +1,11 @@
 #include "app/AppDelegate.h"
 #include "app/AppKeys.h"
+#include "controls/EndEditing.h"
 #include "app/MainWindow.h"
 #include "app/PersistedClasses.h"
 #include "app/ProfileNameOrder.h"
 #include "app/SceneRegistry.h"
-#include "controls/Alert.h"
+#include "app/StopAlert.h"
 #include "controls/Appearance.h"
 #include "model/Account.h"
 #include "model/Client.h"
@@ -20,10 +21,9 @@
 #include "platform/DataFolder.h"
 #include "platform/MainQueue.h"
 #include "platform/UndoManager.h"
+#include "platform/WriteFailure.h"
 #include "platform/db/Database.h"
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -63,23 +63,14 @@ void showInFront(QWidget* window)
     window->activateWindow();
 }
 
-// Says why the database cannot be opened, on the console and, with a display, in a message box;
+// Says why the database cannot be opened, on the console and, with a display, in an alert;
 // then stops with status 1.
 void explainAndExit(const QString& path, const QString& reason)
 {
-    const QString message = AppDelegate::openFailureMessage(path, reason);
-    std::fprintf(stderr, "%s\n", qPrintable(message));
+    std::fprintf(stderr, "%s\n", qPrintable(AppDelegate::openFailureMessage(path, reason)));
     std::fflush(stderr);
     std::fflush(stdout);
-    const QString platform = QGuiApplication::platformName();
-    if (qApp && QGuiApplication::primaryScreen() && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
-        Alert alert;
-        alert.setStyle(Alert::Style::Critical);
-        alert.setMessageText(QString(cannotOpenDatabase));
-        alert.setInformativeText(openFailureDetail(path, reason) + QStringLiteral("\n\nTessary will quit now."));
-        alert.addButton(QStringLiteral("Quit"));
-        alert.runModal();
-    }
+    showStopAlert(QString(cannotOpenDatabase), openFailureDetail(path, reason));
     // Nothing is left to save, and running static destructors of a half-started application
     // helps nobody.
     std::_Exit(1);
@@ -92,14 +83,25 @@ AppDelegate::AppDelegate(QObject* parent)
       m_updater(std::make_unique<Updater>())
 {
     g_shared = this;
+    QPointer<AppDelegate> self(this);
+    WriteFailure::setSteps({[self] {
+                                if (self)
+                                    self->applicationWillTerminate();
+                            },
+                            [](const QString& file, const QString& reason) {
+                                showStopAlert(QStringLiteral("Tessary cannot save its data."),
+                                              QStringLiteral("%1 could not be written: %2.").arg(file, reason));
+                            }});
 }
 
 AppDelegate::~AppDelegate()
 {
     forgetReplacementProfile();
     delete m_templateEditorWindow.data();
-    if (g_shared == this)
+    if (g_shared == this) {
         g_shared = nullptr;
+        WriteFailure::setSteps({});
+    }
 }
 
 AppDelegate* AppDelegate::shared() { return g_shared; }
@@ -293,10 +295,18 @@ void AppDelegate::applicationDidFinishLaunching()
                                                          if (m_launchSteps.restartIdleTimer)
                                                              m_launchSteps.restartIdleTimer();
                                                      });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate, Qt::UniqueConnection);
     if (m_launchSteps.setUpDockTile)
         m_launchSteps.setUpDockTile();
     if (m_launchSteps.createStatusItem)
         m_launchSteps.createStatusItem();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    endEditingAndCommit();
+    // Rather than lose the seconds since the last whole-minute save.
+    NotificationCenter::defaultCenter().post(QString(AppKeys::stopTimerNotification));
 }
 
 void AppDelegate::applyAppearancePreference(int64_t preference) { Appearance::shared().setPreference(preference); }

@@ -81,6 +81,9 @@ public:
     void applicationWillFinishLaunching();
     // Starts the services and the preference observations.
     void applicationDidFinishLaunching();
+    // Before the application ends, also when a write failed: every open edit is ended and
+    // written, and the running timer stops, which stores its stretch.
+    void applicationWillTerminate();
     void applyAppearancePreference(int64_t preference);
     void applyAutomaticUpdateChecks();
     // Brings the main window back when no window is visible; always true.

@@ -1,6 +1,7 @@
 #include "app/DetailViewController.h"
 #include "app/AppDelegate.h"
 #include "app/AppKeys.h"
+#include "controls/EndEditing.h"
 #include "app/JobSplitViewController.h"
 #include "app/SceneRegistry.h"
 #include "app/SelectedObject.h"
@@ -46,6 +47,9 @@ void DetailViewController::selectedDetailObjectChanged(const Notification& notif
 
 void DetailViewController::setDetailObject(std::shared_ptr<BaseObject> object)
 {
+    // An edit in the pane belongs to the object it was begun on.
+    if (object != m_detailObject)
+        endEditing(this);
     m_detailObject = std::move(object);
     m_token.invalidate();
     if (BaseObject::isAlive(m_detailObject))

@@ -1,6 +1,8 @@
 #include "app/MainWindow.h"
 #include "app/AppDelegate.h"
 #include "app/AppKeys.h"
+#include "controls/EndEditing.h"
+#include "app/TextFieldKeys.h"
 #include "platform/UndoManager.h"
 #include <QAction>
 #include <QApplication>
@@ -16,6 +18,7 @@ MainWindow::MainWindow(AppDelegate& delegate, QWidget* parent)
     setWindowTitle(QString(AppKeys::applicationName));
     setObjectName(QStringLiteral("MainWindow"));
     setContentWidget(new QWidget);
+    qApp->installEventFilter(new TextFieldKeys(this));
     // Wide enough for the invoice detail to show an A4 or Letter page beside its settings.
     resize(1180, 700);
 
@@ -132,6 +135,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     // The application keeps running; starting it again brings the window back.
     event->ignore();
+    endEditing(this);
     hide();
 }
 

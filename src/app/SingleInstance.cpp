@@ -33,8 +33,19 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const QString& dataFolder,
                                                       int waitMilliseconds)
 {
     DataFolder::ensurePrivateFolder(dataFolder);
-    const QString lockPath = dataFolder + QStringLiteral("/Tessary.instance.lock");
     const QString socket = socketPath(dataFolder);
+    // Nothing can run on a folder it cannot write; a copy started before may still answer.
+    if (const QString problem = DataFolder::writeProblem(dataFolder); !problem.isEmpty()) {
+        if (sendActivation(socket)) {
+            *outcome = Outcome::HandedOver;
+            return nullptr;
+        }
+        if (error)
+            *error = QStringLiteral("Tessary cannot write to its data folder %1 (%2).").arg(dataFolder, problem);
+        *outcome = Outcome::Failed;
+        return nullptr;
+    }
+    const QString lockPath = dataFolder + QStringLiteral("/Tessary.instance.lock");
     const QDeadlineTimer deadline(waitMilliseconds);
     QString lockError;
     for (;;) {
@@ -58,9 +69,11 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const QString& dataFolder,
             return nullptr;
         }
         // The holder may still be starting, or the lock cannot be taken at all.
-        if (deadline.hasExpired() || !lockError.contains(QLatin1String("held by another process"))) {
+        const bool held = lockError.contains(QLatin1String("held by another process"));
+        if (deadline.hasExpired() || !held) {
             if (error)
-                *error = QStringLiteral("Tessary is already running for %1 but does not answer (%2).").arg(dataFolder, lockError);
+                *error = held ? QStringLiteral("Tessary is already running for %1 but does not answer (%2).").arg(dataFolder, lockError)
+                              : QStringLiteral("Tessary cannot lock its data folder %1 (%2).").arg(dataFolder, lockError);
             *outcome = Outcome::Failed;
             return nullptr;
         }

@@ -1,4 +1,5 @@
 #include "controls/SettingsPane.h"
+#include "controls/EndEditing.h"
 #include "controls/CurrencyTextField.h"
 #include "controls/PanelTextField.h"
 #include "controls/ControlKeys.h"
@@ -86,6 +87,12 @@ void SettingsPane::commitPendingEdits()
         if (BaseObject::isAlive(editedObject()))
             work();
     }
+}
+
+void SettingsPane::finishEditing()
+{
+    endEditing(this);
+    commitPendingEdits();
 }
 
 void SettingsPane::onTextEdited(QLineEdit* field, std::function<void()> write)

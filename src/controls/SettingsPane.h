@@ -35,6 +35,9 @@ public:
 
     // Writes the edits still waiting for their turn, so that replacing the pane loses none.
     void commitPendingEdits();
+    // Ends the edit in progress and writes it with the waiting ones to the object shown now:
+    // before the pane is given another object or goes.
+    void finishEditing();
 
     // Pop-up items carry their tags as item data.
     struct PopupItem {

@@ -149,11 +149,9 @@ void JobItemDetailViewController::embed(QWidget* pane)
     m_settingsContainerView->layout()->addWidget(pane);
     if (QWidget* previous = m_currentViewController) {
         // A field being edited ends its edit, and that edit is written before its pane goes.
-        if (QWidget* focused = QApplication::focusWidget(); focused && previous->isAncestorOf(focused))
-            focused->clearFocus();
-        previous->hide();
         if (auto* settings = qobject_cast<SettingsPane*>(previous))
-            settings->commitPendingEdits();
+            settings->finishEditing();
+        previous->hide();
         delete previous;
     }
     m_currentViewController = pane;

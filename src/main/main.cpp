@@ -8,6 +8,7 @@
 #include "app/SceneRegistry.h"
 #include "app/SidebarViewController.h"
 #include "app/StandInPanes.h"
+#include "app/StopAlert.h"
 #include "app/SingleInstance.h"
 #include "clientlist/ClientListViewController.h"
 #include "import/Tessary3Importer.h"
@@ -18,7 +19,6 @@
 #include "pickers/MainWindowLookup.h"
 #include "platform/DataFolder.h"
 #include "platform/IdleTimeSource.h"
-#include "platform/NotificationCenter.h"
 #include "app/IdleTimeAlert.h"
 #include "timer/IdleTimeViewController.h"
 #include "timer/StatusItemController.h"
@@ -62,6 +62,8 @@ int main(int argc, char** argv)
         return 0;
     if (!instance) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
+        std::fflush(stderr);
+        showStopAlert(QStringLiteral("Tessary cannot start."), error);
         return 1;
     }
 
@@ -117,10 +119,6 @@ int main(int argc, char** argv)
     };
     delegate.applicationWillFinishLaunching();
     delegate.applicationDidFinishLaunching();
-    // Quitting ends the running stretch: store it, rather than lose the seconds since the last
-    // whole-minute save.
-    QObject::connect(&application, &QCoreApplication::aboutToQuit, &recorder,
-                     [] { NotificationCenter::defaultCenter().post(QString(AppKeys::stopTimerNotification)); });
     window.show();
     return QApplication::exec();
 }

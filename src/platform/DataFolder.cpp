@@ -1,7 +1,11 @@
 #include "DataFolder.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace tessary {
 
@@ -32,6 +36,17 @@ bool DataFolder::ensurePrivateFolder(const QString& folder)
         return false;
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return true;
+}
+
+QString DataFolder::writeProblem(const QString& folder)
+{
+    QString existing = QDir::cleanPath(QDir(folder).absolutePath());
+    while (!QFileInfo(existing).isDir() && existing != QLatin1String("/"))
+        existing = QFileInfo(existing).path();
+    // access() answers for this process's user and also sees a read-only mount.
+    if (::access(QFile::encodeName(existing).constData(), W_OK | X_OK) == 0)
+        return {};
+    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 void DataFolder::makePrivateFile(const QString& file)

@@ -13,6 +13,9 @@ public:
     static QString subfolder(const QString& name);
     // Creates a folder and its parents with mode 0700; true when it exists afterwards.
     static bool ensurePrivateFolder(const QString& path);
+    // Why this process cannot create files in the folder (for a missing folder: in the nearest
+    // folder above it that exists), or empty when it can.
+    static QString writeProblem(const QString& path);
     // Gives a file mode 0600.
     static void makePrivateFile(const QString& path);
 };

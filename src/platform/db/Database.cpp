@@ -3,6 +3,7 @@
 #include "platform/DataFolder.h"
 #include "platform/FileLock.h"
 #include "platform/Fatal.h"
+#include "platform/WriteFailure.h"
 #include "platform/db/DatabaseImpl.h"
 #include <QDateTime>
 #include <QDir>
@@ -585,7 +586,7 @@ void DatabaseImpl::commit(const TokenList& skip, SourceLocation where)
         const QString message = store->lastError();
         store->rollback();
         cancel();
-        fatal(QStringLiteral("A write transaction could not be committed: %1").arg(message), where);
+        WriteFailure::stop(configuration.path, message, where);
     }
     // The file has the write now: whatever building the change sets throws, the write ends.
     try {
