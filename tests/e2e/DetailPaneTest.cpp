@@ -147,3 +147,64 @@ TEST(EndToEnd, TheDetailPaneEditsTheJobItemAndTheJobAndStaysDark)
 }
 
 } // namespace
+
+namespace {
+
+// Launches on the fixture, opens its job and clicks into the job item's title field.
+void openTitleField(E2eSession& session, QProcess& app)
+{
+    ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(app));
+    const QString window = session.visibleWindow();
+    const QRect area = windowArea(session, window);
+    int clientTop = -1;
+    ASSERT_TRUE(waitUntil([&] { return (clientTop = selectionTop(session, window, area)) >= 0; }, 10000));
+    click(session, {area.left() + 120, clientTop + 20});
+    key(session, "Right");
+    key(session, "Down");
+    QThread::msleep(500);
+    const QRect pane = darkPane(session.grabScreen(), area);
+    ASSERT_GT(pane.width(), 150) << "no dark pane at the window's right";
+    click(session, {pane.left() + 160, pane.top() + 157});
+    key(session, "ctrl+a");
+}
+
+} // namespace
+
+// Ctrl+Backspace is also Edit > Delete's key: in a text field it deletes the word before the
+// insertion point, and the selected job stays.
+TEST(EndToEnd, EditingKeysInTheTitleFieldStayInTheFieldAndQuitKeepsItsText)
+{
+    E2eSession session;
+    ASSERT_TRUE(session.isReady()) << qPrintable(session.error());
+    Fixture ids;
+    QString error;
+    ASSERT_TRUE(session.prepareDatabase([&](db::Database& database) { ids = writeFixture(database); }, buildNumber, &error))
+        << qPrintable(error);
+
+    QProcess& app = session.launch();
+    ASSERT_NO_FATAL_FAILURE(openTitleField(session, app));
+    type(session, QStringLiteral("One Two Three"));
+    key(session, "ctrl+BackSpace");
+    const QString shot = keepScreenshot(session.grabScreen(), QStringLiteral("title-field-word-deleted.png"));
+    // Quit while the field still has the edit: no Return, no Tab.
+    ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(app)) << ", see " << qPrintable(shot);
+
+    {
+        db::OpenResult opened = session.openDatabase();
+        ASSERT_TRUE(opened.database) << qPrintable(opened.error);
+        auto item = opened.database->object<JobItem>(ids.item);
+        auto job = opened.database->object<Job>(ids.job);
+        ASSERT_TRUE(item && job);
+        EXPECT_FALSE(job->isTrashed()) << "the key trashed the job";
+        EXPECT_EQ(item->title(), "One Two ");
+    }
+
+    // The next launch shows the stored title; typing and quitting again keeps the new text.
+    QProcess& second = session.launch();
+    ASSERT_NO_FATAL_FAILURE(openTitleField(session, second));
+    type(session, QStringLiteral("Relaunched"));
+    ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(second));
+    db::OpenResult opened = session.openDatabase();
+    ASSERT_TRUE(opened.database) << qPrintable(opened.error);
+    EXPECT_EQ(opened.database->object<JobItem>(ids.item)->title(), "Relaunched");
+}

@@ -226,3 +226,55 @@ TEST(EndToEnd, ItemsAddedDraggedCopiedDeletedAndUndoneInTheOutlineMoveToAnotherJ
     ASSERT_GE(branding->sections().count(), 1);
     EXPECT_EQ(itemTitles(*branding->sections().at(0)), "Drafting, Drafting Copy, Existing");
 }
+
+// Quit reaches an open editor before anything ended it: the outline's title editor, then the
+// sidebar's rename of a new client, each typed without Return and quit with Ctrl+Q.
+TEST(EndToEnd, QuitKeepsWhatTheOpenEditorsHold)
+{
+    E2eSession session;
+    ASSERT_TRUE(session.isReady()) << qPrintable(session.error());
+    QString error;
+    const Fixture ids = prepareJobs(session, &error);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+
+    QProcess& app = session.launch();
+    ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(app));
+    const QString window = session.visibleWindow();
+    const QRect area = windowArea(session, window);
+    int clientTop = -1;
+    ASSERT_TRUE(waitUntil([&] { return (clientTop = selectionTop(session, window, area)) >= 0; }, 10000));
+    UserActions user(session, area.left() + kOutlineX);
+    ASSERT_TRUE(user.click({area.left() + 120, clientTop + 20}));
+    ASSERT_TRUE(user.keys({QStringLiteral("Right"), QStringLiteral("Down")}));
+    ASSERT_TRUE(user.click({area.left() + kAddButtonX, area.bottom() - kAddButtonsAboveBottom}));
+    session.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Unfinished")});
+    pause(250);
+    ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(app));
+
+    QProcess& second = session.launch();
+    ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(second));
+    const QString again = session.visibleWindow();
+    ASSERT_TRUE(session.pressKeys(again, QStringLiteral("ctrl+shift+n")));
+    pause(400);
+    const int newClientTop = selectionTop(session, again, windowArea(session, again));
+    ASSERT_GE(newClientTop, 0);
+    // A double click on the name opens its rename.
+    session.xdotool({QStringLiteral("mousemove"), QString::number(area.left() + 120), QString::number(newClientTop + 20),
+                     QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                     QStringLiteral("80"), QStringLiteral("1")});
+    pause(400);
+    session.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Unsaved Client")});
+    pause(250);
+    const QString shot = keepScreenshot(session.grabScreen(), QStringLiteral("quit-with-open-rename.png"));
+    ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(second)) << ", see " << qPrintable(shot);
+
+    db::OpenResult opened = session.openDatabase();
+    ASSERT_TRUE(opened.database) << qPrintable(opened.error);
+    auto website = opened.database->object<Job>(ids.website);
+    ASSERT_TRUE(website);
+    EXPECT_EQ(itemTitles(*website->sections().at(0)), "New Job Item, Unfinished");
+    QStringList clients;
+    for (const auto& client : website->client()->profile()->clients())
+        clients << client->name();
+    EXPECT_TRUE(clients.contains(QStringLiteral("Unsaved Client"))) << qPrintable(clients.join(u','));
+}
