@@ -89,26 +89,52 @@ void key(const E2eSession& session, const char* name)
     QThread::msleep(250);
 }
 
+// Waits for the launched window, opens the fixture's client and selects its job: the job's
+// outline and the pane beside it show. area: the window's.
+void openJob(E2eSession& session, QProcess& app, QRect* area)
+{
+    ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(app));
+    const QString window = session.visibleWindow();
+    *area = windowArea(session, window);
+    int clientTop = -1;
+    ASSERT_TRUE(waitUntil([&] { return (clientTop = selectionTop(session, window, *area)) >= 0; }, 10000));
+    click(session, {area->left() + 120, clientTop + 20});
+    key(session, "Right");
+    key(session, "Down");
+    QThread::msleep(500);
+}
+
+// Launches on the fixture, opens its job and clicks into the job item's title field.
+void openTitleField(E2eSession& session, QProcess& app)
+{
+    QRect area;
+    ASSERT_NO_FATAL_FAILURE(openJob(session, app, &area));
+    const QRect pane = darkPane(session.grabScreen(), area);
+    ASSERT_GT(pane.width(), 150) << "no dark pane at the window's right";
+    click(session, {pane.left() + 160, pane.top() + 157});
+    key(session, "ctrl+a");
+}
+
+// The fixture written before the launch.
+Fixture prepareFixture(const E2eSession& session)
+{
+    Fixture ids;
+    QString error;
+    EXPECT_TRUE(session.prepareDatabase([&](db::Database& database) { ids = writeFixture(database); }, buildNumber, &error))
+        << qPrintable(error);
+    return ids;
+}
+
 TEST(EndToEnd, TheDetailPaneEditsTheJobItemAndTheJobAndStaysDark)
 {
     E2eSession session;
     ASSERT_TRUE(session.isReady()) << qPrintable(session.error());
-    Fixture ids;
-    QString error;
-    ASSERT_TRUE(session.prepareDatabase([&](db::Database& database) { ids = writeFixture(database); }, buildNumber, &error))
-        << qPrintable(error);
+    const Fixture ids = prepareFixture(session);
+    ASSERT_FALSE(ids.item.isEmpty());
 
     QProcess& app = session.launch();
-    ASSERT_TRUE(session.waitForWindow()) << qPrintable(QString::fromLocal8Bit(app.readAllStandardError()));
-    const QString window = session.visibleWindow();
-    const QRect area = windowArea(session, window);
-    int clientTop = -1;
-    ASSERT_TRUE(waitUntil([&] { return (clientTop = selectionTop(session, window, area)) >= 0; }, 10000));
-    // Open the client and select its job: the job's outline and the pane beside it show.
-    click(session, {area.left() + 120, clientTop + 20});
-    key(session, "Right");
-    key(session, "Down");
-    QThread::msleep(500);
+    QRect area;
+    ASSERT_NO_FATAL_FAILURE(openJob(session, app, &area));
 
     QImage screen = session.grabScreen();
     const QRect pane = darkPane(screen, area);
@@ -146,40 +172,14 @@ TEST(EndToEnd, TheDetailPaneEditsTheJobItemAndTheJobAndStaysDark)
     EXPECT_EQ(job->hourlyRate().toStdString(), "10.135");
 }
 
-} // namespace
-
-namespace {
-
-// Launches on the fixture, opens its job and clicks into the job item's title field.
-void openTitleField(E2eSession& session, QProcess& app)
-{
-    ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(app));
-    const QString window = session.visibleWindow();
-    const QRect area = windowArea(session, window);
-    int clientTop = -1;
-    ASSERT_TRUE(waitUntil([&] { return (clientTop = selectionTop(session, window, area)) >= 0; }, 10000));
-    click(session, {area.left() + 120, clientTop + 20});
-    key(session, "Right");
-    key(session, "Down");
-    QThread::msleep(500);
-    const QRect pane = darkPane(session.grabScreen(), area);
-    ASSERT_GT(pane.width(), 150) << "no dark pane at the window's right";
-    click(session, {pane.left() + 160, pane.top() + 157});
-    key(session, "ctrl+a");
-}
-
-} // namespace
-
 // Ctrl+Backspace is also Edit > Delete's key: in a text field it deletes the word before the
 // insertion point, and the selected job stays.
 TEST(EndToEnd, EditingKeysInTheTitleFieldStayInTheFieldAndQuitKeepsItsText)
 {
     E2eSession session;
     ASSERT_TRUE(session.isReady()) << qPrintable(session.error());
-    Fixture ids;
-    QString error;
-    ASSERT_TRUE(session.prepareDatabase([&](db::Database& database) { ids = writeFixture(database); }, buildNumber, &error))
-        << qPrintable(error);
+    const Fixture ids = prepareFixture(session);
+    ASSERT_FALSE(ids.item.isEmpty());
 
     QProcess& app = session.launch();
     ASSERT_NO_FATAL_FAILURE(openTitleField(session, app));
@@ -208,3 +208,5 @@ TEST(EndToEnd, EditingKeysInTheTitleFieldStayInTheFieldAndQuitKeepsItsText)
     ASSERT_TRUE(opened.database) << qPrintable(opened.error);
     EXPECT_EQ(opened.database->object<JobItem>(ids.item)->title(), "Relaunched");
 }
+
+} // namespace

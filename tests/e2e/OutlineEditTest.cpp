@@ -146,6 +146,21 @@ std::string itemTitles(const JobItemSection& section)
     return titles.join(QStringLiteral(", ")).toStdString();
 }
 
+// Waits for the launched window, opens the client and selects "Website", the row below it.
+// area: the window's; clientTop: the top of the client's row.
+void openWebsite(E2eSession& session, QProcess& app, QRect* area, int* clientTop)
+{
+    ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(app));
+    const QString window = session.visibleWindow();
+    *area = windowArea(session, window);
+    ASSERT_TRUE(waitUntil([&] { return (*clientTop = selectionTop(session, window, *area)) >= 0; }, 10000))
+        << "the client is not selected";
+    UserActions user(session, area->left() + kOutlineX);
+    ASSERT_TRUE(user.click({area->left() + 120, *clientTop + 20}));
+    ASSERT_TRUE(user.keys({QStringLiteral("Right"), QStringLiteral("Down")}));
+    pause(400);
+}
+
 } // namespace
 
 TEST(EndToEnd, ItemsAddedDraggedCopiedDeletedAndUndoneInTheOutlineMoveToAnotherJobInDraggedOrder)
@@ -157,19 +172,12 @@ TEST(EndToEnd, ItemsAddedDraggedCopiedDeletedAndUndoneInTheOutlineMoveToAnotherJ
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
 
     QProcess& app = session.launch();
-    ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(app));
-    const QString window = session.visibleWindow();
-    const QRect area = windowArea(session, window);
+    QRect area;
     int clientTop = -1;
-    ASSERT_TRUE(waitUntil([&] { return (clientTop = selectionTop(session, window, area)) >= 0; }, 10000))
-        << "the client is not selected";
+    ASSERT_NO_FATAL_FAILURE(openWebsite(session, app, &area, &clientTop));
+    const QString window = session.visibleWindow();
     const int x = area.left() + kOutlineX;
     UserActions outline(session, x);
-
-    // Open the client and select "Website", the row below it.
-    ASSERT_TRUE(outline.click({area.left() + 120, clientTop + 20}));
-    ASSERT_TRUE(outline.keys({QStringLiteral("Right"), QStringLiteral("Down")}));
-    pause(400);
 
     // The plus button adds a job item at the end of the last (and only) section; the pull-down's
     // first entry adds a section after it.
@@ -238,14 +246,10 @@ TEST(EndToEnd, QuitKeepsWhatTheOpenEditorsHold)
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
 
     QProcess& app = session.launch();
-    ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(app));
-    const QString window = session.visibleWindow();
-    const QRect area = windowArea(session, window);
+    QRect area;
     int clientTop = -1;
-    ASSERT_TRUE(waitUntil([&] { return (clientTop = selectionTop(session, window, area)) >= 0; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(openWebsite(session, app, &area, &clientTop));
     UserActions user(session, area.left() + kOutlineX);
-    ASSERT_TRUE(user.click({area.left() + 120, clientTop + 20}));
-    ASSERT_TRUE(user.keys({QStringLiteral("Right"), QStringLiteral("Down")}));
     ASSERT_TRUE(user.click({area.left() + kAddButtonX, area.bottom() - kAddButtonsAboveBottom}));
     session.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Unfinished")});
     pause(250);

@@ -1,0 +1,92 @@
+#include "app/TextFieldKeys.h"
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+namespace tessary::test {
+namespace {
+
+struct KeyCase {
+    const char* name;
+    std::function<QWidget*()> make;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool belongs;
+};
+
+TEST(TextFieldKeysTest, EditableFieldsKeepTheirEditingKeysAndNothingElse)
+{
+    auto line = [] { return new QLineEdit; };
+    auto readOnly = [] {
+        auto* field = new QLineEdit;
+        field->setReadOnly(true);
+        return field;
+    };
+    auto plain = [] { return new QPlainTextEdit; };
+    auto rich = [] { return new QTextEdit; };
+    auto button = [] { return new QPushButton; };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const KeyCase cases[] = {
+        {"word back in a line", line, Qt::Key_Backspace, ctrl, true},
+        {"word forward in a line", line, Qt::Key_Delete, ctrl, true},
+        {"select all in a line", line, Qt::Key_A, ctrl, true},
+        {"undo in a line", line, Qt::Key_Z, ctrl, true},
+        {"redo in a line", line, Qt::Key_Z, ctrlShift, true},
+        {"word back in a note", plain, Qt::Key_Backspace, ctrl, true},
+        {"word forward in rich text", rich, Qt::Key_Delete, ctrl, true},
+        {"select all read-only", readOnly, Qt::Key_A, ctrl, true},
+        {"word back read-only", readOnly, Qt::Key_Backspace, ctrl, false},
+        {"word back on a button", button, Qt::Key_Backspace, ctrl, false},
+        {"duplicate in a line", line, Qt::Key_D, ctrl, false},
+        {"delete job item in a line", line, Qt::Key_Backspace, ctrl | Qt::AltModifier, false},
+        {"quit in a line", line, Qt::Key_Q, ctrl, false},
+    };
+    for (const KeyCase& c : cases) {
+        std::unique_ptr<QWidget> widget(c.make());
+        const QKeyEvent key(QEvent::ShortcutOverride, c.key, c.modifiers);
+        EXPECT_EQ(TextFieldKeys::belongsToField(widget.get(), key), c.belongs) << c.name;
+    }
+}
+
+// The fault itself: Ctrl+Backspace was also the window's Delete, which trashed the selection.
+TEST(TextFieldKeysTest, AShortcutOnAFieldKeyFiresOutsideFieldsOnly)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit(QStringLiteral("One Two"));
+    auto* button = new QPushButton(QStringLiteral("Other"));
+    layout->addWidget(field);
+    layout->addWidget(button);
+    auto* remove = new QAction(&window);
+    remove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backspace));
+    window.addAction(remove);
+    int removed = 0;
+    QObject::connect(remove, &QAction::triggered, [&] { ++removed; });
+    TextFieldKeys keys;
+    qApp->installEventFilter(&keys);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    field->setFocus();
+    field->end(false);
+    QTest::keyClick(field, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(field->text(), QStringLiteral("One "));
+
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(removed, 1);
+}
+
+} // namespace
+} // namespace tessary::test
