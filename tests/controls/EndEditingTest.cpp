@@ -1,4 +1,4 @@
-#include "app/EndEditing.h"
+#include "controls/EndEditing.h"
 #include "platform/MainQueue.h"
 #include <QLineEdit>
 #include <QStandardItemModel>
