@@ -1,6 +1,7 @@
 #include "clientlist/SidebarRename.h"
 #include "model/Client.h"
 #include "model/Job.h"
+#include "model/TitleText.h"
 #include "platform/MainQueue.h"
 #include "platform/db/Database.h"
 
@@ -8,7 +9,7 @@ namespace tessary {
 
 bool SidebarRename::store(const QString& id, const QString& text)
 {
-    if (text.isEmpty() || !db::Database::hasDefaultDatabase())
+    if (isBlankTitle(text) || !db::Database::hasDefaultDatabase())
         return false;
     auto client = Client::objectWithID(id);
     auto job = client ? nullptr : Job::objectWithID(id);

@@ -4,7 +4,8 @@
 namespace tessary {
 
 // Stores a name typed into a sidebar row: a client's name with its lower case, or a job's or
-// folder's title (with its invoice's name). Kept as typed; an empty text stores nothing.
+// folder's title (with its invoice's name). Kept as typed; a text that is empty or only white space
+// stores nothing.
 class SidebarRename {
 public:
     // True when something was written.

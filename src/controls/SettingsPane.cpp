@@ -4,6 +4,7 @@
 #include "controls/PanelTextField.h"
 #include "controls/ControlKeys.h"
 #include "model/BaseObject.h"
+#include "model/TitleText.h"
 #include "platform/MainQueue.h"
 #include "platform/db/Database.h"
 #include <QApplication>
@@ -103,6 +104,25 @@ void SettingsPane::onTextEdited(QLineEdit* field, std::function<void()> write)
             return;
         field->setModified(false);
         writeLater(write);
+    });
+}
+
+void SettingsPane::onTitleEdited(QLineEdit* field, std::function<QString()> storedTitle,
+                                 std::function<void(const QString&)> store)
+{
+    connect(field, &QLineEdit::editingFinished, this, [=, this] {
+        if (!field->isModified())
+            return;
+        field->setModified(false);
+        later([=, this] {
+            const QString title = field->text();
+            if (isBlankTitle(title)) {
+                field->setText(storedTitle());
+                field->setModified(false);
+                return;
+            }
+            writeNow([&] { store(title); });
+        });
     });
 }
 

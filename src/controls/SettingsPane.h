@@ -62,6 +62,9 @@ protected:
 
     // Wires a text field: an edit that ends (Return or leaving the field) writes a turn later.
     void onTextEdited(QLineEdit* field, std::function<void()> write);
+    // Wires a title field the same way, except that a blank title is refused and the stored
+    // title shown again.
+    void onTitleEdited(QLineEdit* field, std::function<QString()> storedTitle, std::function<void(const QString&)> store);
     // Wires a money field: an amount that reads is stored a turn later through fromDouble, an
     // emptied field stores 0, and text that does not read is refused and the stored value shown.
     // afterWrite runs once the amount is committed.

@@ -4,16 +4,15 @@
 
 namespace tessary {
 
-void CellText::draw(QPainter* painter, const QRect& rect, Qt::Alignment alignment, const QString& text, bool elide)
+void CellText::draw(QPainter* painter, const QRect& rect, Qt::Alignment alignment, const QString& text)
 {
     const QFont& font = painter->font();
-    if (text != m_text || rect.width() != m_width || elide != m_elide || font != m_font) {
+    if (text != m_text || rect.width() != m_width || font != m_font) {
         m_text = text;
         m_width = rect.width();
-        m_elide = elide;
         m_font = font;
         m_laidOut.setTextFormat(Qt::PlainText);
-        m_laidOut.setText(elide ? QFontMetrics(font).elidedText(text, Qt::ElideRight, m_width) : text);
+        m_laidOut.setText(QFontMetrics(font).elidedText(text, Qt::ElideRight, m_width));
         m_laidOut.prepare(QTransform(), font);
     }
     const QSizeF size = m_laidOut.size();

@@ -12,14 +12,14 @@ namespace tessary {
 // shaping the texts of every row on each paint is most of what painting a long outline costs.
 class CellText {
 public:
-    // Single line, vertically centred in rect; elided at the right when asked and too wide.
-    void draw(QPainter* painter, const QRect& rect, Qt::Alignment alignment, const QString& text, bool elide = false);
+    // Single line, vertically centred in rect and elided at the right when too wide, so that
+    // no text runs into its neighbour's column.
+    void draw(QPainter* painter, const QRect& rect, Qt::Alignment alignment, const QString& text);
 
 private:
     QString m_text;
     QFont m_font;
     int m_width = -1;
-    bool m_elide = false;
     QStaticText m_laidOut;
 };
 

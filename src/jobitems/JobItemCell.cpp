@@ -9,6 +9,7 @@
 #include "model/JobItemSection.h"
 #include "model/JobTimingItem.h"
 #include "model/TimerInfo.h"
+#include "model/TitleText.h"
 #include "platform/MainQueue.h"
 #include <QApplication>
 #include <QPalette>
@@ -202,7 +203,7 @@ void JobItemCell::textFieldAction(const QString& text)
     MainQueue::async(
         [weakItem, text] {
             auto item = aliveOrNone(weakItem.lock());
-            if (!item || text.isEmpty())
+            if (!item || isBlankTitle(text))
                 return;
             db::Database::defaultDatabase().write([&] { item->setTitle(text); });
         },
@@ -308,7 +309,7 @@ void JobItemCell::paint(QPainter* painter, const QRect& rect, const CellPaintSta
     painter->restore();
 
     painter->setPen(text);
-    m_texts[0].draw(painter, l.title, Qt::AlignLeft, m_title, true);
+    m_texts[0].draw(painter, l.title, Qt::AlignLeft, m_title);
     painter->setPen(secondary);
     if (!l.startDate.isEmpty()) {
         m_texts[1].draw(painter, l.startDate, Qt::AlignRight, m_startText);

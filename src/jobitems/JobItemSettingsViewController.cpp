@@ -148,7 +148,9 @@ void JobItemSettingsViewController::connectActions()
         m_mileageDistanceTextField, [this] { return numberText(m_jobItem->mileageDistance()); },
         [this](double distance) { m_jobItem->setMileageDistance(distance); });
     onTextEdited(m_quantityUnitNameTextField, [this] { m_jobItem->setUnitName(m_quantityUnitNameTextField->text()); });
-    onTextEdited(m_descriptionTextField, [this] { m_jobItem->setTitle(m_descriptionTextField->text()); });
+    onTitleEdited(
+        m_descriptionTextField, [this] { return m_jobItem->title(); },
+        [this](const QString& title) { m_jobItem->setTitle(title); });
     connect(m_noteTextView, &QPlainTextEdit::textChanged, this, &JobItemSettingsViewController::noteChanged);
     for (auto [box, set] : {std::pair{m_taxableCheckbox, &JobItem::setTaxable},
                             std::pair{m_includedCheckbox, &JobItem::setIncluded},

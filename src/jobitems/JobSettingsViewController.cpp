@@ -36,7 +36,8 @@ JobSettingsViewController::JobSettingsViewController(QWidget* parent)
     minutes->addWidget(makeLabel(JobItemsKeys::minutesLabel));
     form->addRow(m_roundingPopup, minutes);
 
-    onTextEdited(m_nameTextField, [this] { m_job->setTitle(m_nameTextField->text()); });
+    onTitleEdited(
+        m_nameTextField, [this] { return m_job->title(); }, [this](const QString& title) { m_job->setTitle(title); });
     onAmountEdited(m_hourlyRateTextField, [this](const Decimal& rate) { m_job->setHourlyRate(rate); });
     onAmountEdited(m_mileageTextField, [this](const Decimal& rate) { m_job->setMileageRate(rate); });
     connect(m_mileageUnitPopup, &QComboBox::activated, this, [this] {

@@ -1,6 +1,7 @@
 #include "jobitems/SectionCell.h"
 #include "jobitems/JobItemsKeys.h"
 #include "model/JobItemSection.h"
+#include "model/TitleText.h"
 #include "platform/MainQueue.h"
 #include <QApplication>
 #include <QPalette>
@@ -57,7 +58,7 @@ void SectionCell::textFieldAction(const QString& text)
     MainQueue::async(
         [weakSection, text] {
             auto section = aliveOrNone(weakSection.lock());
-            if (!section || text.isEmpty())
+            if (!section || isBlankTitle(text))
                 return;
             db::Database::defaultDatabase().write([&] { section->setTitle(text); });
         },

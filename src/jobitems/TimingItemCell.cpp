@@ -228,7 +228,7 @@ void TimingItemCell::paint(QPainter* painter, const QRect& rect, const CellPaint
         OutlineStyle::drawSymbol(painter, JobItemsKeys::timingSymbol, l.indicator,
                                  OutlineStyle::namedColor(JobItemsKeys::rowSelectionColor, state.dark));
     painter->setPen(palette.color(QPalette::Text));
-    m_texts[0].draw(painter, l.title, Qt::AlignLeft, m_title, true);
+    m_texts[0].draw(painter, l.title, Qt::AlignLeft, m_title);
     painter->setPen(palette.color(QPalette::PlaceholderText));
     if (!l.startDate.isEmpty()) {
         m_texts[1].draw(painter, l.startDate, Qt::AlignRight, m_startText);

@@ -9,6 +9,7 @@
 #include "model/JobItem.h"
 #include "model/JobItemSection.h"
 #include "model/JobTimingItem.h"
+#include "support/TypedTitles.h"
 #include "model/StoredImage.h"
 #include "model/TimerInfo.h"
 #include <QAccessible>
@@ -91,13 +92,15 @@ TEST_F(SidebarCellsTest, RenamesStoreTheTextAsTypedInOneWrite)
     EXPECT_EQ(m_client->name(), QStringLiteral("ÉCOLE Ÿ Straße"));
     EXPECT_EQ(m_client->lowercaseName(), QStringLiteral("école ÿ straße"));
 
-    EXPECT_TRUE(SidebarRename::store(m_job->id(), QStringLiteral("  ")));
-    EXPECT_EQ(m_job->title(), QStringLiteral("  "));
-
-    EXPECT_FALSE(SidebarRename::store(m_job->id(), QString()));
-    EXPECT_EQ(m_job->title(), QStringLiteral("  "));
+    for (const auto& [text, stored] : typedTitles()) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(SidebarRename::store(m_job->id(), text), stored.has_value());
+        EXPECT_EQ(SidebarRename::store(m_client->id(), text), stored.has_value());
+        EXPECT_EQ(m_job->title(), stored.value_or(QStringLiteral("Job")));
+        EXPECT_EQ(m_client->name(), stored.value_or(QStringLiteral("ÉCOLE Ÿ Straße")));
+    }
     MainQueue::drain();
-    EXPECT_EQ(m_commits, 2);
+    EXPECT_EQ(m_commits, 3);
 
     EXPECT_TRUE(SidebarRename::store(m_folder->id(), QStringLiteral("Renamed")));
     EXPECT_EQ(m_folder->title(), QStringLiteral("Renamed"));

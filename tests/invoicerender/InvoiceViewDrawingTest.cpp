@@ -1,6 +1,6 @@
 #include "InvoiceFixture.h"
 #include "OnePagePdf.h"
-#include "RecordingDevice.h"
+#include "support/RecordingDevice.h"
 #include "invoicerender/CurrentAccountProvider.h"
 #include "invoicerender/InvoiceLayout.h"
 #include "invoicerender/InvoiceView.h"

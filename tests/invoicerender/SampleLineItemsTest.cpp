@@ -1,5 +1,5 @@
 #include "InvoiceFixture.h"
-#include "RecordingDevice.h"
+#include "support/RecordingDevice.h"
 #include "invoicerender/InvoiceText.h"
 #include "invoicerender/LineItemsDrawing.h"
 #include <QPainter>

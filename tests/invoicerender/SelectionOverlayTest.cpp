@@ -1,5 +1,5 @@
 #include "InvoiceFixture.h"
-#include "RecordingDevice.h"
+#include "support/RecordingDevice.h"
 #include "invoicerender/SelectionOverlay.h"
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "invoicerender/InvoiceText.h"
 #include "invoicerender/TextBox.h"
-#include "RecordingDevice.h"
+#include "support/RecordingDevice.h"
 #include <QBuffer>
 #include <QPainter>
 #include <QPageSize>

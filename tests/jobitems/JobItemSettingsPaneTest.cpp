@@ -242,6 +242,12 @@ TEST_F(JobItemSettingsPaneTest, ChangesMadeElsewhereReachThePane)
     EXPECT_EQ(pane->descriptionTextField()->text(), "Renamed in the outline");
 }
 
+TEST_F(JobItemSettingsPaneTest, ABlankTitleIsRefusedAndTheStoredTitleShowsAgain)
+{
+    auto pane = makePane(m_item);
+    expectBlankTitlesRefused(*m_item, pane->descriptionTextField());
+}
+
 TEST_F(JobItemSettingsPaneTest, DeletedItemDisablesEverythingAndLaterEditsWriteNothing)
 {
     auto pane = makePane(m_item);

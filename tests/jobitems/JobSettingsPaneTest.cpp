@@ -175,6 +175,12 @@ TEST_F(JobSettingsPaneTest, RenamesElsewhereReachThePaneAlsoForAJobWithoutClient
     }
 }
 
+TEST_F(JobSettingsPaneTest, ABlankNameIsRefusedAndTheStoredNameShowsAgain)
+{
+    auto pane = makePane(m_job);
+    expectBlankTitlesRefused(*m_job, pane->nameTextField());
+}
+
 TEST_F(JobSettingsPaneTest, DeferredWritesOfAReleasedPaneOrADeletedJobWriteNothing)
 {
     auto released = makePane(m_job);

@@ -5,7 +5,11 @@
 #include "jobitems/TimingItemCell.h"
 #include "model/Client.h"
 #include "model/DurationText.h"
+#include "support/RecordingDevice.h"
+#include "support/TypedTitles.h"
+#include <QPainter>
 #include <QSignalSpy>
+#include <algorithm>
 
 namespace tessary::test {
 namespace {
@@ -152,7 +156,7 @@ TEST_F(OutlineCellsTest, theCheckboxWritesAtOnceSkippingOnlyItsOwnToken)
     EXPECT_EQ(repaints.count(), 1) << "the cell does not hear its own write";
 }
 
-TEST_F(OutlineCellsTest, titlesAreWrittenATurnLaterAndAnEmptyOneIsIgnored)
+TEST_F(OutlineCellsTest, titlesAreWrittenATurnLaterAndABlankOneIsIgnored)
 {
     auto* cell = cellOf<JobItemCell>(m_item);
     cell->textFieldAction(QStringLiteral("Design Review"));
@@ -161,17 +165,76 @@ TEST_F(OutlineCellsTest, titlesAreWrittenATurnLaterAndAnEmptyOneIsIgnored)
     EXPECT_EQ(m_item->title(), QStringLiteral("Design Review"));
     EXPECT_EQ(m_item->lowercaseTitle(), QStringLiteral("design review"));
     EXPECT_EQ(cell->title(), QStringLiteral("Design Review"));
-    cell->textFieldAction(QString());
-    MainQueue::drain();
-    EXPECT_EQ(m_item->title(), QStringLiteral("Design Review"));
 
     auto* section = cellOf<SectionCell>(m_section);
     section->textFieldAction(QStringLiteral("Phase Two"));
     MainQueue::drain();
     EXPECT_EQ(m_section->lowercaseTitle(), QStringLiteral("phase two"));
+
+    for (const auto& [text, stored] : typedTitles()) {
+        SCOPED_TRACE(text.toStdString());
+        write([&] {
+            m_item->setTitle(QStringLiteral("Item"));
+            m_section->setTitle(QStringLiteral("Section"));
+        });
+        MainQueue::drain();
+        cell->textFieldAction(text);
+        section->textFieldAction(text);
+        MainQueue::drain();
+        EXPECT_EQ(m_item->title(), stored.value_or(QStringLiteral("Item")));
+        EXPECT_EQ(cell->title(), stored.value_or(QStringLiteral("Item")));
+        EXPECT_EQ(m_section->title(), stored.value_or(QStringLiteral("Section")));
+    }
+
     write([&] { m_section->setTitle(QStringLiteral("Elsewhere")); });
     MainQueue::drain();
     EXPECT_EQ(section->title(), QStringLiteral("Elsewhere")) << "without reloading the row";
+}
+
+// However long a text is, it is drawn inside its own column (elided), never over its neighbour.
+TEST_F(OutlineCellsTest, everyTextKeepsToItsColumn)
+{
+    struct Case {
+        const char* hourlyRate;
+        int rowWidth;
+    };
+    const Case cases[] = {
+        {"60", 1200}, {"1000000000000", 1200}, {"100000000000000000000000000", 1200},
+        {"100000000000000000000000000", 640}, {"100000000000000000000000000", 300}, {"60", 300},
+    };
+    auto* cell = cellOf<JobItemCell>(m_item);
+    QFont font;
+    font.setPixelSize(13);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.hourlyRate) + " in " + std::to_string(c.rowWidth));
+        write([&] {
+            m_item->setTitle(QString(300, QLatin1Char('W')));
+            m_item->setUsesCustomHourlyRate(true);
+            m_item->setHourlyRate(dec(c.hourlyRate));
+        });
+        MainQueue::drain();
+        const QRect row(0, 0, c.rowWidth, 28);
+        RecordingDevice device(row.size());
+        {
+            QPainter painter(&device);
+            painter.setFont(font);
+            cell->paint(&painter, row, {});
+        }
+        const JobItemCell::Layout l = cell->layout(row);
+        const QRect columns[] = {l.title, l.startDate, l.arrow, l.endDate, l.amount, l.duration};
+        bool amountDrawn = false;
+        for (const auto& text : device.engine().texts) {
+            const qreal left = text.origin.x();
+            const qreal right = left + QFontMetricsF(text.font).horizontalAdvance(text.text);
+            const auto holds = [&](const QRect& column) {
+                return !column.isEmpty() && left >= column.left() - 0.5 && right <= column.right() + 1.5;
+            };
+            EXPECT_TRUE(std::any_of(std::begin(columns), std::end(columns), holds))
+                << text.text.toStdString() << " from " << left << " to " << right;
+            amountDrawn = amountDrawn || holds(l.amount);
+        }
+        EXPECT_TRUE(amountDrawn);
+    }
 }
 
 TEST_F(OutlineCellsTest, deletingAnObjectEndsItsCellsObservation)

@@ -2,6 +2,7 @@
 #include "app/SceneRegistry.h"
 #include "jobitems/JobItemsScenes.h"
 #include "model/JobItemTreeTest.h"
+#include "support/TypedTitles.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -41,6 +42,31 @@ protected:
         else
             QTest::keyClicks(field, text);
         QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    // The user replaces the field's text by any text, control characters too, and presses Return.
+    static void enter(QLineEdit* field, const QString& text)
+    {
+        field->selectAll();
+        field->insert(text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    // The title is set, then a title is entered in the field: it is stored when it names
+    // something, and otherwise refused with nothing written and the stored title shown again.
+    template <class T>
+    void expectBlankTitlesRefused(T& object, QLineEdit* field)
+    {
+        for (const auto& [text, stored] : typedTitles()) {
+            SCOPED_TRACE(text.toStdString());
+            write([&] { object.setTitle(QStringLiteral("Title")); });
+            MainQueue::drain();
+            m_commits = 0;
+            enter(field, text);
+            MainQueue::drain();
+            EXPECT_EQ(object.title(), stored.value_or(QStringLiteral("Title")));
+            EXPECT_EQ(field->text(), stored.value_or(QStringLiteral("Title")));
+            EXPECT_EQ(m_commits, stored ? 1 : 0);
+        }
     }
 
     // A new pane showing the object, observing it from the next turn.

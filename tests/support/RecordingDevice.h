@@ -16,6 +16,7 @@ public:
         QString text;
         QPointF origin;
         QColor color; // the pen's
+        QFont font;
     };
     RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
     bool begin(QPaintDevice*) override { return true; }
@@ -34,7 +35,7 @@ public:
     }
     void drawTextItem(const QPointF& p, const QTextItem& item) override
     {
-        texts.push_back({item.text(), m_transform.map(p), m_pen.color()});
+        texts.push_back({item.text(), m_transform.map(p), m_pen.color(), item.font()});
     }
     void drawRects(const QRectF* rects, int count) override
     {
