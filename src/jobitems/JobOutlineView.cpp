@@ -31,7 +31,9 @@ JobOutlineView::JobOutlineView(QWidget* parent) : QTreeView(parent)
     setHeaderHidden(true);
     setUniformRowHeights(false);
     setAllColumnsShowFocus(true);
-    setEditTriggers(QAbstractItemView::SelectedClicked);
+    // Titles and amounts are edited on a double click or a command only: a click on the
+    // selected row must leave Space to the timer.
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(false);
 }
@@ -193,12 +195,6 @@ void JobOutlineView::mousePressEvent(QMouseEvent* event)
     QTreeView::mousePressEvent(event);
 }
 
-void JobOutlineView::mouseReleaseEvent(QMouseEvent* event)
-{
-    m_lastReleasePosition = event->position().toPoint();
-    QTreeView::mouseReleaseEvent(event);
-}
-
 void JobOutlineView::rightMouseDown(QMouseEvent* event)
 {
     event->accept();
@@ -278,23 +274,12 @@ bool JobOutlineView::edit(const QModelIndex& index, EditTrigger trigger, QEvent*
     // No editing while the context menu rings a row.
     if (m_ringedRow.isValid() || !m_delegate)
         return false;
-    if (trigger == SelectedClicked) {
-        if (m_model->kindAt(index) != JobOutlineModel::Kind::JobItem)
-            return false;
-        const QRect rect(0, visualRect(index).top(), viewport()->width(), visualRect(index).height());
-        const auto field = m_delegate->fieldAt(index, rect, m_lastReleasePosition);
-        if (field == JobOutlineDelegate::Field::None)
-            return false;
-        m_pendingField = field;
-        return QTreeView::edit(index, trigger, event);
-    }
-    // The delayed second click and beginEditing() arrive here.
-    if (trigger == AllEditTriggers && m_pendingField != JobOutlineDelegate::Field::None) {
-        m_delegate->setEditingField(m_pendingField);
-        m_pendingField = JobOutlineDelegate::Field::None;
-        return QTreeView::edit(index, trigger, event);
-    }
-    return false;
+    // Only beginEditing() opens an editor; the view's own triggers (keys typed over a row) do not.
+    if (trigger != AllEditTriggers || m_pendingField == JobOutlineDelegate::Field::None)
+        return false;
+    m_delegate->setEditingField(m_pendingField);
+    m_pendingField = JobOutlineDelegate::Field::None;
+    return QTreeView::edit(index, trigger, event);
 }
 
 void JobOutlineView::scheduleRowBackgroundUpdate()

@@ -49,7 +49,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -76,7 +75,6 @@ private:
     QPersistentModelIndex m_rightClickedRow;
     QPersistentModelIndex m_ringedRow;
     bool m_rowBackgroundUpdateScheduled = false;
-    QPoint m_lastReleasePosition;
     JobOutlineDelegate::Field m_pendingField = JobOutlineDelegate::Field::None;
 };
 
