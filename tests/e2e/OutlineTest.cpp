@@ -155,12 +155,12 @@ TEST(EndToEnd, TheOutlineKeepsCollapsedSelectedRenamedAndUntickedItemsAcrossARel
     const QRect belowBand(outline.left + 50, outline.bandBottom + 4, 200, 60);
     EXPECT_GT(darkPixels(screen, belowBand), 20) << "the second section shows its items";
 
-    // Collapse the second section, select "Planning", rename it by a slow second click, untick it.
+    // Collapse the second section, select "Planning", rename it by a double click, untick it.
     ASSERT_TRUE(click(session, outline.left + 12, outline.bandTop + 15));
     const int planning = outline.rowY(1);
     ASSERT_TRUE(click(session, outline.left + 90, planning));
     pause(700);
-    ASSERT_TRUE(click(session, outline.left + 90, planning));
+    session.xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
     pause(900);
     session.xdotool({"key", "--clearmodifiers", "ctrl+a"});
     session.xdotool({"type", "--delay", "20", "Kickoff"});
