@@ -8,16 +8,13 @@
 #include "platform/MainQueue.h"
 #include "timer/NextTurnObservation.h"
 #include "timer/TimerKeys.h"
+#include "timer/TrayIconPainter.h"
 #include <QApplication>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstdio>
-
-static void registerTimerResources() { Q_INIT_RESOURCE(timer); }
 
 namespace tessary {
 
@@ -35,11 +32,6 @@ double runningTotal(const std::shared_ptr<JobItem>& item)
 StatusItemController::StatusItemController(TrayMaker trayMaker, ContentMaker contentMaker, QObject* parent)
     : QObject(parent), m_trayMaker(std::move(trayMaker)), m_contentMaker(std::move(contentMaker))
 {
-    static const bool resources = (registerTimerResources(), true);
-    (void)resources;
-    QFont font = QApplication::font();
-    font.setPointSizeF(11);
-    m_timeFont = monospacedDigitFont(font);
     setUpStatusItem();
     setUpPopover();
     addObservers();
@@ -189,53 +181,13 @@ void StatusItemController::updateStatusItem()
 
 bool StatusItemController::drawStatusItemImage(QPainter& painter, QSize bounds)
 {
-    // Drawn in the text colour, as the desktop's own tray glyphs are.
-    const QColor ink = QApplication::palette().color(QPalette::WindowText);
-    const double w = bounds.width();
-    const double h = bounds.height();
-    painter.setRenderHint(QPainter::Antialiasing);
-    // The y-up outline rectangle (4.25, 3.25, w - 8, h - 6.5) in y-down coordinates.
-    const QRectF outline(4.25, h - 3.25 - (h - 6.5), w - 8, h - 6.5);
-    QPainterPath path;
-    path.addRoundedRect(outline, 2, 2);
-    painter.setPen(QPen(ink, 1.5));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
-
-    if (const QImage& glyph = tintedGlyph(ink); !glyph.isNull())
-        painter.drawImage(QRectF(QPointF(8, h / 2 - m_glyphSize.height() / 2), m_glyphSize), glyph);
-
-    if (isLive(m_jobItem))
+    // The tray's panel, not the application's look, decides what reads: the picture brings its
+    // own colours, and the running time shows in the tooltip.
+    const bool running = isLive(m_jobItem);
+    if (running)
         m_time = durationString(runningTotal(m_jobItem), false, true);
-    const QRectF textArea(22, 4, w - 28, h - 8);
-    if (m_textAlpha > 0 && textArea.isValid()) {
-        QColor text = ink;
-        text.setAlphaF(static_cast<float>(m_textAlpha));
-        painter.setPen(text);
-        painter.setFont(m_timeFont);
-        painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, m_time);
-    }
+    TrayIconPainter::paint(painter, bounds, running ? TrayIconPainter::State::running : TrayIconPainter::State::idle);
     return true;
-}
-
-const QImage& StatusItemController::tintedGlyph(const QColor& ink)
-{
-    // Parsed and tinted once per look, not at every step of the widening.
-    if (m_glyphInk == ink && !m_glyph.isNull())
-        return m_glyph;
-    QSvgRenderer renderer(QStringLiteral(":/tessary/timer/resources/statusbar_play.svg"));
-    m_glyph = QImage();
-    m_glyphInk = ink;
-    if (!renderer.isValid())
-        return m_glyph;
-    m_glyphSize = renderer.defaultSize();
-    m_glyph = QImage(m_glyphSize.toSize() * 4, QImage::Format_ARGB32_Premultiplied);
-    m_glyph.fill(Qt::transparent);
-    QPainter tint(&m_glyph);
-    renderer.render(&tint);
-    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    tint.fillRect(m_glyph.rect(), ink);
-    return m_glyph;
 }
 
 void StatusItemController::showStatusItemPopover(QPoint at)

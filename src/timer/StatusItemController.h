@@ -4,7 +4,6 @@
 #include "platform/db/Notifications.h"
 #include "timer/StatusItemTray.h"
 #include <QColor>
-#include <QFont>
 #include <QImage>
 #include <QFrame>
 #include <QObject>
@@ -76,18 +75,12 @@ private:
     void applyVisibility();
     void watchForTray();
     void jobItemChanged(const db::ObjectChange& change);
-    // The play glyph in the ink colour, drawn at four times its size.
-    const QImage& tintedGlyph(const QColor& ink);
 
     TrayMaker m_trayMaker;
     ContentMaker m_contentMaker;
     std::unique_ptr<StatusItemTray> m_statusItem;
     QPointer<QFrame> m_popover;
     QPointer<QWidget> m_statusItemViewController;
-    QFont m_timeFont;
-    QImage m_glyph;
-    QColor m_glyphInk;
-    QSizeF m_glyphSize;
     double m_length = minWidth;
     double m_textAlpha = 0;
     UserDefaults::Observation m_visibilityObserverToken;

@@ -26,7 +26,7 @@ bool waitUntil(const std::function<bool()>& condition, int milliseconds)
     return true;
 }
 
-E2eSession::E2eSession()
+E2eSession::E2eSession(QSize screen)
 {
     // A short root: the runtime folder holds the instance socket, whose path is limited to
     // about a hundred bytes.
@@ -46,7 +46,8 @@ E2eSession::E2eSession()
     m_xvfb->setProcessChannelMode(QProcess::SeparateChannels);
     m_xvfb->start(QStringLiteral(TESSARY_XVFB_PROGRAM),
                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                   QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
+                   QStringLiteral("tcp"),
                    // Without it the server resets whenever its last client leaves, and a client
                    // that connects meanwhile is turned away.
                    QStringLiteral("-noreset")});

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -18,7 +19,8 @@ bool waitUntil(const std::function<bool()>& condition, int milliseconds);
 // started on it. Everything it starts is killed by pid when the session ends.
 class E2eSession {
 public:
-    E2eSession();
+    // screen: the virtual screen's size in pixels.
+    explicit E2eSession(QSize screen = QSize(1280, 800));
     ~E2eSession();
     E2eSession(const E2eSession&) = delete;
     E2eSession& operator=(const E2eSession&) = delete;

@@ -4,6 +4,7 @@
 #include "app/AppKeys.h"
 #include "app/MainWindowToolbarView.h"
 #include "model/Account.h"
+#include "model/Job.h"
 #include "model/Profile.h"
 #include "platform/UserDefaults.h"
 #include <QRegularExpression>
@@ -136,6 +137,49 @@ TEST(EndToEndMainWindow, TheFrameComesBackAtTheNextLaunch)
     ASSERT_TRUE(session.waitForWindow());
     EXPECT_EQ(geometryOf(session, session.visibleWindow()), moved);
     EXPECT_TRUE(session.quitWithKey());
+}
+
+TEST(EndToEndMainWindow, AJobRenamedToAVeryLongNameLeavesTheWindowOnTheScreen)
+{
+    E2eSession session(QSize(1440, 900));
+    REQUIRE_SESSION(session);
+    QProcess& app = session.launch();
+    ASSERT_TRUE(session.waitForWindow()) << qPrintable(QString::fromLocal8Bit(app.readAllStandardError()));
+    const QString window = session.visibleWindow();
+    const QRect before = geometryOf(session, window);
+    int clientTop = -1;
+    ASSERT_TRUE(waitUntil([&] { return (clientTop = selectionTop(session, window, before)) >= 0; }, 10000))
+        << "the first client is not selected";
+
+    // The first launch's job sits in the row under its client; a double click edits its title.
+    const QPoint job(before.left() + 120, clientTop + 52);
+    mouse(session, {QStringLiteral("mousemove"), QString::number(job.x()), QString::number(job.y())});
+    mouse(session, {QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(600);
+    mouse(session, {QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                    QStringLiteral("80"), QStringLiteral("1")});
+    QString title;
+    while (title.size() < 300)
+        title += QStringLiteral("Website redesign for the spring campaign ");
+    title.truncate(300);
+    title = title.trimmed() + u'X';
+    session.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("2"), title});
+    session.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(1000);
+
+    const QRect after = geometryOf(session, window);
+    const QString shot = keepScreenshot(session.grabScreen(), QStringLiteral("long-job-name.png"));
+    EXPECT_EQ(after.size(), before.size()) << qPrintable(shot);
+    EXPECT_GE(after.left(), 0) << qPrintable(shot);
+    EXPECT_LE(after.right(), 1439) << qPrintable(shot);
+    ASSERT_TRUE(session.quitWithKey()) << qPrintable(QString::fromLocal8Bit(app.readAllStandardError()));
+
+    db::OpenResult opened = session.openDatabase();
+    ASSERT_TRUE(opened.database) << qPrintable(opened.error);
+    QStringList titles;
+    for (const auto& object : opened.database->allObjects(Job::schema()))
+        titles << std::static_pointer_cast<Job>(object)->title();
+    EXPECT_TRUE(titles.contains(title)) << "the stored title is whole: " << qPrintable(titles.join(u'|'));
 }
 
 } // namespace

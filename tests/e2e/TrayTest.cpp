@@ -1,7 +1,10 @@
 #include "TimerSession.h"
+#include "support/ColourContrast.h"
 #include "model/JobItem.h"
 #include "model/JobItemSection.h"
 #include "model/JobTimingItem.h"
+#include "model/UserDefaultsKeys.h"
+#include "platform/UserDefaults.h"
 #include <QDateTime>
 #include <QDir>
 #include <QStandardPaths>
@@ -134,8 +137,18 @@ protected:
         ASSERT_TRUE(timer.isReady()) << qPrintable(timer.error());
     }
 
+    // Starts the tray host, then the application on its job; icon is the item docked in the tray.
+    void launchWithTray()
+    {
+        startTrayHost(session);
+        ASSERT_TRUE(timer.launchAndOpenJob()) << qPrintable(timer.error());
+        ASSERT_TRUE(waitUntil([&] { return (icon = trayIcon(session)).has_value(); }, 10000))
+            << qPrintable(E2eSession::describe(session.current()));
+    }
+
     TimerSession timer;
     E2eSession& session = timer.session();
+    std::optional<ShownWindow> icon;
 };
 
 } // namespace
@@ -149,12 +162,8 @@ TEST_F(EndToEndTray, TheTrayIconOpensThePopoverWhoseButtonAndJobItemChoiceTime)
         second->setTitle(QStringLiteral("Design"));
         secondID = second->id();
     }));
-    startTrayHost(session);
-    ASSERT_TRUE(timer.launchAndOpenJob()) << qPrintable(timer.error());
+    ASSERT_NO_FATAL_FAILURE(launchWithTray());
     QProcess& app = session.current();
-    std::optional<ShownWindow> icon;
-    ASSERT_TRUE(waitUntil([&] { return (icon = trayIcon(session)).has_value(); }, 10000))
-        << qPrintable(E2eSession::describe(app));
 
     ASSERT_TRUE(click(session, icon->area.center()));
     std::optional<ShownWindow> shown;
@@ -195,6 +204,31 @@ TEST_F(EndToEndTray, TheTrayIconOpensThePopoverWhoseButtonAndJobItemChoiceTime)
     EXPECT_NEAR(stored[1].durations[0], 1.0, 1.0);
 }
 
+TEST_F(EndToEndTray, InTheDarkLookTheIconStandsOutOnTheTrayAndChangesWhileTiming)
+{
+    UserDefaults(session.dataFolder(), QString()).setInteger(QString(UserDefaultsKeys::appearancePreference), 2);
+    ASSERT_NO_FATAL_FAILURE(launchWithTray());
+    QProcess& app = session.current();
+    QThread::msleep(500);
+    QImage screen = session.grabScreen();
+    // Left of the icon the tray shows its own colour.
+    const QColor tray = screen.pixelColor(icon->area.left() - 1, icon->area.center().y());
+    const QImage idle = screen.copy(icon->area);
+    keepScreenshot(screen, QStringLiteral("tray-idle.png"));
+
+    ASSERT_TRUE(timer.pressSpace());
+    QThread::msleep(1500);
+    screen = session.grabScreen();
+    const QImage timing = screen.copy(icon->area);
+    const QString shot = keepScreenshot(screen, QStringLiteral("tray-timing.png"));
+    ASSERT_TRUE(timer.pressSpace());
+    ASSERT_TRUE(quit(session, app)) << qPrintable(E2eSession::describe(app));
+
+    EXPECT_GE(test::distinctShare(idle, tray), 0.2) << qPrintable(shot);
+    EXPECT_GE(test::distinctShare(timing, tray), 0.2) << qPrintable(shot);
+    EXPECT_GE(test::differingPixels(idle, timing), idle.width() * idle.height() / 4) << "timing looks like idling, " << qPrintable(shot);
+}
+
 TEST_F(EndToEndTray, WithoutATrayTheApplicationTimesAndATrayStartedLaterBringsTheItem)
 {
     ASSERT_TRUE(timer.launchAndOpenJob()) << qPrintable(timer.error());
@@ -213,7 +247,6 @@ TEST_F(EndToEndTray, WithoutATrayTheApplicationTimesAndATrayStartedLaterBringsTh
     ASSERT_TRUE(timer.pressSpace(&pressed));
     QThread::msleep(1000);
     startTrayHost(session);
-    std::optional<ShownWindow> icon;
     EXPECT_TRUE(waitUntil([&] { return (icon = trayIcon(session)).has_value(); }, 10000)) << "the item once the tray is up";
     saveShot(session, QStringLiteral("late-tray"));
     ASSERT_TRUE(timer.pressSpace(&released));

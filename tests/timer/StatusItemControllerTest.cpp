@@ -1,8 +1,10 @@
 #include "model/JobItemTreeTest.h"
+#include "controls/Appearance.h"
 #include "model/Preferences.h"
 #include "platform/NotificationCenter.h"
 #include "timer/StatusItemController.h"
 #include "timer/TimerKeys.h"
+#include <QCoreApplication>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -14,13 +16,18 @@ namespace {
 struct FakeTray : StatusItemTray {
     struct Log {
         std::vector<QSize> images;
+        QImage last;
         QString toolTip;
         bool visible = true;
         std::function<void(QPoint)> click;
     };
     explicit FakeTray(Log& log) : m_log(log) {}
     QSize buttonSize() const override { return QSize(22, 22); }
-    void setImage(const QImage& image) override { m_log.images.push_back(image.size() / image.devicePixelRatio()); }
+    void setImage(const QImage& image) override
+    {
+        m_log.images.push_back(image.size() / image.devicePixelRatio());
+        m_log.last = image;
+    }
     void setToolTip(const QString& text) override { m_log.toolTip = text; }
     void setVisible(bool visible) override { m_log.visible = visible; }
     void setClickHandler(std::function<void(QPoint)> handler) override { m_log.click = std::move(handler); }
@@ -151,6 +158,28 @@ TEST_F(StatusItemControllerTest, TimeTextShowsHoursAndMinutes)
         announce(m_timing);
         EXPECT_EQ(m_controller->time(), QString::fromLatin1(c.text));
     }
+}
+
+TEST_F(StatusItemControllerTest, TheTrayPictureIgnoresTheLookAndShowsTheRunningTimer)
+{
+    Appearance& appearance = Appearance::shared();
+    appearance.setPreference(1);
+    make();
+    const QImage idle = m_tray.last;
+    appearance.setPreference(2);
+    QCoreApplication::processEvents();
+    m_controller->updateStatusItem();
+    EXPECT_EQ(m_tray.last, idle) << "the tray's panel, not the application's look, decides the colours";
+
+    announce(m_timing);
+    animate();
+    const QImage running = m_tray.last;
+    EXPECT_NE(running, idle);
+    EXPECT_EQ(m_tray.toolTip, QStringLiteral("01:05"));
+    announce(nullptr);
+    animate();
+    EXPECT_EQ(m_tray.last, idle);
+    appearance.setPreference(0);
 }
 
 TEST_F(StatusItemControllerTest, TicksRedrawOnlyWhenTheMinuteChanges)
