@@ -176,10 +176,11 @@ void ClientListViewController::archiveJob(const std::shared_ptr<Job>& job)
     if (!isLive(client) || !isLive(parent) || !index)
         return;
     const int at = *index;
-    const auto tokens = tokensFor({parent->id(), client->id(), client->id() + ClientListKeys::kArchivedListTokenKeySuffix});
     const bool patchRows = !isShowingArchive() && m_outlineView->isExpanded(m_model->firstIndexOf(client->id()));
     if (patchRows)
         bringRowsUpToDate(parent->id());
+    // Gathered after the rows are read again, which can replace the tokens.
+    const auto tokens = tokensFor({parent->id(), client->id(), client->id() + ClientListKeys::kArchivedListTokenKeySuffix});
     const bool folderWasExpanded = job->isJobFolder() && m_outlineView->isExpanded(m_model->firstIndexOf(job->id()));
     db::Database& database = db::Database::defaultDatabase();
     database.beginWrite();

@@ -211,9 +211,10 @@ void ClientListViewController::undoDelete(const std::shared_ptr<BaseObject>& obj
     db::TokenList tokens;
     if (job) {
         auto parent = job->parentJobFolder();
-        tokens = tokensFor({isLive(parent) ? parent->id() : client->id(), client->id(),
-                            client->id() + ClientListKeys::kArchivedListTokenKeySuffix});
-        bringRowsUpToDate(isLive(parent) ? parent->id() : client->id());
+        const QString containerID = isLive(parent) ? parent->id() : client->id();
+        // Gathered after the rows are read again, which can replace the tokens.
+        bringRowsUpToDate(containerID);
+        tokens = tokensFor({containerID, client->id(), client->id() + ClientListKeys::kArchivedListTokenKeySuffix});
     } else {
         if (m_clientsToken.isValid())
             tokens.push_back(&m_clientsToken);
