@@ -298,7 +298,11 @@ void ClientListViewController::beginEditing(int row)
     const QModelIndex index = m_outlineView->indexForRow(row);
     if (!index.isValid() || !m_outlineView->isVisible())
         return;
-    m_outlineView->setCurrentIndex(index);
+    // A folder is edited where it stands; it never takes the selection.
+    if (shouldSelectItem(index.data(ClientListModel::IDRole).toString()))
+        m_outlineView->setCurrentIndex(index);
+    else
+        m_outlineView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     m_outlineView->QAbstractItemView::edit(index);
 }
 

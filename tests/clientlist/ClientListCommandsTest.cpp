@@ -174,6 +174,62 @@ TEST_F(SidebarCommands, NewJobInAPlainJobAsFolderBeepsAndWritesNothing)
     EXPECT_EQ(client->jobs().count(), 1);
 }
 
+// Folders are never selected: a new or renamed one is edited while the selection and the
+// detail stay with the row selected before.
+TEST_F(SidebarCommands, AFolderIsEditedWithoutTakingTheSelection)
+{
+    std::shared_ptr<Client> client;
+    std::shared_ptr<Job> j0, folder, inner;
+    write([&] {
+        client = addClient(QStringLiteral("A"));
+        j0 = addJob(*client, QStringLiteral("J0"));
+        folder = addFolder(*client, QStringLiteral("F"));
+        inner = addJob(*folder, QStringLiteral("I0"));
+    });
+    showProfile(m_profile);
+    expand(client);
+    expand(folder);
+    struct Case {
+        const char* name;
+        std::shared_ptr<BaseObject> selected;
+        std::function<void()> command;
+        QString edited;
+    };
+    const std::vector<Case> cases{
+        {"new folder in the selected client", client, [&] { m_controller->perform(Action::newJobFolder); }, "New Folder"},
+        {"new folder beside the selected job", inner, [&] { m_controller->perform(Action::newJobFolder); }, "New Folder"},
+        {"new folder from the context menu", j0,
+         [&] {
+             rightClick(j0);
+             m_controller->perform(Action::contextNewJobFolder);
+         },
+         "New Folder"},
+        {"renaming a folder", inner,
+         [&] {
+             rightClick(folder);
+             m_controller->perform(Action::contextRename);
+         },
+         "F"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.selected);
+        const auto forwarded = m_forwarded.size();
+        const QString selected = selectedName();
+        c.command();
+        EXPECT_EQ(selectedName(), selected);
+        for (auto shown = m_forwarded.begin() + static_cast<std::ptrdiff_t>(forwarded); shown != m_forwarded.end(); ++shown)
+            EXPECT_EQ(*shown ? (*shown)->id() : QString(), c.selected->id());
+        auto* editor = outline().viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor && editor->isVisible());
+        EXPECT_EQ(editor->text(), c.edited);
+        // Ends the edit, as a click elsewhere does.
+        outline().setFocus();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MainQueue::drain();
+    }
+}
+
 TEST_F(SidebarCommands, NewClientWhileTheArchiveShowsIsRevealedByTheActiveReload)
 {
     write([&] {
