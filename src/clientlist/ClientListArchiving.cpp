@@ -97,6 +97,7 @@ void ClientListViewController::toggleArchive(int row)
 
 void ClientListViewController::archive(const std::shared_ptr<BaseObject>& object)
 {
+    deliverPendingChanges();
     if (auto client = std::dynamic_pointer_cast<Client>(object))
         archiveClient(client);
     else if (auto job = std::dynamic_pointer_cast<Job>(object))
@@ -105,6 +106,7 @@ void ClientListViewController::archive(const std::shared_ptr<BaseObject>& object
 
 void ClientListViewController::unarchive(const std::shared_ptr<BaseObject>& object)
 {
+    deliverPendingChanges();
     if (auto client = std::dynamic_pointer_cast<Client>(object))
         unarchiveClient(client);
     else if (auto job = std::dynamic_pointer_cast<Job>(object))

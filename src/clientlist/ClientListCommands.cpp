@@ -230,6 +230,7 @@ bool ClientListViewController::validateRowItem(Action action, int row, QAction* 
 
 void ClientListViewController::perform(Action action)
 {
+    deliverPendingChanges();
     const int row = rowFor(action);
     switch (action) {
     case Action::newClient:
@@ -360,6 +361,13 @@ void ClientListViewController::placeSheet(QWidget& sheet, const QWidget& owner)
 }
 
 // ----- rows kept level with the writes
+
+void ClientListViewController::deliverPendingChanges()
+{
+    db::Database& database = db::Database::defaultDatabase();
+    if (!database.isInWriteTransaction())
+        database.deliverPendingChanges();
+}
 
 void ClientListViewController::bringRowsUpToDate(const QString& containerID)
 {

@@ -15,6 +15,7 @@ namespace tessary {
 
 void ClientListViewController::insertNewClient(int index)
 {
+    deliverPendingChanges();
     if (!isLive(m_profile))
         return;
     const bool wasShowingArchive = isShowingArchive();
@@ -59,6 +60,7 @@ void ClientListViewController::revealNewClient(const std::shared_ptr<Client>& cl
 
 void ClientListViewController::insertNewJobFolder(const std::shared_ptr<BaseObject>& container, int index)
 {
+    deliverPendingChanges();
     auto client = std::dynamic_pointer_cast<Client>(container);
     auto parent = std::dynamic_pointer_cast<Job>(container);
     if (!isLive(container) || (!client && !parent))
@@ -92,6 +94,7 @@ void ClientListViewController::insertNewJob(const std::shared_ptr<BaseObject>& c
 
 void ClientListViewController::insertNewJobInClient(const std::shared_ptr<Client>& client, int index)
 {
+    deliverPendingChanges();
     if (!isLive(client))
         return;
     // The invoice folder stays last.
@@ -116,6 +119,7 @@ void ClientListViewController::insertNewJobInClient(const std::shared_ptr<Client
 
 void ClientListViewController::insertNewJobInFolder(const std::shared_ptr<Job>& folder, int index)
 {
+    deliverPendingChanges();
     if (!isLive(folder))
         return;
     if (!folder->isJobFolder()) {
@@ -137,6 +141,7 @@ void ClientListViewController::insertNewJobInFolder(const std::shared_ptr<Job>& 
 
 void ClientListViewController::contextMenuNewClient()
 {
+    deliverPendingChanges();
     const auto item = itemAtRow(m_outlineView->rightClickedRow());
     auto client = item ? clientForItem(*item) : nullptr;
     int index = isLive(m_profile) ? m_profile->clients().count() : 0;
@@ -177,6 +182,7 @@ std::optional<Placement> placementForItem(const std::optional<QString>& item, bo
 
 void ClientListViewController::contextMenuNewJobFolder()
 {
+    deliverPendingChanges();
     const auto placement = placementForItem(itemAtRow(m_outlineView->rightClickedRow()), true);
     if (!placement)
         return;
@@ -188,6 +194,7 @@ void ClientListViewController::contextMenuNewJobFolder()
 
 void ClientListViewController::contextMenuNewJob()
 {
+    deliverPendingChanges();
     const auto placement = placementForItem(itemAtRow(m_outlineView->rightClickedRow()), false);
     if (!placement)
         return;

@@ -155,6 +155,7 @@ bool ClientListDragAndDrop::accept(const Drag& drag, const Target& target)
 
 void ClientListDragAndDrop::reorderClients(const QStringList& ids, int index)
 {
+    ClientListViewController::deliverPendingChanges();
     auto profile = m_controller.profile();
     if (!profile || profile->isInvalidated() || m_controller.isShowingArchive())
         return;
@@ -414,6 +415,8 @@ bool ClientListDragAndDrop::eventFilter(QObject* watched, QEvent* event)
         auto* drop = static_cast<QDropEvent*>(event);
         m_moves->end();
         setIndicator({});
+        // The target is read from rows that every earlier commit has reached.
+        ClientListViewController::deliverPendingChanges();
         const Drag drag = dragOf(drop->source(), drop->mimeData(), drop->modifiers());
         if (accept(drag, targetAt(drop->position().toPoint()))) {
             drop->setDropAction(drag.copy ? Qt::CopyAction : Qt::MoveAction);

@@ -23,6 +23,7 @@ void ClientListViewController::duplicateRow(int row, bool withTimingData)
 
 void ClientListViewController::duplicateJob(const std::shared_ptr<Job>& job, bool withTimingData)
 {
+    deliverPendingChanges();
     if (!isLive(job))
         return;
     const auto index = job->indexInParent();
@@ -52,6 +53,7 @@ void ClientListViewController::duplicateJob(const std::shared_ptr<Job>& job, boo
 
 void ClientListViewController::duplicateClient(const std::shared_ptr<Client>& client, bool withTimingData)
 {
+    deliverPendingChanges();
     auto owner = isLive(client) ? client->profile() : nullptr;
     if (!isLive(owner))
         return;

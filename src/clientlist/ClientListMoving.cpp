@@ -75,6 +75,7 @@ void ClientListViewController::updateMoveToMenuItems()
 
 void ClientListViewController::moveOrCopyToMenuChoice(QAction* item, bool copy)
 {
+    deliverPendingChanges();
     const auto row = itemAtRow(m_outlineView->rightClickedRow());
     auto job = row ? Job::objectWithID(*row) : nullptr;
     if (!job || !item || item->data().typeId() != QMetaType::QString)
@@ -93,6 +94,7 @@ void ClientListViewController::moveOrCopyToMenuChoice(QAction* item, bool copy)
 void ClientListViewController::moveOrCopyJob(const std::shared_ptr<Job>& job, const std::shared_ptr<Client>& client,
                                              const std::shared_ptr<Job>& folder, int index, bool copy, bool scrollToJob)
 {
+    deliverPendingChanges();
     auto sourceClient = isLive(job) ? job->client() : nullptr;
     if (!isLive(sourceClient) || !isLive(client))
         return;

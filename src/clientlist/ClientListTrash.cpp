@@ -94,6 +94,7 @@ void ClientListViewController::stopTimerIfInside(const BaseObject& object)
 
 void ClientListViewController::trashJob(const std::shared_ptr<Job>& job)
 {
+    deliverPendingChanges();
     if (!isLive(job))
         return;
     stopTimerIfInside(*job);
@@ -147,6 +148,7 @@ void ClientListViewController::selectJobNeighbour(const Client& client, const st
 
 void ClientListViewController::trashClient(const std::shared_ptr<Client>& client)
 {
+    deliverPendingChanges();
     if (!isLive(client))
         return;
     stopTimerIfInside(*client);
@@ -202,6 +204,7 @@ void ClientListViewController::registerDeleteUndo(const std::shared_ptr<BaseObje
 
 void ClientListViewController::undoDelete(const std::shared_ptr<BaseObject>& object, const QString& actionName)
 {
+    deliverPendingChanges();
     if (!isLive(object))
         return;
     auto job = std::dynamic_pointer_cast<Job>(object);

@@ -161,6 +161,11 @@ public:
     bool insertRow(const QString& containerID, int index, const QString& id);
     bool removeRow(const QString& containerID, int index);
 
+    // Delivers the change sets still queued (never inside a write). Every command calls it
+    // before it reads rows or writes: two commits from elsewhere that cancel out leave the rows
+    // looking current while their change sets would still land on top of the command's patch.
+    static void deliverPendingChanges();
+
     // ----- reload and stored state
     void reloadList();
     void restoreListState();

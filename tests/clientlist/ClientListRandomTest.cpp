@@ -5,8 +5,9 @@
 namespace tessary::test {
 namespace {
 
-// Random writes from elsewhere (often several before one delivery), random opening and closing,
-// group switches and reloads. Once everything is delivered every open row shows its live list
+// Random writes from elsewhere (often several before one delivery, pairs that cancel out among
+// them), sidebar commands right after them in the same turn, random opening and closing, group
+// switches and reloads. Once everything is delivered every open row shows its live list
 // and persistent indexes still name their ids; the item-model tester watches every step.
 class ClientListRandomTest : public SidebarTest, public ::testing::WithParamInterface<unsigned> {
 protected:
@@ -127,6 +128,47 @@ protected:
                 pickFrom(m_clients)->setName(QStringLiteral("client %1").arg(++m_made));
             }
         });
+    }
+
+    // Two commits whose effects cancel out: the rows look current while both change sets are
+    // still queued for the next command to meet.
+    void cancellingPair()
+    {
+        const auto jobs = allJobs();
+        const int kind = jobs.empty() ? 2 + pick(2) : pick(4);
+        if (kind == 0) {
+            auto job = pickFrom(jobs);
+            write([&] { job->moveToTrash(); });
+            write([&] { job->restoreFromTrash(); });
+        } else if (kind == 1) {
+            // Out to another list of its client and back to where it stood.
+            auto job = pickFrom(jobs);
+            auto client = job->client();
+            auto folder = job->parentJobFolder();
+            const bool archived = !folder && client->archivedJobs().contains(job);
+            auto home = folder ? folder->subJobs() : archived ? client->archivedJobs() : client->jobs();
+            auto away = folder || archived ? client->jobs() : client->archivedJobs();
+            const int index = home.indexOf(job);
+            write([&] {
+                home.removeAt(index);
+                away.append(job);
+                job->setParentJobFolder(nullptr);
+            });
+            write([&] {
+                away.removeAt(away.indexOf(job));
+                home.insert(index, job);
+                job->setParentJobFolder(folder);
+            });
+        } else if (kind == 2) {
+            auto client = pickFrom(m_clients);
+            write([&] { client->moveToTrash(); });
+            write([&] { client->restoreFromTrash(); });
+        } else if (m_profile->clients().count() > 1) {
+            const int from = pick(m_profile->clients().count());
+            const int to = pick(m_profile->clients().count());
+            write([&] { m_profile->clients().move(from, to); });
+            write([&] { m_profile->clients().move(to, from); });
+        }
     }
 
     // Several commits into one open row before they are delivered: each change set must be
@@ -271,6 +313,8 @@ TEST_P(ClientListRandomTest, OpenRowsFollowEveryWriteFromElsewhere)
             randomWrite();
         if (pick(3) == 0)
             burstIntoAnOpenRow();
+        if (pick(2) == 0)
+            cancellingPair();
         if (pick(2) == 0)
             randomCommand();
         if (pick(3) == 0) {
