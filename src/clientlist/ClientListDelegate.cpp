@@ -64,7 +64,8 @@ void paintSymbol(QPainter& painter, const QString& name, const QRect& box, int s
 } // namespace
 
 ClientListDelegate::ClientListDelegate(QTreeView* view, ClientListViewController* controller)
-    : QStyledItemDelegate(view), m_view(view), m_controller(controller), m_thumbnails(new ClientThumbnails(this))
+    : QStyledItemDelegate(view), m_view(view), m_viewport(view->viewport()), m_controller(controller),
+      m_thumbnails(new ClientThumbnails(this))
 {
     // Hovered rows show their invoice button.
     view->viewport()->setAttribute(Qt::WA_Hover);
@@ -250,7 +251,7 @@ void ClientListDelegate::paintJob(QPainter& painter, const QStyleOptionViewItem&
 
 bool ClientListDelegate::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_view->viewport())
+    if (watched != m_viewport)
         return QStyledItemDelegate::eventFilter(watched, event);
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)

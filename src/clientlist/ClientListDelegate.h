@@ -58,6 +58,9 @@ private:
     void repaintRows(const QString& id) const;
 
     QTreeView* m_view;
+    // Compared with what the filter watches without asking the view, which may be half destroyed
+    // while its open editors go.
+    QPointer<QWidget> m_viewport;
     QPointer<ClientListViewController> m_controller;
     ClientThumbnails* m_thumbnails;
     mutable QHash<QString, ClientListRowPainter*> m_rowPainters;

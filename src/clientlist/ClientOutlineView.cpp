@@ -21,6 +21,14 @@ ClientOutlineView::ClientOutlineView(QWidget* parent) : QTreeView(parent)
     setIndentation(branchIndentation);
 }
 
+ClientOutlineView::~ClientOutlineView()
+{
+    // The delegate filters the viewport's events; the viewport outlives this class's part of the
+    // teardown and still receives events, which would reach a half-destroyed view.
+    if (QAbstractItemDelegate* delegate = itemDelegate())
+        viewport()->removeEventFilter(delegate);
+}
+
 void ClientOutlineView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QTreeView::drawRow(painter, option, index);

@@ -14,6 +14,7 @@ class ClientOutlineView : public QTreeView {
     Q_OBJECT
 public:
     explicit ClientOutlineView(QWidget* parent = nullptr);
+    ~ClientOutlineView() override;
 
     QMenu* contextMenu() const { return m_contextMenu; }
     void setContextMenu(QMenu* menu);
