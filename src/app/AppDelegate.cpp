@@ -430,7 +430,8 @@ std::shared_ptr<Profile> AppDelegate::newProfile(db::Database& database)
 
 void AppDelegate::deleteProfile(std::shared_ptr<Profile> profile)
 {
-    if (!m_account || m_account->isInvalidated() || !profile || profile->isInvalidated())
+    // A profile already in the trash would get a second undo, and undoing both would list it twice.
+    if (!m_account || m_account->isInvalidated() || !profile || profile->isInvalidated() || profile->isTrashed())
         return;
     if (const std::optional<QString>& running = TimerInfo::shared().currentTimingItemID()) {
         std::shared_ptr<JobTimingItem> item = JobTimingItem::objectWithID(*running);

@@ -56,6 +56,13 @@ void CurrencyTextField::updateFormatter()
     redisplay();
 }
 
+void CurrencyTextField::setLocaleAndStyle(const QString& localeIdentifier, NumberFormatter::Style style)
+{
+    m_formatter.setLocaleIdentifier(localeIdentifier);
+    m_formatter.setStyle(style);
+    redisplay();
+}
+
 void CurrencyTextField::setValue(std::optional<Decimal> value)
 {
     m_value = value;

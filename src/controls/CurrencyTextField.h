@@ -25,6 +25,8 @@ public:
     void setClient(const std::shared_ptr<Client>& client);
     // Applies the client's region and currency style; nothing without a live client.
     void updateFormatter();
+    // For a field bound to no client: formats and reads by this region and currency style.
+    void setLocaleAndStyle(const QString& localeIdentifier, NumberFormatter::Style style);
 
     // None while the field is empty.
     std::optional<Decimal> value() const { return m_value; }

@@ -195,7 +195,7 @@ void SettingsPane::observeLater(const std::shared_ptr<BaseObject>& object, std::
                     qWarning().noquote() << QString(ControlKeys::observationErrorPrefix) + change.error;
                     break;
                 case db::ObjectChange::Kind::Change:
-                    pane->refill();
+                    pane->objectChanged(change);
                     break;
                 case db::ObjectChange::Kind::Deleted:
                     pane->objectDeleted();

@@ -80,6 +80,8 @@ protected:
     // object is observed; a change refills the pane, a deletion takes the object away.
     void observeLater(const std::shared_ptr<BaseObject>& object, std::function<void()> prepare);
     virtual void refill() = 0;
+    // A change of the observed object; refills unless the pane applies some fields directly.
+    virtual void objectChanged(const db::ObjectChange&) { refill(); }
     virtual void objectDeleted() = 0;
 
     bool event(QEvent* event) override;

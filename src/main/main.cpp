@@ -11,6 +11,7 @@
 #include "app/StopAlert.h"
 #include "app/SingleInstance.h"
 #include "clientlist/ClientListViewController.h"
+#include "details/DetailsScenes.h"
 #include "import/Tessary3Importer.h"
 #include "invoicing/InvoicingScenes.h"
 #include "jobitems/JobItemsScenes.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
     // Each view library registers its scenes here, before anything can ask for one.
     registerDetailScenes(SceneRegistry::shared());
     registerJobItemsScenes(SceneRegistry::shared());
+    registerDetailsScenes(SceneRegistry::shared());
     SceneRegistry::shared().registerScene(QString(TimerKeys::idleTimeStoryboard),
                                           QString(TimerKeys::idleTimeWindowIdentifier),
                                           [](QWidget* parent) -> QWidget* { return new IdleTimeScene(parent); });

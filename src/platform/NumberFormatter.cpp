@@ -147,6 +147,10 @@ void NumberFormatter::rebuild() const
     m_format.reset(opened ? unum_clone(opened, &status) : nullptr);
     if (U_FAILURE(status))
         m_format.reset();
+    if (m_format && m_settings.fractionDigits) {
+        unum_setAttribute(m_format.get(), UNUM_MIN_FRACTION_DIGITS, *m_settings.fractionDigits);
+        unum_setAttribute(m_format.get(), UNUM_MAX_FRACTION_DIGITS, *m_settings.fractionDigits);
+    }
 }
 
 QString NumberFormatter::format(const Decimal& number) const

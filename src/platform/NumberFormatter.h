@@ -26,6 +26,9 @@ public:
     void setLocaleIdentifier(const QString& identifier) { m_settings.localeIdentifier = identifier; }
     Style style() const { return m_settings.style; }
     void setStyle(Style style) { m_settings.style = style; }
+    // Exactly this many fraction digits; none leaves the style's own.
+    std::optional<int> fractionDigits() const { return m_settings.fractionDigits; }
+    void setFractionDigits(std::optional<int> digits) { m_settings.fractionDigits = digits; }
 
     // Empty when ICU cannot format the number with these settings.
     QString format(const Decimal& number) const;
@@ -38,6 +41,7 @@ private:
     struct Settings {
         QString localeIdentifier;
         Style style = Style::Decimal;
+        std::optional<int> fractionDigits;
         bool operator==(const Settings&) const = default;
     };
     struct Closer {

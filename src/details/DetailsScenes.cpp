@@ -1,0 +1,17 @@
+#include "details/DetailsScenes.h"
+#include "app/AppKeys.h"
+#include "app/SceneRegistry.h"
+#include "details/ClientDetailViewController.h"
+#include "details/ProfileDetailViewController.h"
+
+namespace tessary {
+
+void registerDetailsScenes(SceneRegistry& registry)
+{
+    registry.registerScene(QString(AppKeys::clientDetailStoryboard), QString(AppKeys::clientDetailIdentifier),
+                           [](QWidget* parent) { return new ClientDetailViewController(parent); });
+    registry.registerScene(QString(AppKeys::profileDetailStoryboard), QString(AppKeys::profileDetailIdentifier),
+                           [](QWidget* parent) { return new ProfileDetailViewController(parent); });
+}
+
+} // namespace tessary
