@@ -1,4 +1,6 @@
 #include "TimerSession.h"
+#include "model/JobItem.h"
+#include "model/JobTimingItem.h"
 #include <QDateTime>
 #include <QThread>
 #include <cmath>
@@ -90,4 +92,49 @@ TEST(Durability, ATickAfterAPauseCatchesUpTheMinuteItMissed)
     const TimerSession::Stored stored = timer.readStored();
     expectConsistent(stored);
     EXPECT_EQ(stored.duration, 120.0);
+}
+
+// At first launch the outline selects "New Job Item"; a click on it and Space must time it, not
+// open its title to be typed over.
+TEST(Durability, AtFirstLaunchAClickOnTheItemThenSpaceTimesItAndKeepsItsTitle)
+{
+    E2eSession session;
+    ASSERT_TRUE(session.isReady()) << qPrintable(session.error());
+    QProcess& app = session.launch();
+    ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(app));
+    QThread::msleep(1000);
+    const auto click = [&](int x, int y) {
+        bool moved = false, clicked = false;
+        session.xdotool({"mousemove", QString::number(x), QString::number(y)}, &moved);
+        session.xdotool({"click", "1"}, &clicked);
+        QThread::msleep(800);
+        return moved && clicked;
+    };
+    ASSERT_TRUE(click(95, 130)) << "the sidebar's \"New Job\"";
+    ASSERT_TRUE(click(400, 93)) << "the outline's \"New Job Item\"";
+    // Longer than a double click takes, so that an editor a click opens late would be open.
+    QThread::msleep(1000);
+    bool typed = false;
+    session.xdotool({"key", "--clearmodifiers", "space"}, &typed);
+    ASSERT_TRUE(typed);
+    const Date started(QDateTime::currentMSecsSinceEpoch() / 1000.0);
+    QThread::msleep(3000);
+    keepScreenshot(session.grabScreen(), QStringLiteral("tessary-first-launch-timing.png"));
+    QThread::msleep(62000);
+    session.xdotool({"key", "--clearmodifiers", "space"}, &typed);
+    ASSERT_TRUE(typed);
+    QThread::msleep(500);
+    ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(app));
+
+    db::OpenResult opened = session.openDatabase();
+    ASSERT_TRUE(opened.database) << qPrintable(opened.error);
+    const auto items = opened.database->allObjects(JobItem::schema());
+    ASSERT_EQ(items.size(), 1u);
+    const auto item = std::static_pointer_cast<JobItem>(items.front());
+    EXPECT_EQ(item->title(), QStringLiteral("New Job Item"));
+    ASSERT_EQ(item->timingItems().count(), 1);
+    const auto stretch = item->timingItems().first();
+    EXPECT_GE(stretch->duration(), 60.0);
+    EXPECT_LE(stretch->duration(), 68.0);
+    EXPECT_NEAR(stretch->startDate().secondsSince1970(), started.secondsSince1970(), 2.0);
 }
