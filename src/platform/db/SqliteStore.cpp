@@ -2,6 +2,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Utf8Text.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QStringEncoder>
 #include <QStringList>
@@ -123,22 +124,25 @@ SqliteStore::~SqliteStore()
 std::unique_ptr<SqliteStore> SqliteStore::open(const QString& path, QString* error)
 {
     std::unique_ptr<SqliteStore> store(new SqliteStore);
+    store->m_path = QFileInfo(path).absoluteFilePath();
     store->m_isNew = !QFile::exists(path);
     if (store->m_isNew && !createPrivateFile(path)) {
         *error = QStringLiteral("The database file %1 cannot be created.").arg(path);
         return nullptr;
     }
-    const QByteArray native = QFile::encodeName(path);
-    if (sqlite3_open_v2(native.constData(), &store->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK) {
-        *error = QStringLiteral("The database file %1 cannot be opened: %2")
-                     .arg(path, store->m_db ? sqliteMessage(store->m_db) : QStringLiteral("out of memory"));
+    // Judged through a read-only connection, so a refused file gains no log beside it. With no
+    // log there, nothing can be pending outside the file, and SQLite is told so: otherwise even a
+    // read-only connection creates the log of a file in WAL mode. A write interrupted in
+    // rollback-journal mode must be rolled back before the file can be read at all.
+    bool opened;
+    if (QFile::exists(path + QStringLiteral("-journal")))
+        opened = store->connect(SQLITE_OPEN_READWRITE, "mode=rw", error);
+    else
+        opened = store->connect(SQLITE_OPEN_READONLY,
+                                QFile::exists(path + QStringLiteral("-wal")) ? "mode=ro" : "immutable=1", error);
+    if (!opened)
         return nullptr;
-    }
-    sqlite3_extended_result_codes(store->m_db, 1);
-    sqlite3_busy_timeout(store->m_db, 2000);
-    // Until the file is accepted, closing must not fold its log into it: a refused file and its
-    // log stay exactly as they were.
+    // Closing must not fold the log into the file: a refused file and its log stay exactly as they were.
     sqlite3_db_config(store->m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     // The check reads only; a damaged file is reported and left exactly as it is.
@@ -215,9 +219,29 @@ bool SqliteStore::copyTo(const QString& path, QString* error)
     return ok;
 }
 
+bool SqliteStore::connect(int access, const char* query, QString* error)
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    // A URI, so the query applies; the path's own characters are escaped.
+    const QByteArray uri = "file:" + QFile::encodeName(m_path).toPercentEncoding("/") + '?' + query;
+    if (sqlite3_open_v2(uri.constData(), &m_db, access | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        *error = QStringLiteral("The database file %1 cannot be opened: %2")
+                     .arg(m_path, m_db ? sqliteMessage(m_db) : QStringLiteral("out of memory"));
+        return false;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 2000);
+    return true;
+}
+
 bool SqliteStore::prepare(const std::vector<const ClassSchema*>& classes, uint64_t version, QString* error)
 {
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // The file was accepted: from here on it is written.
+    if (!connect(SQLITE_OPEN_READWRITE, "mode=rw", error))
+        return false;
     // The pragma answers with the mode it could set; durability rests on the log.
     sqlite3_stmt* journal = nullptr;
     QString mode;

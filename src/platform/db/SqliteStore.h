@@ -19,13 +19,14 @@ class SqliteStore {
 public:
     ~SqliteStore();
 
-    // Opens an existing file or creates a new one, and checks it without changing it.
+    // Opens an existing file or creates a new one, and checks it read-only, without changing it.
     static std::unique_ptr<SqliteStore> open(const QString& path, QString* error);
 
     bool isNew() const { return m_isNew; }
     uint64_t storedVersion() const { return m_storedVersion; }
     bool copyTo(const QString& path, QString* error);
-    // Creates missing tables and columns, switches to WAL with full sync and stores the version.
+    // Reopens the accepted file for writing, creates missing tables and columns, switches to WAL
+    // with full sync and stores the version.
     bool prepare(const std::vector<const ClassSchema*>& classes, uint64_t version, QString* error);
     // Stores the schema version in a transaction of its own.
     bool storeVersion(uint64_t version, QString* error);
@@ -64,6 +65,8 @@ private:
         std::vector<sqlite3_stmt*> listInsert;
     };
     SqliteStore() = default;
+    // Opens m_path with the access flags and URI query, closing any earlier connection.
+    bool connect(int access, const char* query, QString* error);
     bool exec(const QString& sql, QString* error = nullptr);
     bool writeVersion(uint64_t version, QString* error);
     sqlite3_stmt* prepareStatement(const QString& sql);
@@ -72,6 +75,7 @@ private:
     bool step(sqlite3_stmt* statement);
     bool insertListRows(const Object& owner, int field);
 
+    QString m_path;
     sqlite3* m_db = nullptr;
     bool m_isNew = false;
     bool m_failWrites = false;

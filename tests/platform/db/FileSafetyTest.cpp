@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <map>
 #include <csignal>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -19,6 +20,26 @@ QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file in the database's folder with its bytes, but for the kernel lock file an opener may add.
+std::map<std::string, std::string> folderContents(const QString& databasePath)
+{
+    const QDir folder = QFileInfo(databasePath).absoluteDir();
+    std::map<std::string, std::string> contents;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (name != QFileInfo(databasePath).fileName() + QStringLiteral(".lock"))
+            contents[name.toStdString()] = fileBytes(folder.filePath(name)).toStdString();
+    }
+    return contents;
+}
+
+std::vector<std::string> names(const std::map<std::string, std::string>& contents)
+{
+    std::vector<std::string> result;
+    for (const auto& entry : contents)
+        result.push_back(entry.first);
+    return result;
 }
 
 QString createDatabase(uint64_t version, int dogs = 1)
@@ -142,15 +163,27 @@ TEST(DatabaseFileTest, NewerDamagedOrForeignFilesAreRefusedUntouched)
              return path;
          },
          "another program"},
+        {"another program's in WAL mode",
+         [] {
+             const QString path = test::freshFolder() + QStringLiteral("/default.sqlite");
+             sqlite3* db = nullptr;
+             sqlite3_open(path.toUtf8().constData(), &db);
+             sqlite3_exec(db, "PRAGMA journal_mode = WAL; CREATE TABLE notes(text)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+             return path;
+         },
+         "another program"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = c.make();
-        const QByteArray before = fileBytes(path);
+        const auto before = folderContents(path);
         OpenResult result = Database::open(test::testConfiguration(path, 4));
         EXPECT_FALSE(result.database);
         EXPECT_TRUE(result.error.contains(QLatin1String(c.message))) << result.error.toStdString();
-        EXPECT_EQ(fileBytes(path), before);
+        const auto after = folderContents(path);
+        EXPECT_EQ(names(after), names(before)); // no log or index beside it either
+        EXPECT_TRUE(after == before);
     }
 }
 
@@ -201,7 +234,49 @@ TEST(DatabaseFileTest, ARefusedFileAndItsLogStayByteForByte)
         EXPECT_TRUE(result.error.contains(QLatin1String(c.message))) << result.error.toStdString();
         EXPECT_EQ(fileBytes(path), before);
         EXPECT_EQ(fileBytes(log), logBefore);
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
     }
+}
+
+TEST(DatabaseFileTest, AWriteInterruptedInRollbackJournalModeIsRolledBack)
+{
+    const QString path = createDatabase(1);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Killed with its changes spilt into the file and the journal still there to undo them.
+        sqlite3* db = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &db);
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 1; CREATE TABLE spill(x); BEGIN; "
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                     "INSERT INTO spill SELECT randomblob(1000) FROM n; DELETE FROM tessary_metadata",
+                     nullptr, nullptr, nullptr);
+        _exit(QFile::exists(path + QStringLiteral("-journal")) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    OpenResult result = Database::open(test::testConfiguration(path));
+    ASSERT_TRUE(result.database) << result.error.toStdString();
+    EXPECT_EQ(result.database->objects<Dog>().count(), 1);
+}
+
+TEST(DatabaseFileTest, AFolderNamedWithUriCharactersHoldsItsDatabase)
+{
+    const QString parent = test::freshFolder();
+    const QString folder = parent + QStringLiteral("/a%20b?c#d");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/default.sqlite");
+    {
+        OpenResult result = Database::open(test::testConfiguration(path));
+        ASSERT_TRUE(result.database) << result.error.toStdString();
+        result.database->write([&] { result.database->add(std::make_shared<Dog>(QStringLiteral("Rex"))); });
+    }
+    OpenResult reopened = Database::open(test::testConfiguration(path));
+    ASSERT_TRUE(reopened.database) << reopened.error.toStdString();
+    EXPECT_EQ(reopened.database->objects<Dog>().count(), 1);
+    EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("a%20b?c#d")});
 }
 
 TEST(DatabaseFileTest, OnlyOneOpenerAtATime)
