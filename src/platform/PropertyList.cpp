@@ -289,6 +289,9 @@ plist_t newDateNode(double secondsSinceReference)
     return node;
 }
 
+// Archive references hold 32 bits, in either form.
+constexpr quint64 maxUid = std::numeric_limits<uint32_t>::max();
+
 // Turns libplist's tree into values, checking the limits again on what it actually built.
 class TreeReader {
 public:
@@ -339,6 +342,8 @@ public:
         case PLIST_UID: {
             uint64_t value = 0;
             plist_get_uid_val(node, &value);
+            if (value > maxUid)
+                return fail(damagedMessage());
             return PropertyList(PropertyList::Uid{value});
         }
         case PLIST_ARRAY:
@@ -408,14 +413,12 @@ private:
             entries.insert_or_assign(name, std::move(*value));
         }
         std::free(iterator);
-        // XML has no UID element; keyed archives written as XML carry {"CF$UID": n} instead.
+        // XML has no UID element; keyed archives written as XML carry {"CF$UID": n} instead. A
+        // number no reference can hold leaves it an ordinary dictionary, as its binary form reads.
         if (m_fromXml && entries.size() == 1 && entries.begin()->first == QLatin1String("CF$UID")) {
-            if (const std::optional<qint64> uid = entries.begin()->second.integer()) {
-                // The binary form holds 32 bits at most; anything else is no reference.
-                if (*uid < 0 || *uid > qint64(std::numeric_limits<uint32_t>::max()))
-                    return fail(damagedMessage());
+            const std::optional<qint64> uid = entries.begin()->second.integer();
+            if (uid && *uid >= 0 && quint64(*uid) <= maxUid)
                 return PropertyList(PropertyList::Uid{static_cast<std::uint64_t>(*uid)});
-            }
         }
         return PropertyList(std::move(entries));
     }

@@ -73,6 +73,7 @@ public:
 
     QByteArray toBinary() const;
     // XML keeps dates to the second only, and writes a Uid as a "CF$UID" dictionary, which read() turns back.
+    // A Uid holds 32 bits: a larger one is refused from binary, and its XML dictionary stays a dictionary.
     QByteArray toXml() const;
 
     // Same content; reals and dates are equal when both are NaN, so a read value equals its round trip.

@@ -1,6 +1,7 @@
 #include "platform/PropertyListXmlCheck.h"
 #include "platform/PropertyListMessages.h"
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -135,6 +136,82 @@ private:
     }
 };
 
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view withoutLeadingSpace(std::string_view text)
+{
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    return text;
+}
+
+// Attributes as XML spells them, each after white space: name="value" or name='value'.
+bool wellFormedAttributes(std::string_view text)
+{
+    for (;;) {
+        const std::string_view rest = withoutLeadingSpace(text);
+        if (rest.empty())
+            return true;
+        if (rest.size() == text.size())
+            return false; // no space before the attribute
+        const auto nameEnd = std::find_if(rest.begin(), rest.end(), [](char c) {
+            return !(std::isalnum(uchar(c)) || c == '_' || c == ':' || c == '-' || c == '.');
+        });
+        if (nameEnd == rest.begin() || std::isdigit(uchar(rest.front())))
+            return false;
+        std::string_view value = withoutLeadingSpace(rest.substr(size_t(nameEnd - rest.begin())));
+        if (value.empty() || value.front() != '=')
+            return false;
+        value = withoutLeadingSpace(value.substr(1));
+        if (value.empty() || (value.front() != '"' && value.front() != '\''))
+            return false;
+        const size_t close = value.find(value.front(), 1);
+        if (close == std::string_view::npos || value.substr(1, close - 1).find('<') != std::string_view::npos)
+            return false;
+        text = value.substr(close + 1);
+    }
+}
+
+// What lies between a tag's angle brackets: libplist skips whatever follows an element's name, so
+// only the root element may carry attributes and everything else is refused.
+bool wellFormedTag(std::string_view inside, std::string_view name)
+{
+    const bool closing = inside.starts_with('/');
+    std::string_view rest = inside.substr(closing ? name.size() + 1 : name.size());
+    if (!closing && rest.ends_with('/'))
+        rest.remove_suffix(1);
+    if (!closing && name == "plist")
+        return wellFormedAttributes(rest);
+    return withoutLeadingSpace(rest).empty();
+}
+
+// Numeric character references name a character: libplist writes a surrogate's half as bytes
+// that are no UTF-8. The rest it refuses itself, named references included.
+bool validReferences(std::string_view text)
+{
+    for (size_t at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 2)) {
+        std::string_view digits = text.substr(at + 2);
+        const bool hex = digits.starts_with('x');
+        if (hex)
+            digits.remove_prefix(1);
+        const size_t end = digits.find(';');
+        if (end == 0 || end == std::string_view::npos || end > 8)
+            return false;
+        char32_t code = 0;
+        for (char c : digits.substr(0, end)) {
+            const int digit = std::isdigit(uchar(c)) ? c - '0'
+                : hex && std::isxdigit(uchar(c))     ? std::tolower(uchar(c)) - 'a' + 10
+                                                     : -1;
+            if (digit < 0)
+                return false;
+            code = code * (hex ? 16 : 10) + char32_t(digit);
+        }
+        if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // Bounds an XML property list's element nesting and count before libplist parses it: libplist
@@ -143,6 +220,10 @@ private:
 
 QString checkXml(const QByteArray& bytes, const PropertyList::Limits& limits)
 {
+    // XML is UTF-8 unless it says otherwise, and libplist reads no other encoding: bytes that
+    // are no UTF-8 would reach strings and keys as they are.
+    if (!bytes.isValidUtf8())
+        return QStringLiteral("The property list is not UTF-8 text.");
     const char* position = bytes.constData();
     const char* const end = position + bytes.size();
     const auto skipPast = [&](const char* from, const char* terminator) -> const char* {
@@ -171,6 +252,8 @@ QString checkXml(const QByteArray& bytes, const PropertyList::Limits& limits)
         const char* tag = static_cast<const char*>(std::memchr(position, '<', size_t(end - position)));
         if (!tag)
             break;
+        if (!validReferences(std::string_view(position, size_t(tag - position))))
+            return damagedMessage();
         const char* next = nullptr;
         if (startsWith(tag, "<!--"))
             next = skipPast(tag + 4, "-->");
@@ -182,6 +265,14 @@ QString checkXml(const QByteArray& bytes, const PropertyList::Limits& limits)
             next = skipPast(tag + 1, ">");
         if (!next)
             return damagedMessage();
+        const bool markup = startsWith(tag, "<!") || startsWith(tag, "<?");
+        const char* nameStart = tag + (startsWith(tag, "</") ? 2 : 1);
+        const char* nameEnd = nameStart;
+        while (nameEnd < next && !std::strchr(" \t\r\n/>", *nameEnd))
+            ++nameEnd;
+        const std::string_view name(nameStart, size_t(nameEnd - nameStart));
+        if (!markup && !wellFormedTag(std::string_view(tag + 1, size_t(next - tag - 2)), name))
+            return damagedMessage();
         if (startsWith(tag, "</")) {
             if (--depth < 0 || open.empty())
                 return damagedMessage();
@@ -189,16 +280,12 @@ QString checkXml(const QByteArray& bytes, const PropertyList::Limits& limits)
             if (open.back() == Open::DictionaryValue)
                 return damagedMessage();
             open.pop_back();
-        } else if (!startsWith(tag, "<!") && !startsWith(tag, "<?")) {
+        } else if (!markup) {
             const bool selfClosing = next - tag >= 3 && next[-2] == '/';
             if (!startsWith(tag, "<plist") && ++nodes > limits.maxNodes)
                 return tooLargeMessage(limits.maxNodes);
             if (!selfClosing && ++depth > maxElementDepth)
                 return tooDeepMessage(limits.maxDepth);
-            const char* nameEnd = tag + 1;
-            while (nameEnd < next && !std::strchr(" \t\r\n/>", *nameEnd))
-                ++nameEnd;
-            const std::string_view name(tag + 1, size_t(nameEnd - tag - 1));
             if (!open.empty() && open.back() != Open::Other) {
                 const bool isKey = name == "key";
                 if (isKey != (open.back() == Open::DictionaryKey))
@@ -216,6 +303,8 @@ QString checkXml(const QByteArray& bytes, const PropertyList::Limits& limits)
         }
         position = next;
     }
+    if (position < end && !validReferences(std::string_view(position, size_t(end - position))))
+        return damagedMessage();
     return {};
 }
 

@@ -264,15 +264,101 @@ TEST(PropertyListTest, XmlWritesNegativeZeroAndEarlyDatesExactly)
     EXPECT_EQ(read->array()->at(4), PropertyList(-1.5e300));
 }
 
-TEST(PropertyListTest, ArchiveReferencesBeyond32BitsAreRefused)
+TEST(PropertyListTest, ArchiveReferencesHold32BitsInEitherForm)
 {
-    const auto uid = [](const char* number) {
+    const auto xmlUid = [](const char* number) {
         return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CF$UID</key><integer>" + QByteArray(number)
                + "</integer></dict></plist>";
     };
-    EXPECT_EQ(PropertyList::read(uid("4294967295")), PropertyList(PropertyList::Uid{4294967295u}));
-    EXPECT_FALSE(PropertyList::read(uid("4294967296")));
-    EXPECT_FALSE(PropertyList::read(uid("-1")));
+    const auto binaryUid = [](quint64 value, int size) {
+        QByteArray object(1, char(0x80 | (size - 1)));
+        appendBigEndian(object, value, size);
+        return binaryList({object});
+    };
+    const PropertyList largest = PropertyList::Uid{4294967295u};
+    const PropertyList beyond = Dictionary{{"CF$UID", Q_INT64_C(4294967296)}};
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        std::optional<PropertyList> value; // none: refused
+    } cases[] = {
+        {"largest binary reference", binaryUid(4294967295u, 4), largest},
+        {"largest binary reference in eight bytes", binaryUid(4294967295u, 8), largest},
+        {"binary reference beyond 32 bits", binaryUid(4294967296u, 8), std::nullopt},
+        {"largest XML reference", xmlUid("4294967295"), largest},
+        {"XML reference beyond 32 bits", xmlUid("4294967296"), beyond},
+        {"negative XML reference", xmlUid("-1"), PropertyList(Dictionary{{"CF$UID", -1}})},
+        {"binary dictionary beyond 32 bits", beyond.toBinary(), beyond},
+        {"XML dictionary beyond 32 bits", beyond.toXml(), beyond},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(PropertyList::read(entry.bytes), entry.value);
+    }
+}
+
+// A whole XML property list around one value; the root element as given.
+QByteArray xmlDocument(const QByteArray& root, const QByteArray& value)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + root + value + "</plist>";
+}
+
+TEST(PropertyListTest, XmlThatIsNotWellFormedIsRefused)
+{
+    const QByteArray root = "<plist version=\"1.0\">";
+    const struct {
+        const char* name;
+        QByteArray xml;
+    } cases[] = {
+        {"byte that is no UTF-8", xmlDocument(root, "<string>caf\xe9</string>")},
+        {"overlong encoding", xmlDocument(root, "<string>\xc0\xaf</string>")},
+        {"encoded surrogate", xmlDocument(root, "<string>\xed\xa0\x80</string>")},
+        {"sequence cut short", xmlDocument(root, "<string>\xe2\x82</string>")},
+        {"key that is no UTF-8", xmlDocument(root, "<dict><key>\xff</key><true/></dict>")},
+        {"comment that is no UTF-8", xmlDocument(root, "<!-- \xff --><true/>")},
+        {"reference to a high surrogate", xmlDocument(root, "<string>&#xD800;</string>")},
+        {"reference to a low surrogate", xmlDocument(root, "<string>a&#xdfff;</string>")},
+        {"decimal reference to a surrogate", xmlDocument(root, "<dict><key>&#55296;</key><true/></dict>")},
+        {"reference beyond Unicode", xmlDocument(root, "<string>&#x110000;</string>")},
+        {"reference to NUL", xmlDocument(root, "<string>&#0;</string>")},
+        {"attributes on a value", xmlDocument(root, "<string x=\"1\" y>t</string>")},
+        {"attribute on a dictionary", xmlDocument(root, "<dict foo><key>a</key><true/></dict>")},
+        {"attribute on an empty element", xmlDocument(root, "<true foo/>")},
+        {"attribute on data", xmlDocument(root, "<data foo=\"bar\">AA==</data>")},
+        {"attribute on a closing tag", xmlDocument(root, "<string>t</string foo>")},
+        {"root attribute without a name", xmlDocument("<plist version=\"1.0\" garbage \"\">", "<true/>")},
+        {"root attribute without quotes", xmlDocument("<plist version=1.0>", "<true/>")},
+        {"root attributes run together", xmlDocument("<plist version=\"1.0\"x=\"y\">", "<true/>")},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        QString error;
+        EXPECT_FALSE(PropertyList::read(entry.xml, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+
+    const struct {
+        const char* name;
+        QByteArray xml;
+        PropertyList value;
+    } readable[] = {
+        {"UTF-8 text", xmlDocument(root, "<string>caf\xc3\xa9 \xf0\x9f\x98\x80</string>"),
+         QStringLiteral(u"caf\u00e9 \U0001F600")},
+        {"references", xmlDocument(root, "<string>&#65;&#x42;&#x1F600;&amp;</string>"), QStringLiteral(u"AB\U0001F600&")},
+        {"space inside tags", xmlDocument(root, "<string >a</string\n>"), "a"},
+        {"root attributes in either quotes",
+         xmlDocument("<plist version='1.0' xmlns:x = \"y\" >", "<true/>"), true},
+        {"root without attributes", xmlDocument("<plist>", "<true/>"), true},
+        {"references in a CDATA section stay text", xmlDocument(root, "<string><![CDATA[&#xD800;]]></string>"),
+         "&#xD800;"},
+    };
+    for (const auto& entry : readable) {
+        SCOPED_TRACE(entry.name);
+        QString error;
+        const auto read = PropertyList::read(entry.xml, &error);
+        ASSERT_TRUE(read) << error.toStdString();
+        EXPECT_EQ(*read, entry.value);
+    }
 }
 
 TEST(PropertyListTest, BinaryObjectTablesLongerThanTheNodeLimitAreRefused)
