@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <cstdio>
+#include <limits>
 
 namespace tessary {
 
@@ -23,14 +24,17 @@ bool isValidImageFile(const QString& path, bool vector)
     return reader.canRead();
 }
 
-// The whole of a file; none when it cannot be read.
-std::optional<QByteArray> fileBytes(const QString& path)
+// A PDF picture is stored whole: its file may take no more memory than a decoded picture.
+constexpr qint64 vectorImageByteLimit = qint64(imageAllocationLimitMegabytes) * 1024 * 1024;
+
+// The whole of a file; none when it cannot be read or holds more than the limit.
+std::optional<QByteArray> fileBytes(const QString& path, qint64 limit = std::numeric_limits<qint64>::max())
 {
     QFile input(path);
-    if (!input.open(QIODevice::ReadOnly))
+    if (!input.open(QIODevice::ReadOnly) || input.size() > limit)
         return std::nullopt;
     QByteArray bytes = input.readAll();
-    if (input.error() != QFileDevice::NoError)
+    if (input.error() != QFileDevice::NoError || bytes.size() > limit)
         return std::nullopt;
     return bytes;
 }
@@ -135,10 +139,13 @@ void StoredImage::setImage(const QImage& image, bool large)
 
 void StoredImage::setVectorImage(const QString& file)
 {
+    // Too large a file is refused before the PDF reader opens it.
+    if (QFileInfo(file).size() > vectorImageByteLimit)
+        return;
     const auto size = pdfPointSize(file);
     if (!size)
         return;
-    replaceFile(fileBytes(file), true, *size);
+    replaceFile(fileBytes(file, vectorImageByteLimit), true, *size);
 }
 
 void StoredImage::setImageFromFile(const QString& file, bool large)

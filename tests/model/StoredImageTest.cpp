@@ -232,6 +232,62 @@ TEST_F(StoredImageTest, ADamagedReplacementLeavesThePreviousPicture)
     EXPECT_TRUE(QFile::exists(image.fileURL()));
 }
 
+// A one-page PDF of 50 × 60 points holding an unused stream of `padding` zero bytes, left as a
+// hole in the file so that a large one costs no disk.
+QString paddedPdfFile(const QString& path, qint64 padding)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    std::vector<qint64> offsets;
+    const auto object = [&](const QByteArray& body) {
+        offsets.push_back(file.pos());
+        file.write(QByteArray::number(qsizetype(offsets.size())) + " 0 obj " + body + " endobj\n");
+    };
+    file.write("%PDF-1.4\n");
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 50 60] >>");
+    offsets.push_back(file.pos());
+    file.write("4 0 obj << /Length " + QByteArray::number(padding) + " >> stream\n");
+    file.seek(file.pos() + padding);
+    file.write("\nendstream endobj\n");
+    const qint64 table = file.pos();
+    file.write("xref\n0 5\n0000000000 65535 f \n");
+    for (qint64 offset : offsets)
+        file.write(QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n");
+    file.write("trailer << /Size 5 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n");
+    return path;
+}
+
+TEST_F(StoredImageTest, APdfPictureLargerThanTheImageMemoryLimitIsRefused)
+{
+    const qint64 limit = qint64(imageAllocationLimitMegabytes) * 1024 * 1024;
+    const struct {
+        const char* name;
+        qint64 padding;
+        bool stored;
+    } cases[] = {
+        {"small", 1024, true},
+        {"beyond the limit", limit, false},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const QString pdf = paddedPdfFile(m_folder + QStringLiteral("/%1.pdf").arg(entry.padding), entry.padding);
+        ASSERT_EQ(pdfPointSize(pdf), QSizeF(50, 60)); // a readable document either way
+        StoredImage image;
+        image.setImage(filledImage(20, 10), false);
+        const QString before = image.fileURL();
+        image.setVectorImage(pdf);
+        EXPECT_EQ(image.isVectorImage(), entry.stored);
+        EXPECT_EQ(image.fileURL() != before, entry.stored);
+        EXPECT_TRUE(QFile::exists(image.fileURL()));
+        if (entry.stored) {
+            EXPECT_EQ(QFile(image.fileURL()).size(), QFile(pdf).size());
+        }
+        QFile::remove(pdf);
+    }
+}
+
 TEST_F(StoredImageTest, DecodingRefusesImagesBeyondTheAllocationLimit)
 {
     const QString huge = writeFile(m_folder + QStringLiteral("/huge.png"), pngClaiming(30000, 30000));
