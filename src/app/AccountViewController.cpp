@@ -13,7 +13,6 @@
 #include "platform/MainQueue.h"
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QRunnable>
 #include <QScreen>
@@ -135,20 +134,14 @@ void AccountViewController::updateThumbnail()
     const QString imageUUID = record->imageUUID();
     QPointer<AccountViewController> self(this);
     QThreadPool::globalInstance()->start([self, file, profileID, imageUUID] {
-        QImageReader reader(file);
-        reader.setAutoTransform(true);
-        QImage image = reader.read();
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, image, profileID, imageUUID] {
-                if (!self || !self->m_profile || self->m_profile->isInvalidated() || self->m_profile->id() != profileID)
-                    return;
-                const auto current = self->m_profile->profileImage();
-                if (!current || current->imageUUID() != imageUUID)
-                    return;
-                self->m_thumbnailButton->setPicture(image);
-            },
-            Qt::QueuedConnection);
+        StoredImage::loadImage(file, [self, profileID, imageUUID](const QImage& image) {
+            if (!self || !self->m_profile || self->m_profile->isInvalidated() || self->m_profile->id() != profileID)
+                return;
+            const auto current = self->m_profile->profileImage();
+            if (!current || current->imageUUID() != imageUUID)
+                return;
+            self->m_thumbnailButton->setPicture(image);
+        });
     });
 }
 

@@ -4,6 +4,9 @@
 #include "app/AccountThumbnailButton.h"
 #include "app/AccountViewController.h"
 #include "model/StoredImage.h"
+#include "support/TestEnvironment.h"
+#include <QPainter>
+#include <QPdfWriter>
 #include <QThreadPool>
 
 namespace tessary::test {
@@ -64,6 +67,43 @@ TEST_F(AccountViewControllerTest, ThePictureFollowsTheProfileAndItsFile)
     database().write([&] { m_profile->setName(QStringLiteral("Renamed")); });
     settle();
     EXPECT_EQ(shownColour(), QColor());
+}
+
+// A one-page PDF of 40 × 40 points filled with the colour.
+QString pdfFile(const QString& path, QColor colour)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QSizeF(40, 40), QPageSize::Point, QString(), QPageSize::ExactMatch));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    painter.fillRect(QRectF(0, 0, 40, 40), colour);
+    return path;
+}
+
+TEST_F(AccountViewControllerTest, PicturesAreReadAsEveryStoredPictureIs)
+{
+    const QString folder = freshFolder();
+    const struct {
+        const char* name;
+        std::function<void(StoredImage&)> store;
+    } cases[] = {
+        {"raster",
+         [](StoredImage& record) {
+             QImage image(8, 8, QImage::Format_ARGB32);
+             image.fill(Qt::blue);
+             record.setImage(image, false);
+         }},
+        {"PDF", [&](StoredImage& record) { record.setVectorImage(pdfFile(folder + QStringLiteral("/p.pdf"), Qt::blue)); }},
+    };
+    m_delegate->setProfile(m_profile);
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        m_account->thumbnailButton()->setPicture(QImage());
+        database().write([&] { entry.store(*m_profile->profileImage()); });
+        settle();
+        EXPECT_EQ(shownColour(), QColor(Qt::blue));
+    }
 }
 
 TEST_F(AccountViewControllerTest, APictureReadForAnEarlierProfileIsDropped)
