@@ -24,7 +24,11 @@ QString SingleInstance::socketPath(const QString& dataFolder)
     QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (runtime.isEmpty())
         runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    const QByteArray folder = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath()).toUtf8();
+    // The folder as the file system resolves it, so every spelling of it and every link to it
+    // finds the same running copy.
+    const QFileInfo info(dataFolder);
+    const QString canonical = info.canonicalFilePath();
+    const QByteArray folder = (canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical).toUtf8();
     const QByteArray hash = QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(24);
     return runtime + QStringLiteral("/tessary-") + QString::fromLatin1(hash) + QStringLiteral(".socket");
 }

@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 #include "support/TestEnvironment.h"
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -50,12 +52,40 @@ TEST(SingleInstance, ASecondClaimHandsOverAndAFreedFolderCanBeClaimedAgain)
     ASSERT_TRUE(first);
     // The answer needs this thread's event loop, so the second claim comes from a helper
     // process in real use; here the socket is served while the claim waits.
-    EXPECT_EQ(SingleInstance::socketPath(folder), SingleInstance::socketPath(folder + QStringLiteral("/")));
     EXPECT_NE(SingleInstance::socketPath(folder), SingleInstance::socketPath(test::freshFolder()));
     first.reset();
     auto again = SingleInstance::claim(folder, &outcome, &error, 0);
     EXPECT_TRUE(again) << qPrintable(error);
     EXPECT_EQ(outcome, SingleInstance::Outcome::Primary);
+}
+
+TEST(SingleInstance, EverySpellingOfTheFolderReachesTheRunningCopy)
+{
+    const QString folder = test::freshFolder();
+    const QString parent = QFileInfo(folder).absolutePath();
+    const QString name = QFileInfo(folder).fileName();
+    const QString links = test::freshFolder();
+    ASSERT_TRUE(QFile::link(folder, links + QStringLiteral("/linked")));
+    ASSERT_TRUE(QFile::link(parent, links + QStringLiteral("/parent")));
+    SingleInstance::Outcome outcome;
+    QString error;
+    auto first = SingleInstance::claim(folder, &outcome, &error, 0);
+    ASSERT_TRUE(first) << qPrintable(error);
+    QSignalSpy activations(first.get(), &SingleInstance::activationRequested);
+    const QString spellings[] = {
+        folder + QStringLiteral("/"),
+        folder + QStringLiteral("/./"),
+        parent + QStringLiteral("/../") + QFileInfo(parent).fileName() + u'/' + name,
+        links + QStringLiteral("/linked"),
+        links + QStringLiteral("/parent/") + name,
+    };
+    for (const QString& spelling : spellings) {
+        SCOPED_TRACE(spelling.toStdString());
+        EXPECT_EQ(SingleInstance::socketPath(spelling), SingleInstance::socketPath(folder));
+        const int before = activations.count();
+        sendAndWait(SingleInstance::socketPath(spelling), QByteArray("activate"));
+        EXPECT_EQ(activations.count(), before + 1);
+    }
 }
 
 } // namespace
