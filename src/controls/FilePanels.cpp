@@ -15,6 +15,8 @@ QFileDialog* makeDialog(QWidget* window, const FileRequest& request, std::functi
 {
     auto* dialog = new QFileDialog(window, request.title);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // A desktop's own dialog may never show without its portal; Qt's is always there.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     if (!request.nameFilter.isEmpty())
         dialog->setNameFilter(request.nameFilter);
     dialog->setWindowModality(Qt::WindowModal);

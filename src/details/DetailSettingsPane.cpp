@@ -51,7 +51,7 @@ DetailSettingsPane::DetailSettingsPane(bool emptiesPreviewWithoutObject, QWidget
     , m_nameTextField(new QLineEdit)
     , m_addressTextView(new QPlainTextEdit)
     , m_thumbnailButton(new ThumbnailButton)
-    , m_choosePictureButton(new QPushButton(QString(DetailsKeys::chooseImage)))
+    , m_choosePictureButton(new QPushButton(QString::fromUtf16(DetailsKeys::chooseImage)))
     , m_removePictureButton(new QPushButton(QString(DetailsKeys::removeImage)))
     , m_hourlyRateTextField(new CurrencyTextField)
     , m_mileageRateTextField(new CurrencyTextField)
@@ -62,7 +62,7 @@ DetailSettingsPane::DetailSettingsPane(bool emptiesPreviewWithoutObject, QWidget
     , m_dueDateValueTextField(new QLineEdit)
     , m_dueDateUnitPopup(makePopup({{DetailsKeys::days, 0}, {DetailsKeys::weeks, 1}, {DetailsKeys::months, 2}}))
     , m_previewTextField(new QLabel)
-    , m_customizeButton(new QPushButton(QString(DetailsKeys::customize)))
+    , m_customizeButton(new QPushButton(QString::fromUtf16(DetailsKeys::customize)))
     , m_formatSection(new FormatRegionSection([this] { return shownObject(); },
                                               [this](const std::function<void()>& change) { writeNow(change); }, this))
 {

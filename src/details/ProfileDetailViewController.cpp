@@ -21,7 +21,7 @@ constexpr int logoWellSize = 96;
 ProfileDetailViewController::ProfileDetailViewController(QWidget* parent)
     : DetailSettingsPane(false, parent)
     , m_logoImageWell(new QLabel)
-    , m_chooseLogoButton(new QPushButton(QString(DetailsKeys::chooseImage)))
+    , m_chooseLogoButton(new QPushButton(QString::fromUtf16(DetailsKeys::chooseImage)))
     , m_removeLogoButton(new QPushButton(QString(DetailsKeys::removeImage)))
     , m_deleteButton(new QPushButton(QString(DetailsKeys::deleteProfile)))
 {
