@@ -1,6 +1,7 @@
 #include "import/DataImport.h"
 #include "import/PreviousStore.h"
 #include "import/ProfileClientConversion.h"
+#include "platform/UserDefaults.h"
 #include "platform/db/Database.h"
 #include <QStringList>
 
@@ -25,6 +26,8 @@ std::variant<ConversionCounts, QString> convertPreviousStore(const QString& fold
         return error;
     db::Database& database = db::Database::defaultDatabase();
     ConversionContext context{*store, database, folder, timePreferences, {}};
+    // Every new folder notes itself as expanded in the defaults: one file write for the run.
+    UserDefaults::DeferredWrites deferred(UserDefaults::standard());
     database.beginWrite();
     try {
         ProfileClientConversion(context).run(account, fallbackProfile);

@@ -350,7 +350,9 @@ bool UserDefaults::store(const QString& key, const Value& value)
     // (Equality alone would take -0.0 for 0.0.)
     const bool unchanged = m_canWrite && previous.has_value() == value.has_value()
         && (!value || previous->toBinary() == value->toBinary());
-    if (!unchanged && !writeApplicationDomain()) {
+    if (!unchanged && m_deferDepth > 0 && m_canWrite) {
+        m_deferredChange = true;
+    } else if (!unchanged && !writeApplicationDomain()) {
         put(previous); // memory keeps matching the file
         return false;
     }
@@ -359,8 +361,22 @@ bool UserDefaults::store(const QString& key, const Value& value)
     return true;
 }
 
+UserDefaults::DeferredWrites::DeferredWrites(UserDefaults& defaults) : m_defaults(defaults)
+{
+    ++m_defaults.m_deferDepth;
+}
+
+UserDefaults::DeferredWrites::~DeferredWrites()
+{
+    if (--m_defaults.m_deferDepth > 0 || !m_defaults.m_deferredChange)
+        return;
+    m_defaults.m_deferredChange = false;
+    m_defaults.writeApplicationDomain();
+}
+
 bool UserDefaults::writeApplicationDomain()
 {
+    ++m_fileWrites;
     if (!m_canWrite) {
         qWarning("Tessary did not save a change of its defaults: the unreadable file %s is in the way.",
                  qPrintable(m_path));

@@ -60,6 +60,22 @@ public:
     bool setData(const QString& key, const QByteArray& value);
     bool removeObjectForKey(const QString& key);
 
+    // Inside the scope of one, sets change memory and reach observers at once, and the file is
+    // written once when the outermost scope ends: for runs that set many keys. A failed write at
+    // the end keeps the values in memory and says so on the console.
+    class DeferredWrites {
+    public:
+        explicit DeferredWrites(UserDefaults& defaults);
+        ~DeferredWrites();
+        DeferredWrites(const DeferredWrites&) = delete;
+        DeferredWrites& operator=(const DeferredWrites&) = delete;
+
+    private:
+        UserDefaults& m_defaults;
+    };
+    // How often the file has been written, for measurements.
+    qint64 fileWriteCount() const { return m_fileWrites; }
+
     // fn runs after every change of the key's effective value by any writer (every set, a removal, a
     // registration that changes it), in the order of registration, until the token or context dies.
     // initial: fn also runs at once with no old value and the current one.
@@ -78,6 +94,9 @@ private:
 
     QString m_path;
     bool m_canWrite = true;
+    int m_deferDepth = 0;
+    bool m_deferredChange = false;
+    qint64 m_fileWrites = 0;
     PropertyList::Dictionary m_application;
     PropertyList::Dictionary m_global;
     PropertyList::Dictionary m_registration;

@@ -375,3 +375,28 @@ TEST(UserDefaultsLocationTest, ConfigFolderVariableNamesTheGlobalFile)
 }
 
 } // namespace
+
+TEST_F(UserDefaultsTest, DeferredWritesReachObserversAtOnceAndTheFileOnceAtTheEnd)
+{
+    auto defaults = open();
+    int heard = 0;
+    auto observation = defaults->observe("b", nullptr, false, [&](const auto&, const auto&) { ++heard; });
+    const qint64 before = defaults->fileWriteCount();
+    {
+        UserDefaults::DeferredWrites outer(*defaults);
+        {
+            UserDefaults::DeferredWrites inner(*defaults);
+            EXPECT_TRUE(defaults->setInteger("a", 1));
+            EXPECT_TRUE(defaults->setInteger("b", 2));
+        }
+        EXPECT_TRUE(defaults->setInteger("b", 3));
+        EXPECT_EQ(defaults->integerForKey("b"), 3);
+        EXPECT_EQ(heard, 2);
+        EXPECT_EQ(defaults->fileWriteCount(), before);
+        EXPECT_FALSE(open()->objectForKey("a"));
+    }
+    EXPECT_EQ(defaults->fileWriteCount(), before + 1);
+    EXPECT_EQ(open()->integerForKey("b"), 3);
+    { UserDefaults::DeferredWrites unused(*defaults); }
+    EXPECT_EQ(defaults->fileWriteCount(), before + 1);
+}
