@@ -1,0 +1,274 @@
+// The previous version's data import against plain SQLite copying the same rows, and keyed-archive
+// decoding against reading the same property lists.
+#include "import/DataImport.h"
+#include "import/KeyedArchive.h"
+#include "import/KeyedArchiveBuilder.h"
+#include "import/PreviousStoreBuilder.h"
+#include "import/StreamArchiveWriter.h"
+#include "model/Account.h"
+#include "model/ModelSchema.h"
+#include "model/Profile.h"
+#include "platform/UserDefaults.h"
+#include "platform/db/Database.h"
+#include "support/GeneratedDatabase.h"
+#include "support/RawSqlite.h"
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+using namespace tessary;
+using namespace tessary::bench;
+using namespace tessary::import;
+using namespace tessary::import::testing;
+
+namespace {
+
+constexpr double may1 = 1'714'550'400.0;
+
+QString g_folder;
+std::vector<QByteArray> g_invoiceArchives;
+int g_run = 0;
+
+QByteArray pngBytes()
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray logoArchive(const QByteArray& png)
+{
+    KeyedArchiveBuilder archive;
+    const auto rep = archive.instance("NSBitmapImageRep", {{"NSTIFFRepresentation", archive.add(png)}});
+    return archive.archive(archive.instance("NSImage", {{"NSReps", PropertyList::Array{archive.array({0, rep})}}}));
+}
+
+QByteArray invoiceArchive(int invoice)
+{
+    KeyedArchiveBuilder archive;
+    PropertyList::Array lines;
+    for (int line = 0; line < 10; ++line)
+        lines.push_back(archive.dictionary({{"jobName", archive.add(QStringLiteral("Job %1").arg(line % 3))},
+                                            {"description", archive.add(QStringLiteral("Line %1").arg(line))},
+                                            {"taskType", archive.add(line % 4)},
+                                            {"cost", archive.decimal(1000 + invoice + line, -1)},
+                                            {"seconds", archive.add(3600 + 60 * line)},
+                                            {"hrsQtyStringWithSeconds", archive.add(QStringLiteral("%1 units").arg(line + 1))},
+                                            {"startDate", archive.date(may1 + 3600.0 * line)},
+                                            {"endDate", archive.date(may1 + 3600.0 * line + 7200)},
+                                            {"taxable", archive.add(line % 2 == 0)}}));
+    return archive.archive(archive.dictionary({{"tasks", archive.array(lines)}}));
+}
+
+// 3 profiles, 100 clients, 2,000 jobs in folders of five with 10 tasks of 5 sub-tasks each,
+// 500 invoices of 10 lines, logos as files and as archives, number formats as stream archives.
+void writeStore()
+{
+    g_folder = scratchFolder() + QStringLiteral("/previous");
+    QDir().mkpath(g_folder + QStringLiteral("/images"));
+    const QByteArray png = pngBytes();
+    QFile logo(g_folder + QStringLiteral("/images/logo.png"));
+    logo.open(QIODevice::WriteOnly);
+    logo.write(png);
+    logo.close();
+    const QByteArray clientLogo = logoArchive(png);
+    StreamArchiveWriter tokens;
+    tokens.element().beginArray(2).element().string("INV-").element().token(3, 0).end();
+
+    PreviousStoreBuilder builder(g_folder);
+    builder.execute("BEGIN");
+    for (int profile = 0; profile < 3; ++profile)
+        builder.add("UserProfile", {{"name", QStringLiteral("Profile %1").arg(profile)}, {"default", int64_t(profile == 0)},
+                                    {"uniqueID", QStringLiteral("p%1").arg(profile)}, {"logoFilename", QString("logo.png")},
+                                    {"address", QString("1 Street")}});
+    const std::vector<int64_t> owners = {1, 2, 3};
+    for (int client = 0; client < 100; ++client) {
+        const int64_t format = builder.add("InvoiceNumberFormatter", {{"nextInvoiceNumber", QString("0007")},
+                                                                      {"formatTokens", tokens.bytes()}});
+        const int64_t key = builder.add("ClientProfile", {{"name", QStringLiteral("Client %1").arg(client)},
+                                                          {"displayOrder", int64_t(client)},
+                                                          {"userProfile", owners[static_cast<size_t>(client % 3)]},
+                                                          {"hourlyRate", QString("85")}, {"logoData", clientLogo},
+                                                          {"invoiceNumberFormatter", format}});
+        const int64_t jobs = builder.add("Container", {{"title", QString("JOBS")}, {"client", key}});
+        for (int folder = 0; folder < 4; ++folder) {
+            const int64_t parent = builder.add("JobFolder", {{"name", QStringLiteral("Folder %1").arg(folder)},
+                                                             {"displayOrder", int64_t(folder)}, {"container", jobs}});
+            for (int job = 0; job < 5; ++job) {
+                const int64_t jobKey = builder.add("Job", {{"name", QStringLiteral("Job %1").arg(job)},
+                                                           {"displayOrder", int64_t(job)}, {"parentFolder", parent}});
+                for (int task = 0; task < 10; ++task) {
+                    const int64_t taskKey = builder.add(
+                        "Task", {{"descriptionText", QStringLiteral("Task %1").arg(task)}, {"displayOrder", int64_t(task)},
+                                 {"taskType", int64_t(task % 4)}, {"costPerUnit", QString("12.5")}, {"job", jobKey}});
+                    for (int entry = 0; entry < 5; ++entry) {
+                        const double start = may1 + 86400.0 * (task * 5 + entry);
+                        builder.add("SubTask", {{"descriptionText", QString("work")}, {"task", taskKey},
+                                                {"startDate", PreviousStoreBuilder::date(Date(start))},
+                                                {"endDate", PreviousStoreBuilder::date(Date(start + 5400))}});
+                    }
+                }
+            }
+        }
+        const int64_t invoices = builder.add("Container", {{"title", QString("INVOICES")}, {"client", key}});
+        for (int invoice = 0; invoice < 5; ++invoice) {
+            g_invoiceArchives.push_back(invoiceArchive(client * 5 + invoice));
+            builder.add("Invoice", {{"name", QStringLiteral("Invoice %1").arg(invoice)}, {"displayOrder", int64_t(invoice)},
+                                    {"container", invoices}, {"invoiceNumber", QStringLiteral("%1-%2").arg(client).arg(invoice)},
+                                    {"paidInFull", int64_t(invoice % 2)}, {"invoiceDate", PreviousStoreBuilder::date(Date(may1))},
+                                    {"invoiceDictionary", g_invoiceArchives.back()}});
+        }
+    }
+    builder.execute("COMMIT");
+}
+
+struct Memory {
+    double residentMegabytes = 0;
+    double peakMegabytes = 0;
+};
+
+Memory memory()
+{
+    Memory result;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            result.residentMegabytes = std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind("VmHWM:", 0) == 0)
+            result.peakMegabytes = std::stod(line.substr(6)) / 1024.0;
+    }
+    return result;
+}
+
+std::shared_ptr<Account> freshDatabase()
+{
+    db::Database::closeDefaultDatabase();
+    const QString path = scratchFolder() + QStringLiteral("/import-%1.sqlite").arg(++g_run);
+    db::Database::setDefaultConfiguration(ModelSchema::configuration(path, 1));
+    db::Database& database = db::Database::defaultDatabase();
+    std::shared_ptr<Account> account;
+    database.write([&] { account = Account::create(database); });
+    return account;
+}
+
+qint64 g_defaultsWrites = -1;
+Memory g_memory;
+
+void wholeRun(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::shared_ptr<Account> account = freshDatabase();
+        const qint64 writesBefore = UserDefaults::standard().fileWriteCount();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const auto outcome = convertPreviousStore(g_folder, *account, account->profiles().at(0), {});
+        recordSeconds("whole import run", secondsSince(start));
+        if (!std::holds_alternative<ConversionCounts>(outcome)) {
+            state.SkipWithError(std::get<QString>(outcome).toStdString().c_str());
+            break;
+        }
+        g_defaultsWrites = UserDefaults::standard().fileWriteCount() - writesBefore;
+        g_memory = memory();
+    }
+}
+
+// Every row of every table read with plain SQLite and inserted into a fresh file in one write.
+void rawCopy(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const QString target = scratchFolder() + QStringLiteral("/raw-copy-%1.sqlite").arg(++g_run);
+        const auto start = std::chrono::steady_clock::now();
+        RawSqlite source(g_folder + QStringLiteral("/Tessary.tsys"));
+        RawSqlite copy(target);
+        std::vector<std::pair<std::string, std::string>> tables;
+        sqlite3_stmt* list = nullptr;
+        sqlite3_prepare_v2(source.handle(), "SELECT name, sql FROM sqlite_master WHERE type = 'table'", -1, &list, nullptr);
+        while (sqlite3_step(list) == SQLITE_ROW)
+            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)),
+                                reinterpret_cast<const char*>(sqlite3_column_text(list, 1)));
+        sqlite3_finalize(list);
+        copy.exec("BEGIN");
+        for (const auto& [name, sql] : tables) {
+            copy.exec(sql.c_str());
+            sqlite3_stmt* read = nullptr;
+            sqlite3_prepare_v2(source.handle(), ("SELECT * FROM \"" + name + "\"").c_str(), -1, &read, nullptr);
+            const int columns = sqlite3_column_count(read);
+            std::string marks;
+            for (int column = 0; column < columns; ++column)
+                marks += column ? ", ?" : "?";
+            sqlite3_stmt* insert = nullptr;
+            sqlite3_prepare_v2(copy.handle(), ("INSERT INTO \"" + name + "\" VALUES (" + marks + ")").c_str(), -1, &insert,
+                               nullptr);
+            while (sqlite3_step(read) == SQLITE_ROW) {
+                for (int column = 0; column < columns; ++column)
+                    sqlite3_bind_value(insert, column + 1, sqlite3_column_value(read, column));
+                sqlite3_step(insert);
+                sqlite3_reset(insert);
+            }
+            sqlite3_finalize(insert);
+            sqlite3_finalize(read);
+        }
+        copy.exec("COMMIT");
+        recordSeconds("raw copy of the store's rows", secondsSince(start));
+    }
+}
+
+void decodeArchives(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int index = 0; index < 10'000; ++index)
+            benchmark::DoNotOptimize(KeyedArchive::decodeRoot(g_invoiceArchives[static_cast<size_t>(index) % g_invoiceArchives.size()]));
+        recordSeconds("10,000 keyed archives decoded", secondsSince(start));
+    }
+}
+
+void readPropertyLists(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int index = 0; index < 10'000; ++index)
+            benchmark::DoNotOptimize(PropertyList::read(g_invoiceArchives[static_cast<size_t>(index) % g_invoiceArchives.size()]));
+        recordSeconds("10,000 property lists read", secondsSince(start));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    scratchFolder();
+    writeStore();
+
+    benchmark::RegisterBenchmark("whole import run", wholeRun)->Iterations(2)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("raw copy of the store's rows", rawCopy)->Iterations(2)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("10,000 keyed archives decoded", decodeArchives)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("10,000 property lists read", readPropertyLists)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+
+    std::printf("\n");
+    printComparison("whole import run", "raw copy of the store's rows", 3);
+    printComparison("10,000 keyed archives decoded", "10,000 property lists read", 1.5);
+    std::printf("defaults file writes during the run: %lld (a fixed number, not one per folder)\n",
+                static_cast<long long>(g_defaultsWrites));
+    std::printf("peak resident memory %.1f MB beside %.1f MB after the commit: %.2fx (target at most 2x)\n",
+                g_memory.peakMegabytes, g_memory.residentMegabytes, g_memory.peakMegabytes / g_memory.residentMegabytes);
+    db::Database::closeDefaultDatabase();
+    benchmark::Shutdown();
+    return 0;
+}
