@@ -51,10 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    // The first byte chooses the extension and the size limit; the rest is the file.
+    // The first byte chooses the extension ("pdf", none, or "PDF", which is read as a raster
+    // picture) and the size limit; the rest is the file.
     const bool vector = data[0] & 1;
     const bool large = data[0] & 2;
-    const QString path = g_folder + (vector ? QStringLiteral("/input.pdf") : QStringLiteral("/input"));
+    const bool upperCase = data[0] & 4;
+    const QString path = g_folder + (vector      ? QStringLiteral("/input.pdf")
+                                     : upperCase ? QStringLiteral("/input.PDF")
+                                                 : QStringLiteral("/input"));
     {
         QFile file(path);
         check(file.open(QIODevice::WriteOnly), "cannot write the input");

@@ -1,4 +1,7 @@
 #include "support/GeneratedDatabase.h"
+#include "model/InvoiceTemplate.h"
+#include "model/StoredImage.h"
+#include <QImage>
 #include "model/Account.h"
 #include "model/Client.h"
 #include "model/Job.h"
@@ -217,6 +220,28 @@ QString generateProfiles(int count)
         auto account = firstAccount(database);
         for (int i = account->profiles().count(); i < count; ++i)
             Profile::createDefault(*account, false, database)->setName(QStringLiteral("Profile %1").arg((i * 37) % count));
+        accountID = account->id();
+    });
+    return accountID;
+}
+
+QString generateTemplates(int count)
+{
+    db::Database& database = db::Database::defaultDatabase();
+    QString accountID;
+    QImage preview(120, 160, QImage::Format_RGB32);
+    preview.fill(Qt::white);
+    database.write([&] {
+        auto account = firstAccount(database);
+        const auto classic = account->defaultInvoiceTemplates().at(0);
+        for (int i = account->invoiceTemplates().count(); i < count; ++i) {
+            auto made = InvoiceTemplate::createUserTemplate(*account, i, database);
+            classic->copy(*made, database);
+            made->setName(QStringLiteral("Template %1").arg(i));
+            if (!made->previewImage())
+                made->setPreviewImage(std::make_shared<StoredImage>());
+            made->previewImage()->setImage(preview, false);
+        }
         accountID = account->id();
     });
     return accountID;

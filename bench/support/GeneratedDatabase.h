@@ -61,6 +61,10 @@ QString generateStripJob(int items = 1000);
 // out of order, in one write; returns the account's id.
 QString generateProfiles(int count = 200);
 
+// Gives the default database's first account (made when missing) that many user templates made
+// from its first built-in one, each with a stored preview picture, in one write; the account's id.
+QString generateTemplates(int count = 200);
+
 // Resident memory of this process in megabytes.
 double residentMegabytes();
 

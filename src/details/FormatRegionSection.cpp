@@ -120,6 +120,9 @@ void FormatRegionSection::showObject()
         m_currentLanguage = FormatRegions::languageForIdentifier(identifier, *m_names);
         m_currencyStyle = object->currencyFormatStyle();
         m_dateStyle = object->dateFormatStyle();
+        // The pane's refill builds the language menu and the examples next.
+        buildRegionMenu();
+        return;
     }
     buildRegionMenu();
     refresh();

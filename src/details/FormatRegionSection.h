@@ -34,7 +34,8 @@ public:
 
     // Once, when the pane is made; the identifiers default to the system's.
     void buildFormatRegions(const std::optional<QStringList>& identifiers = std::nullopt);
-    // A new object: selection and styles from its stored fields, menus and examples rebuilt.
+    // A new object: selection and styles from its stored fields and the region menu; the pane's
+    // refill (refresh) follows. Without an object the menus and examples are rebuilt as they are.
     void showObject();
     // Refill: the stored style tags, the region title, the language menu and the examples.
     void refresh();
