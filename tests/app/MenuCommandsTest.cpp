@@ -4,6 +4,7 @@
 #include "platform/UndoManager.h"
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QVBoxLayout>
 
 using namespace tessary;
@@ -12,6 +13,20 @@ using namespace tessary::test;
 namespace {
 
 QString senderText(QObject* sender) { return sender ? sender->objectName() : QStringLiteral("none"); }
+
+// A view the fake owns until a window takes it over.
+class FakeView {
+public:
+    FakeView() = default;
+    FakeView(const FakeView&) = delete;
+    FakeView& operator=(const FakeView&) = delete;
+    ~FakeView() { delete m_widget.data(); }
+    operator QWidget*() const { return m_widget; }
+    QWidget* operator->() const { return m_widget; }
+
+private:
+    QPointer<QWidget> m_widget = new QWidget;
+};
 
 class FakeClientList : public ClientListController {
 public:
@@ -48,7 +63,7 @@ public:
     bool handlesCommand(MenuCommand command) const override { return command == MenuCommand::generateInvoiceAction; }
     void performCommand(MenuCommand, QObject* sender) override { calls << "own generateInvoice " + senderText(sender); }
 
-    QWidget* m_view = new QWidget;
+    FakeView m_view;
     int row = -1;
     bool answer = true;
     std::shared_ptr<BaseObject> container;
@@ -70,7 +85,7 @@ public:
     void deleteSelectedJobItemAction(QObject* sender) override { calls << "delete " + senderText(sender); }
     bool validateMenuItem(MenuCommand, QAction*) override { return answer; }
 
-    QWidget* m_view = new QWidget;
+    FakeView m_view;
     std::vector<std::shared_ptr<JobItemSection>> m_sections;
     bool answer = true;
     QStringList calls;

@@ -135,16 +135,18 @@ TEST_F(InvoicePagesTest, PdfPagesCarryTheirOwnNumbersSizesAndRightAlignedAmounts
 {
     addItems(45);
     show();
+    // Building the document lays the pages out afresh: what the shown pages hold is read first.
     const auto views = m_pane->pageViews();
     ASSERT_GE(views.size(), 3u);
+    const int shownPages = static_cast<int>(views.size());
+    const auto metrics = views.front()->metrics();
+    ASSERT_TRUE(metrics);
     const auto pdf = m_pane->buildPDFDocument(false);
     ASSERT_TRUE(pdf);
-    ASSERT_EQ(pdf->pageCount(), static_cast<int>(views.size()));
+    ASSERT_EQ(pdf->pageCount(), shownPages);
     EXPECT_FALSE(m_pane->cachedPDFDocument());
 
     auto element = m_template->jobItemsElement();
-    const auto metrics = views.front()->metrics();
-    ASSERT_TRUE(metrics);
     ASSERT_GT(metrics->costWidth, 0);
     // Description, then the hours and start-date columns the template shows, then the amount.
     double costRight = static_cast<double>(element->x() + metrics->descriptionWidth) + 10;
