@@ -4,6 +4,8 @@
 #include "model/Client.h"
 #include "model/Profile.h"
 #include <QLayout>
+#include <QLineEdit>
+#include <QTest>
 
 namespace tessary::test {
 namespace {
@@ -119,6 +121,30 @@ TEST_F(DetailViewControllerTest, JobClientSameJobReembedsWithoutReloading)
     EXPECT_EQ(m_detail->currentViewController(), m_detail->jobSplitViewController());
     EXPECT_EQ(shown.shows, 1);
     EXPECT_EQ(m_jobItems->loads, 1);
+}
+
+// A field typed in and not yet left ends its edit while its pane still shows the object the edit
+// was begun on; the same object again leaves the edit open.
+TEST_F(DetailViewControllerTest, AnOpenEditEndsOnItsOwnObjectBeforeAnotherIsShown)
+{
+    select(m_client);
+    QWidget* pane = m_detail->currentViewController();
+    auto* field = new QLineEdit(pane);
+    field->show();
+    std::vector<std::shared_ptr<Client>> endedOn;
+    QObject::connect(field, &QLineEdit::editingFinished, [&] { endedOn.push_back(objectIn<Client>(pane)); });
+    m_detail->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_detail.get()));
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("typed"));
+
+    select(m_client);
+    EXPECT_TRUE(endedOn.empty());
+    EXPECT_TRUE(field->hasFocus());
+    select(m_job);
+    ASSERT_EQ(endedOn.size(), 1u);
+    EXPECT_EQ(endedOn.front(), m_client);
+    EXPECT_FALSE(field->hasFocus());
 }
 
 TEST_F(DetailViewControllerTest, DeletingTheShownObjectClearsTheSelectionForEverybody)

@@ -6,7 +6,10 @@
 #include "model/Preferences.h"
 #include "platform/Clock.h"
 #include "platform/FullUserName.h"
+#include "platform/MainQueue.h"
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 
 using namespace tessary;
 using namespace tessary::test;
@@ -298,6 +301,39 @@ TEST_F(ShellTest, ANewerFileStopsTheLaunchWithItsReasonAndStaysUntouched)
         ::testing::ExitedWithCode(1), "cannot open its database.*newer.*untouched");
     const QString message = AppDelegate::openFailureMessage(m_path, QStringLiteral("reason"));
     EXPECT_TRUE(message.contains(m_path) && message.contains(QLatin1String("reason")) && message.contains(QLatin1String("untouched")));
+}
+
+} // namespace
+
+namespace {
+
+// Before the application ends (quitting, or a failed write), the edit in progress is written and
+// then the running timer is stopped, which stores its stretch.
+TEST_F(ShellTest, TerminationWritesTheOpenEditThenStopsTheTimer)
+{
+    AppDelegate& app = delegate();
+    app.configureDatabase();
+    app.applicationWillFinishLaunching();
+    std::shared_ptr<Client> client = app.profile()->clients().first();
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    NotificationLog log;
+    QObject::connect(field, &QLineEdit::editingFinished, [&] {
+        // As the panes do: written on the next turn.
+        MainQueue::async([&] {
+            db::Database::defaultDatabase().write([&] { client->setName(field->text()); });
+            log.clear();
+        });
+    });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("Typed"));
+
+    app.applicationWillTerminate();
+    EXPECT_EQ(client->name(), QStringLiteral("Typed"));
+    EXPECT_EQ(log.entries(), QStringList{QString(AppKeys::stopTimerNotification) + QStringLiteral(":-")});
 }
 
 } // namespace
