@@ -39,8 +39,12 @@ run_fuzzers() {
     local name=${target##*/fuzz_}
     local work
     work=$(mktemp -d)
-    echo "fuzzing $name ($runs runs)"
-    "$target" -runs="$runs" -max_len=65536 -rss_limit_mb=4096 -artifact_prefix="$work.artifact-" "$work" "fuzz/corpus/$name" 2>"$work.log" \
+    # Each run of the store target copies and opens an SQLite file: a quarter of the runs keeps
+    # it to about a minute.
+    local target_runs=$runs
+    [ "$name" = previous_store ] && target_runs=$((runs / 4))
+    echo "fuzzing $name ($target_runs runs)"
+    "$target" -runs="$target_runs" -max_len=65536 -rss_limit_mb=4096 -artifact_prefix="$work.artifact-" "$work" "fuzz/corpus/$name" 2>"$work.log" \
       || { tail -n 60 "$work.log"; exit 1; }
     rm -rf "$work" "$work.log"
   done
