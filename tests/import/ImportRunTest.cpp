@@ -80,8 +80,8 @@ protected:
     // The run as the menu command makes it, then the turn that shows the success alert.
     void runImport()
     {
-        ImportCommands commands([] { return nullptr; }, [] { return nullptr; });
-        commands.setHomeFolder([] { return std::nullopt; });
+        ImportCommands commands([this]() -> QWidget* { ++m_windowRequests; return nullptr; }, [] { return nullptr; });
+        commands.setHomeFolder([this] { return m_commandHome; });
         auto* sheet = new QWidget;
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         m_importer.importData(m_folder, nullptr, sheet, commands);
@@ -119,6 +119,8 @@ protected:
     QString m_home;
     std::vector<ShownAlert> m_alerts;
     bool m_answerTryAgain = false;
+    std::optional<QString> m_commandHome;
+    int m_windowRequests = 0;
 };
 
 TEST_F(ImportRunTest, AnEmptyStoreSucceedsWithNoughtsAndKeepsTheFirstProfileCurrent)
@@ -165,6 +167,17 @@ TEST_F(ImportRunTest, WithoutAReadableStoreTheFailureOffersTryAgainAfterCopyingT
     EXPECT_EQ(m_alerts[0].buttons, QStringList({"Try Again", "Cancel"}));
     EXPECT_EQ(Preferences::maxIdleTimeMinutes(), 25);
     EXPECT_EQ(profiles(), before);
+}
+
+TEST_F(ImportRunTest, TryAgainStartsTheCommandFromItsBeginning)
+{
+    m_answerTryAgain = true; // every alert's first button: Try Again, then OK on "Folder Not Found"
+    m_commandHome = test::freshFolder();
+    runImport();
+    ASSERT_EQ(m_alerts.size(), 2u);
+    EXPECT_EQ(m_alerts[0].message, "Import Failed");
+    EXPECT_EQ(m_alerts[1].message, QString(AppKeys::folderNotFoundTitle));
+    EXPECT_EQ(m_windowRequests, 1); // the folder chooser asked for its window
 }
 
 TEST_F(ImportRunTest, AFailedReadInsideTheWriteStoresNothingAndLeavesNoPicture)
