@@ -513,6 +513,29 @@ TEST_F(ImportRunTest, InvoicesBecomeLockedJobsWithTheirLines)
         "•\u00a03 invoices (converted to jobs, and put in a folder called \"Imported Invoices\")")));
 }
 
+TEST_F(ImportRunTest, RoundingStepsOfNoLengthLeaveTheImportedTimeAsItIs)
+{
+    {
+        PreviousStoreBuilder builder(m_folder);
+        for (const int64_t minutes : {int64_t(0), int64_t(-15)}) {
+            const int64_t client = builder.add("ClientProfile", {{"roundMinutes", minutes}, {"shouldRoundHours", int64_t(1)},
+                                                                 {"displayOrder", minutes}});
+            const int64_t jobs = builder.add("Container", {{"title", QString("JOBS")}, {"client", client}});
+            const int64_t job = builder.add("Job", {{"displayOrder", int64_t(0)}, {"container", jobs}});
+            const int64_t task = builder.add("Task", {{"displayOrder", int64_t(0)}, {"job", job}});
+            builder.add("SubTask", {{"task", task}, {"startDate", PreviousStoreBuilder::date(Date(may1))},
+                                    {"endDate", PreviousStoreBuilder::date(Date(may1 + 50 * 60))}});
+        }
+    }
+    const int existing = m_delegate->profile()->clients().count();
+    runImport();
+    for (int index = 0; index < 2; ++index) {
+        const auto client = m_delegate->profile()->clients().at(existing + index);
+        SCOPED_TRACE(client->roundMinutes());
+        EXPECT_EQ(client->jobs().at(0)->roundedDuration(), 3000.0);
+    }
+}
+
 TEST_F(ImportRunTest, ASecondImportConvertsEverythingAgain)
 {
     {
