@@ -50,6 +50,14 @@ run_fuzzers() {
   done
 }
 
+# The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer; the end-to-end tests,
+# minutes long under them, run in the plain build only (leave out -LE to run them too).
+run_sanitized_tests() {
+  cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARY_SANITIZE=ON >/dev/null
+  cmake --build build-sanitize -j "$jobs"
+  (cd build-sanitize && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300 -LE 'e2e|durability')
+}
+
 case "${1:-}" in
   run)
     install_missing
@@ -64,6 +72,7 @@ case "${1:-}" in
     build_main
     (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300)
     run_fuzzers
+    run_sanitized_tests
     ;;
   *)
     echo "usage: $0 run|test" >&2
