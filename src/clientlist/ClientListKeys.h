@@ -29,6 +29,8 @@ inline constexpr QLatin1StringView cancelTitle{"Cancel"};
 inline constexpr QLatin1StringView deleteClientQuestion{"Are you sure you want to delete the client"};
 inline constexpr QLatin1StringView deleteFolderQuestion{"Are you sure you want to delete the folder"};
 inline constexpr QLatin1StringView deleteJobQuestion{"Are you sure you want to delete the job"};
+// Over the rows while the archived group lists nothing; its name is the group switch's.
+inline constexpr QLatin1StringView emptyArchiveLine{"No archived clients or jobs"};
 
 // The create-invoice sheet's scene.
 inline constexpr QLatin1StringView createInvoiceStoryboard{"CreateInvoice"};
@@ -66,5 +68,6 @@ inline constexpr QLatin1StringView springingDelayKey{"com.apple.springing.delay"
 inline constexpr QLatin1StringView outlineViewName{"ClientOutlineView"};
 inline constexpr QLatin1StringView addJobButtonName{"addJobButton"};
 inline constexpr QLatin1StringView generateInvoiceButtonName{"generateInvoiceButton"};
+inline constexpr QLatin1StringView emptyGroupNoticeName{"emptyGroupNotice"};
 
 } // namespace tessary::ClientListKeys

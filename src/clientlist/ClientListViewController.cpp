@@ -6,6 +6,7 @@
 #include "clientlist/ClientListKeys.h"
 #include "clientlist/ClientListModel.h"
 #include "clientlist/ClientOutlineView.h"
+#include "clientlist/EmptyGroupNotice.h"
 #include "controls/CapsuleButtonGroup.h"
 #include "controls/Symbols.h"
 #include "model/Client.h"
@@ -125,6 +126,13 @@ ClientListViewController::ClientListViewController(QWidget* parent) : QWidget(pa
             &ClientListViewController::outlineViewSelectionDidChange);
     connect(m_model, &ClientListModel::containersRemoved, this, &ClientListViewController::containersRemoved);
 
+    m_emptyGroupNotice = new EmptyGroupNotice(QString(AppKeys::archivedClients), QString(ClientListKeys::emptyArchiveLine), this);
+    m_emptyGroupNotice->setObjectName(QString(ClientListKeys::emptyGroupNoticeName));
+    m_emptyGroupNotice->hide();
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ClientListViewController::updateEmptyGroupNotice);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &ClientListViewController::updateEmptyGroupNotice);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &ClientListViewController::updateEmptyGroupNotice);
+
     setUpButtons();
     setUpMenus();
     updateAddJobButton();
@@ -199,6 +207,21 @@ void ClientListViewController::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layOutButtons();
+    placeEmptyGroupNotice();
+}
+
+void ClientListViewController::updateEmptyGroupNotice()
+{
+    const bool empty = isShowingArchive() && m_model->listCount(m_model->root()) == 0;
+    if (empty)
+        placeEmptyGroupNotice();
+    m_emptyGroupNotice->setVisible(empty);
+}
+
+void ClientListViewController::placeEmptyGroupNotice()
+{
+    const QWidget* viewport = m_outlineView->viewport();
+    m_emptyGroupNotice->placeIn(QRect(viewport->mapTo(this, QPoint(0, 0)), viewport->size()));
 }
 
 void ClientListViewController::updateAddJobButton()

@@ -21,6 +21,7 @@ namespace tessary {
 class Client;
 class ClientListModel;
 class ClientOutlineView;
+class EmptyGroupNotice;
 class Job;
 class Profile;
 class Trashable;
@@ -227,6 +228,8 @@ private:
     void finishJobMove(const Client& client);
     UndoManager* undoManager() const;
     void layOutButtons();
+    void updateEmptyGroupNotice();
+    void placeEmptyGroupNotice();
     void observe(const std::shared_ptr<Profile>& profile);
     void profileChanged(const Notification& notification);
     void selectedDetailObjectChanged(const Notification& notification);
@@ -284,6 +287,7 @@ private:
     QWidget* m_invoiceGroup = nullptr;
     QAbstractButton* m_addJobButton = nullptr;
     QAbstractButton* m_generateInvoiceButton = nullptr;
+    EmptyGroupNotice* m_emptyGroupNotice = nullptr;
 
     db::NotificationToken m_profileToken;
     db::NotificationToken m_clientsToken;

@@ -1,5 +1,6 @@
 #include "SidebarTest.h"
 #include "clientlist/AnyObject.h"
+#include "clientlist/EmptyGroupNotice.h"
 #include "model/InvoiceTemplate.h"
 #include "model/JobItem.h"
 #include "model/JobItemSection.h"
@@ -82,18 +83,39 @@ TEST_F(ClientListTreeTest, EachGroupShowsItsClientsAndJobsWithATrashedIDAsTheBla
     EXPECT_EQ(model().firstIndexOf(m_af->id()).data(Qt::SizeHintRole).toSize().height(), ClientListModel::kJobRowHeight);
 }
 
-TEST_F(ClientListTreeTest, NoProfileAndAnEmptyArchiveShowOnlyTheBlankRow)
+// Only the empty archived group names itself over the blank row; an empty active group and no
+// profile show the blank row alone.
+TEST_F(ClientListTreeTest, NoProfileAndAnEmptyArchiveShowOnlyTheBlankRowAndTheArchiveSaysSo)
 {
     makeController();
     MainQueue::drain();
+    auto* notice = m_controller->findChild<EmptyGroupNotice*>();
+    ASSERT_TRUE(notice);
     EXPECT_EQ(rows(), QStringList{"-"});
+    EXPECT_FALSE(notice->isVisible());
     write([&] {
         m_z->moveToTrash();
         m_a->archivedJobs().removeAll();
     });
     showProfile(m_profile);
+    EXPECT_FALSE(notice->isVisible());
     showGroup(kSelectedJobGroup::archived);
     EXPECT_EQ(rows(), QStringList{"-"});
+    ASSERT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->groupName(), QStringLiteral("Archived"));
+    EXPECT_EQ(notice->line(), QStringLiteral("No archived clients or jobs"));
+    EXPECT_TRUE(m_controller->rect().contains(notice->geometry()));
+    EXPECT_GT(notice->height(), 0);
+    // A job archived from elsewhere fills the group, and the notice goes.
+    write([&] { addJob(*m_b, QStringLiteral("B-old"), true); });
+    MainQueue::drain();
+    EXPECT_EQ(rows(), (QStringList{"B", "-"}));
+    EXPECT_FALSE(notice->isVisible());
+    write([&] { m_b->archivedJobs().removeAll(); });
+    MainQueue::drain();
+    EXPECT_TRUE(notice->isVisible());
+    showGroup(kSelectedJobGroup::active);
+    EXPECT_FALSE(notice->isVisible());
 }
 
 TEST_F(ClientListTreeTest, OnlyANewValidProfileReloadsAndDeletingTheShownOneEmptiesTheList)
