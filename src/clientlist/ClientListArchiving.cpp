@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "clientlist/ClientListKeys.h"
 #include "clientlist/ClientListModel.h"
+#include "clientlist/ClientListObservation.h"
 #include "clientlist/ClientListViewController.h"
 #include "clientlist/ClientOutlineView.h"
 #include "clientlist/Liveness.h"
@@ -126,15 +127,15 @@ void ClientListViewController::archiveClient(const std::shared_ptr<Client>& clie
         database.write([&] { moveClient(*client, source, owner->clients(), owner->archivedClients()); });
         return;
     }
-    bringRowsUpToDate(QString());
+    m_observation->bringRowsUpToDate(QString());
     const auto position = topLevelIndex(*client);
     const bool wasExpanded = m_outlineView->isExpanded(m_model->firstIndexOf(client->id()));
     database.beginWrite();
-    removeRow(QString(), source);
+    m_observation->removeRow(QString(), source);
     if (wasExpanded)
-        stopObservingJobLists(*client);
+        m_observation->stopObservingJobLists(*client);
     moveClient(*client, source, owner->clients(), owner->archivedClients());
-    database.commitWrite({&m_clientsToken});
+    database.commitWrite({m_observation->clientsToken()});
     if (m_outlineView->selectedIndex().isValid())
         return;
     const auto remaining = owner->clients();
@@ -156,7 +157,7 @@ void ClientListViewController::unarchiveClient(const std::shared_ptr<Client>& cl
     if (source < 0)
         return;
     if (m_outlineView->isExpanded(m_model->firstIndexOf(client->id())))
-        stopObservingJobLists(*client);
+        m_observation->stopObservingJobLists(*client);
     db::Database::defaultDatabase().write(
         [&] { moveClient(*client, source, owner->archivedClients(), owner->clients()); });
     if (!owner->archivedClients().isEmpty())
@@ -180,16 +181,16 @@ void ClientListViewController::archiveJob(const std::shared_ptr<Job>& job)
     const int at = *index;
     const bool patchRows = !isShowingArchive() && m_outlineView->isExpanded(m_model->firstIndexOf(client->id()));
     if (patchRows)
-        bringRowsUpToDate(parent->id());
+        m_observation->bringRowsUpToDate(parent->id());
     // Gathered after the rows are read again, which can replace the tokens.
-    const auto tokens = tokensFor({parent->id(), client->id(), client->id() + ClientListKeys::kArchivedListTokenKeySuffix});
+    const auto tokens = m_observation->tokensFor({parent->id(), client->id(), client->id() + ClientListKeys::kArchivedListTokenKeySuffix});
     const bool folderWasExpanded = job->isJobFolder() && m_outlineView->isExpanded(m_model->firstIndexOf(job->id()));
     db::Database& database = db::Database::defaultDatabase();
     database.beginWrite();
     if (patchRows)
-        removeRow(parent->id(), at);
+        m_observation->removeRow(parent->id(), at);
     if (folderWasExpanded)
-        stopObservingSubJobs(job);
+        m_observation->stopObservingSubJobs(job);
     moveAcrossGroups(job, *client, std::dynamic_pointer_cast<Job>(parent), at, true, database);
     database.commitWrite(tokens);
     finishJobMove(*client);
@@ -206,12 +207,12 @@ void ClientListViewController::unarchiveJob(const std::shared_ptr<Job>& job)
     if (!fromFolder && !client->archivedJobs().contains(job))
         return;
     const int source = fromFolder ? folder->subJobs().indexOf(job) : client->archivedJobs().indexOf(job);
-    const auto tokens = tokensFor({parent->id(), client->id(), client->id() + ClientListKeys::kArchivedListTokenKeySuffix});
+    const auto tokens = m_observation->tokensFor({parent->id(), client->id(), client->id() + ClientListKeys::kArchivedListTokenKeySuffix});
     const bool folderWasExpanded = job->isJobFolder() && m_outlineView->isExpanded(m_model->firstIndexOf(job->id()));
     db::Database& database = db::Database::defaultDatabase();
     database.beginWrite();
     if (folderWasExpanded)
-        stopObservingSubJobs(job);
+        m_observation->stopObservingSubJobs(job);
     moveAcrossGroups(job, *client, fromFolder ? folder : std::shared_ptr<Job>(), source, false, database);
     database.commitWrite(tokens);
     finishJobMove(*client);

@@ -360,52 +360,13 @@ void ClientListViewController::placeSheet(QWidget& sheet, const QWidget& owner)
     sheet.move(at);
 }
 
-// ----- rows kept level with the writes
+// ----- before every command
 
 void ClientListViewController::deliverPendingChanges()
 {
     db::Database& database = db::Database::defaultDatabase();
     if (!database.isInWriteTransaction())
         database.deliverPendingChanges();
-}
-
-void ClientListViewController::bringRowsUpToDate(const QString& containerID)
-{
-    if (containerID.isEmpty()) {
-        if (isShowingArchive() || !isLive(m_clientsOwner))
-            return;
-        QStringList live;
-        for (const auto& client : m_clientsOwner->clients())
-            live << client->id();
-        QStringList shown = m_model->childIDs(m_model->root());
-        shown = shown.mid(0, m_model->listCount(m_model->root()));
-        if (shown != live) {
-            m_model->sync(m_model->root(), live);
-            resyncClientsToken();
-        }
-        return;
-    }
-    const QStringList live = liveChildIDs(containerID);
-    for (auto* node : m_model->nodesWithID(containerID)) {
-        if (node->loaded && m_model->childIDs(node) != live) {
-            loadContainer(containerID);
-            return;
-        }
-    }
-}
-
-db::TokenList ClientListViewController::tokensFor(const QStringList& keys) const
-{
-    db::TokenList tokens;
-    QStringList seen;
-    for (const QString& key : keys) {
-        if (seen.contains(key))
-            continue;
-        seen << key;
-        if (const auto* token = jobListNotificationToken(key); token && token->isValid())
-            tokens.push_back(token);
-    }
-    return tokens;
 }
 
 } // namespace tessary

@@ -1,6 +1,7 @@
 // New clients, job folders and jobs from the menus and the context menu.
 #include "app/AppDelegate.h"
 #include "clientlist/ClientListModel.h"
+#include "clientlist/ClientListObservation.h"
 #include "clientlist/ClientListViewController.h"
 #include "clientlist/ClientOutlineView.h"
 #include "clientlist/Liveness.h"
@@ -23,17 +24,17 @@ void ClientListViewController::insertNewClient(int index)
     if (AppDelegate* delegate = AppDelegate::shared())
         delegate->setClientListGroup(kSelectedJobGroup::active, profile);
     if (!wasShowingArchive)
-        bringRowsUpToDate(QString());
+        m_observation->bringRowsUpToDate(QString());
     db::Database& database = db::Database::defaultDatabase();
     database.beginWrite();
     auto client = Client::create(profile, database, index, true);
-    database.commitWrite({&m_clientsToken});
+    database.commitWrite({m_observation->clientsToken()});
     if (wasShowingArchive) {
         // The reload of the active group shows the client; its restore reveals it.
         m_pendingClientReveal = client->id();
         return;
     }
-    insertRow(QString(), index, client->id());
+    m_observation->insertRow(QString(), index, client->id());
     QPointer<ClientListViewController> self(this);
     MainQueue::async(
         [self, client] {
@@ -66,15 +67,15 @@ void ClientListViewController::insertNewJobFolder(const std::shared_ptr<BaseObje
     if (!isLive(container) || (!client && !parent))
         return;
     setItemExpanded(true, rowOfItem(container->id()));
-    bringRowsUpToDate(container->id());
+    m_observation->bringRowsUpToDate(container->id());
     db::Database& database = db::Database::defaultDatabase();
     database.beginWrite();
     auto folder = client ? Job::createFolder(*client, false, database, index) : Job::createFolder(*parent, database, index);
-    database.commitWrite(tokensFor({container->id()}));
+    database.commitWrite(m_observation->tokensFor({container->id()}));
     if (isShowingArchive() && client)
         reloadList();
     else
-        insertRow(container->id(), index, folder->id());
+        m_observation->insertRow(container->id(), index, folder->id());
     const int row = rowOfItem(folder->id());
     setItemExpanded(true, row);
     scrollRowToVisible(row);
@@ -102,15 +103,15 @@ void ClientListViewController::insertNewJobInClient(const std::shared_ptr<Client
     if (index > 0 && index == count && client->defaultInvoiceFolder() == client->jobs().at(count - 1))
         --index;
     setItemExpanded(true, rowOfItem(client->id()));
-    bringRowsUpToDate(client->id());
+    m_observation->bringRowsUpToDate(client->id());
     db::Database& database = db::Database::defaultDatabase();
     database.beginWrite();
     auto job = Job::create(*client, false, database, index);
-    database.commitWrite(tokensFor({client->id()}));
+    database.commitWrite(m_observation->tokensFor({client->id()}));
     if (isShowingArchive())
         reloadList();
     else
-        insertRow(client->id(), index, job->id());
+        m_observation->insertRow(client->id(), index, job->id());
     const int row = rowOfItem(job->id());
     m_outlineView->selectRow(row);
     scrollRowToVisible(row);
@@ -127,12 +128,12 @@ void ClientListViewController::insertNewJobInFolder(const std::shared_ptr<Job>& 
         return;
     }
     setItemExpanded(true, rowOfItem(folder->id()));
-    bringRowsUpToDate(folder->id());
+    m_observation->bringRowsUpToDate(folder->id());
     db::Database& database = db::Database::defaultDatabase();
     database.beginWrite();
     auto job = Job::create(*folder, database, index);
-    database.commitWrite(tokensFor({folder->id()}));
-    insertRow(folder->id(), index, job->id());
+    database.commitWrite(m_observation->tokensFor({folder->id()}));
+    m_observation->insertRow(folder->id(), index, job->id());
     const int row = rowOfItem(job->id());
     m_outlineView->selectRow(row);
     scrollRowToVisible(row);

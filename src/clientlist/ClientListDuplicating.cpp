@@ -1,6 +1,7 @@
 // Copies of clients, folders and jobs right after their sources, with or without timing data.
 #include "clientlist/ClientListKeys.h"
 #include "clientlist/ClientListModel.h"
+#include "clientlist/ClientListObservation.h"
 #include "clientlist/ClientListViewController.h"
 #include "clientlist/ClientOutlineView.h"
 #include "clientlist/Liveness.h"
@@ -38,14 +39,14 @@ void ClientListViewController::duplicateJob(const std::shared_ptr<Job>& job, boo
         container = client;
     else
         return;
-    bringRowsUpToDate(container->id());
+    m_observation->bringRowsUpToDate(container->id());
     db::Database& database = db::Database::defaultDatabase();
     database.beginWrite();
     auto copy = isLive(folder) ? Job::create(*folder, database, *index + 1) : Job::create(*client, false, database, *index + 1);
     job->copyContents(*copy, database, withTimingData, false);
     copy->setTitle(copy->title() + ClientListKeys::copySuffix);
-    database.commitWrite(tokensFor({container->id()}));
-    insertRow(container->id(), *index + 1, copy->id());
+    database.commitWrite(m_observation->tokensFor({container->id()}));
+    m_observation->insertRow(container->id(), *index + 1, copy->id());
     const int row = rowOfItem(copy->id());
     m_outlineView->selectRow(row);
     scrollRowToVisible(row);
@@ -60,14 +61,14 @@ void ClientListViewController::duplicateClient(const std::shared_ptr<Client>& cl
     const int index = owner->clients().indexOf(client);
     if (index < 0)
         return;
-    bringRowsUpToDate(QString());
+    m_observation->bringRowsUpToDate(QString());
     db::Database& database = db::Database::defaultDatabase();
     database.beginWrite();
     auto copy = Client::create(owner, database, index + 1, false);
     client->duplicate(*copy, database, withTimingData);
     copy->setName(copy->name() + ClientListKeys::copySuffix);
-    database.commitWrite({&m_clientsToken});
-    insertRow(QString(), index + 1, copy->id());
+    database.commitWrite({m_observation->clientsToken()});
+    m_observation->insertRow(QString(), index + 1, copy->id());
     const int row = rowOfItem(copy->id());
     m_outlineView->selectRow(row);
     scrollRowToVisible(row);

@@ -2,6 +2,7 @@
 // Move and Copy submenus.
 #include "clientlist/ClientListKeys.h"
 #include "clientlist/ClientListModel.h"
+#include "clientlist/ClientListObservation.h"
 #include "clientlist/ClientListViewController.h"
 #include "clientlist/ClientOutlineView.h"
 #include "clientlist/Liveness.h"
@@ -116,15 +117,15 @@ void ClientListViewController::moveOrCopyJob(const std::shared_ptr<Job>& job, co
         if (sameContainer && sourceIndex && *sourceIndex < index)
             --index;
         if (job->isJobFolder() && m_outlineView->isExpanded(m_model->firstIndexOf(job->id()))) {
-            stopObservingSubJobs(job);
+            m_observation->stopObservingSubJobs(job);
             reexpand = true;
         }
     }
     const QString archivedSuffix = ClientListKeys::kArchivedListTokenKeySuffix;
-    bringRowsUpToDate(source->id());
-    bringRowsUpToDate(target->id());
+    m_observation->bringRowsUpToDate(source->id());
+    m_observation->bringRowsUpToDate(target->id());
     const auto tokens =
-        tokensFor({source->id(), target->id(), sourceClient->id() + archivedSuffix, client->id() + archivedSuffix});
+        m_observation->tokensFor({source->id(), target->id(), sourceClient->id() + archivedSuffix, client->id() + archivedSuffix});
 
     db::Database& database = db::Database::defaultDatabase();
     database.beginWrite();
@@ -149,8 +150,8 @@ void ClientListViewController::moveOrCopyJob(const std::shared_ptr<Job>& job, co
     database.commitWrite(tokens);
 
     if (!copy && sourceIndex)
-        removeRow(source->id(), *sourceIndex);
-    insertRow(target->id(), index, result->id());
+        m_observation->removeRow(source->id(), *sourceIndex);
+    m_observation->insertRow(target->id(), index, result->id());
 
     if (!copy && sourceClient != client) {
         const QStringList expanded = InterfaceState::expandedIDs(*sourceClient, kSelectedJobGroup::active);

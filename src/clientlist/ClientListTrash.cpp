@@ -3,6 +3,7 @@
 #include "app/AppKeys.h"
 #include "clientlist/ClientListKeys.h"
 #include "clientlist/ClientListModel.h"
+#include "clientlist/ClientListObservation.h"
 #include "clientlist/ClientListViewController.h"
 #include "clientlist/ClientOutlineView.h"
 #include "clientlist/Liveness.h"
@@ -110,14 +111,14 @@ void ClientListViewController::trashJob(const std::shared_ptr<Job>& job)
     if (!isLive(client) || !isLive(container))
         return;
     const bool inClient = container == client;
-    bringRowsUpToDate(container->id());
+    m_observation->bringRowsUpToDate(container->id());
     const auto index = inClient ? client->sidebarIndex(*job) : job->indexInParent();
     if (!index)
         return;
-    const auto tokens = tokensFor({container->id(), client->id(), client->id() + ClientListKeys::kArchivedListTokenKeySuffix});
-    removeRow(container->id(), *index);
+    const auto tokens = m_observation->tokensFor({container->id(), client->id(), client->id() + ClientListKeys::kArchivedListTokenKeySuffix});
+    m_observation->removeRow(container->id(), *index);
     if (job->isJobFolder())
-        stopObservingSubJobs(job);
+        m_observation->stopObservingSubJobs(job);
     database.beginWrite();
     job->moveToTrash();
     database.commitWrite(tokens);
@@ -162,18 +163,18 @@ void ClientListViewController::trashClient(const std::shared_ptr<Client>& client
         return;
     }
     const int at = *index;
-    stopObservingJobLists(*client);
+    m_observation->stopObservingJobLists(*client);
     if (isShowingArchive()) {
         database.write([&] { client->moveToTrash(); });
         reloadList();
         registerDeleteUndo(client, deleteClientName());
         return;
     }
-    bringRowsUpToDate(QString());
+    m_observation->bringRowsUpToDate(QString());
     database.beginWrite();
-    removeRow(QString(), at);
+    m_observation->removeRow(QString(), at);
     client->moveToTrash();
-    database.commitWrite({&m_clientsToken});
+    database.commitWrite({m_observation->clientsToken()});
     registerDeleteUndo(client, deleteClientName());
     const int n = at >= 2 ? at : 1;
     const auto shown = shownClients();
@@ -216,14 +217,14 @@ void ClientListViewController::undoDelete(const std::shared_ptr<BaseObject>& obj
         auto parent = job->parentJobFolder();
         const QString containerID = isLive(parent) ? parent->id() : client->id();
         // Gathered after the rows are read again, which can replace the tokens.
-        bringRowsUpToDate(containerID);
-        tokens = tokensFor({containerID, client->id(), client->id() + ClientListKeys::kArchivedListTokenKeySuffix});
+        m_observation->bringRowsUpToDate(containerID);
+        tokens = m_observation->tokensFor({containerID, client->id(), client->id() + ClientListKeys::kArchivedListTokenKeySuffix});
     } else {
-        if (m_clientsToken.isValid())
-            tokens.push_back(&m_clientsToken);
-        if (m_archivedClientsToken.isValid())
-            tokens.push_back(&m_archivedClientsToken);
-        bringRowsUpToDate(QString());
+        if (m_observation->clientsToken()->isValid())
+            tokens.push_back(m_observation->clientsToken());
+        if (m_observation->archivedClientsToken()->isValid())
+            tokens.push_back(m_observation->archivedClientsToken());
+        m_observation->bringRowsUpToDate(QString());
     }
     db::Database& database = db::Database::defaultDatabase();
     database.beginWrite();
@@ -243,10 +244,10 @@ void ClientListViewController::undoDelete(const std::shared_ptr<BaseObject>& obj
             const QModelIndex containerIndex = m_model->firstIndexOf(container->id());
             if (!client->containsJob(*job, true) && index && containerIndex.isValid()
                 && m_outlineView->isExpanded(containerIndex))
-                insertRow(container->id(), *index, job->id());
+                m_observation->insertRow(container->id(), *index, job->id());
         } else if (!client->isArchived() && isLive(m_profile)) {
             if (const int position = m_profile->clients().indexOf(client); position >= 0)
-                insertRow(QString(), position, client->id());
+                m_observation->insertRow(QString(), position, client->id());
         }
     }
     reveal(object);

@@ -5,6 +5,8 @@
 #include "clientlist/ClientListDragAndDrop.h"
 #include "clientlist/ClientListKeys.h"
 #include "clientlist/ClientListModel.h"
+#include "clientlist/ClientListObservation.h"
+#include "clientlist/Liveness.h"
 #include "clientlist/ClientOutlineView.h"
 #include "clientlist/EmptyGroupNotice.h"
 #include "controls/CapsuleButtonGroup.h"
@@ -17,7 +19,6 @@
 #include "model/JobTimingItem.h"
 #include "model/Profile.h"
 #include "model/UserDefaultsKeys.h"
-#include "platform/Fatal.h"
 #include "platform/MainQueue.h"
 #include "platform/UserDefaults.h"
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include <QScrollBar>
 #include <QAbstractButton>
 #include <QVBoxLayout>
+#include <unordered_set>
 
 // The sidebar's own symbols join the shared ones.
 static void loadClientListResources() { Q_INIT_RESOURCE(clientlist); }
@@ -39,26 +41,6 @@ constexpr int kScrollExtraHeight = 60;
 constexpr int kCapsuleSymbolSize = 13;
 constexpr int kInvoiceButtonWidth = 36;
 constexpr int kRevealExpansionDelay = 300;
-
-bool isValid(const db::Object* object) { return object && !object->isInvalidated(); }
-template <class T> bool isValid(const std::shared_ptr<T>& object) { return isValid(object.get()); }
-
-QStringList idsOf(const std::vector<std::shared_ptr<Client>>& clients)
-{
-    QStringList ids;
-    for (const auto& client : clients)
-        ids << client->id();
-    return ids;
-}
-
-template <class T> QStringList idsOf(const db::List<T>& list)
-{
-    QStringList ids;
-    ids.reserve(list.count());
-    for (const auto& member : list)
-        ids << member->id();
-    return ids;
-}
 
 std::shared_ptr<BaseObject> postedObject(const Notification& notification)
 {
@@ -78,7 +60,7 @@ std::shared_ptr<Profile> profileOf(const Notification& notification)
 std::shared_ptr<BaseObject> usualDetail(const std::shared_ptr<Job>& job)
 {
     auto invoice = job->invoice();
-    if (isValid(invoice) && invoice->finalized())
+    if (isLive(invoice) && invoice->finalized())
         return invoice;
     return job;
 }
@@ -87,7 +69,7 @@ std::shared_ptr<BaseObject> usualDetail(const std::shared_ptr<Job>& job)
 std::shared_ptr<BaseObject> otherDetail(const std::shared_ptr<Job>& job)
 {
     auto invoice = job->invoice();
-    if (isValid(invoice) && !invoice->finalized())
+    if (isLive(invoice) && !invoice->finalized())
         return invoice;
     return job;
 }
@@ -124,7 +106,7 @@ ClientListViewController::ClientListViewController(QWidget* parent) : QWidget(pa
     connect(m_outlineView, &ClientOutlineView::rowClicked, this, &ClientListViewController::rowClicked);
     connect(m_outlineView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ClientListViewController::outlineViewSelectionDidChange);
-    connect(m_model, &ClientListModel::containersRemoved, this, &ClientListViewController::containersRemoved);
+    m_observation = new ClientListObservation(*this, *m_model, *m_outlineView);
 
     m_emptyGroupNotice = new EmptyGroupNotice(QString(AppKeys::archivedClients), QString(ClientListKeys::emptyArchiveLine), this);
     m_emptyGroupNotice->setObjectName(QString(ClientListKeys::emptyGroupNoticeName));
@@ -234,12 +216,11 @@ void ClientListViewController::updateAddJobButton()
 
 int ClientListViewController::selectedRow() const { return m_outlineView->selectedRow(); }
 
-
 // ----- groups and rows
 
 bool ClientListViewController::isShowingArchive() const
 {
-    return isValid(m_profile) && m_profile->isShowingArchive();
+    return isLive(m_profile) && m_profile->isShowingArchive();
 }
 
 kSelectedJobGroup ClientListViewController::shownGroup() const
@@ -260,7 +241,7 @@ void ClientListViewController::rebuildArchiveClients()
     for (const auto& client : m_profile->archivedClients())
         m_archiveClients.push_back(client);
     for (const auto& client : m_profile->clients())
-        if (isValid(client) && !client->archivedJobs().isEmpty())
+        if (isLive(client) && !client->archivedJobs().isEmpty())
             m_archiveClients.push_back(client);
 }
 
@@ -268,9 +249,10 @@ std::vector<std::shared_ptr<Client>> ClientListViewController::shownClients() co
 {
     if (isShowingArchive())
         return m_archiveClients;
-    if (!isValid(m_clientsOwner))
+    const auto& owner = m_observation->clientsOwner();
+    if (!isLive(owner))
         return {};
-    return m_clientsOwner->clients().toVector();
+    return owner->clients().toVector();
 }
 
 std::optional<int> ClientListViewController::topLevelIndex(const Client& client) const
@@ -380,7 +362,7 @@ bool ClientListViewController::shouldSelectItem(const QString& item) const
 
 std::shared_ptr<Job> ClientListViewController::activeTimingJob() const
 {
-    return isValid(m_activeTimingJob) ? m_activeTimingJob : nullptr;
+    return isLive(m_activeTimingJob) ? m_activeTimingJob : nullptr;
 }
 
 // ----- loading and observation
@@ -388,9 +370,9 @@ std::shared_ptr<Job> ClientListViewController::activeTimingJob() const
 void ClientListViewController::profileChanged(const Notification& notification)
 {
     auto posted = profileOf(notification);
-    if (!isValid(posted))
+    if (!isLive(posted))
         return;
-    if (isValid(m_profile) && m_profile->id() == posted->id())
+    if (isLive(m_profile) && m_profile->id() == posted->id())
         return;
     m_profile = posted;
     invalidateTokens();
@@ -419,18 +401,14 @@ void ClientListViewController::load(const std::shared_ptr<Profile>& profile)
 void ClientListViewController::observe(const std::shared_ptr<Profile>& profile)
 {
     invalidateTokens();
-    if (!isValid(profile)) {
-        m_clientsOwner.reset();
+    if (!isLive(profile)) {
+        m_observation->forgetClients();
         m_archiveClients.clear();
         m_model->reset({});
         return;
     }
     m_profileToken = profile->observe([this](const db::ObjectChange& change) { profileObjectChanged(change); });
-    m_clientsOwner = profile;
-    m_clientsTokenResyncs = false;
-    m_clientsToken = profile->clients().observe([this](const db::CollectionChange& change) { applyClientsChange(change); });
-    m_archivedClientsToken =
-        profile->archivedClients().observe([this](const db::CollectionChange& change) { applyArchivedClientsChange(change); });
+    m_observation->observeClients(profile);
 }
 
 void ClientListViewController::profileObjectChanged(const db::ObjectChange& change)
@@ -442,319 +420,51 @@ void ClientListViewController::profileObjectChanged(const db::ObjectChange& chan
     load(nullptr);
 }
 
-void ClientListViewController::applyClientsChange(const db::CollectionChange& change)
-{
-    switch (change.kind) {
-    case db::CollectionChange::Kind::Error:
-        TESSARY_FATAL(change.error);
-    case db::CollectionChange::Kind::Initial:
-        if (m_clientsTokenResyncs) {
-            m_clientsTokenResyncs = false;
-            if (!isShowingArchive())
-                m_model->sync(m_model->root(), change.initial);
-            return;
-        }
-        reloadTopLevel(change.initial);
-        return;
-    case db::CollectionChange::Kind::Update:
-        if (isShowingArchive()) {
-            reloadList();
-            return;
-        }
-        if (!m_model->apply(m_model->root(), change)) {
-            m_model->sync(m_model->root(), isValid(m_clientsOwner) ? idsOf(m_clientsOwner->clients()) : QStringList());
-            resyncClientsToken();
-        }
-        if (!change.deletions.empty())
-            selectFirstClientIfNeeded();
-        return;
-    }
-}
-
-void ClientListViewController::applyArchivedClientsChange(const db::CollectionChange& change)
-{
-    if (change.kind == db::CollectionChange::Kind::Update && isShowingArchive())
-        reloadList();
-}
-
-void ClientListViewController::resyncClientsToken()
-{
-    m_clientsToken.invalidate();
-    if (!isValid(m_clientsOwner))
-        return;
-    auto owner = m_clientsOwner;
-    QPointer<ClientListViewController> self(this);
-    auto registerToken = [self, owner] {
-        if (!self || self->m_clientsOwner != owner || !isValid(owner))
-            return;
-        self->m_clientsTokenResyncs = true;
-        self->m_clientsToken =
-            owner->clients().observe([raw = self.data()](const db::CollectionChange& change) { raw->applyClientsChange(change); });
-    };
-    if (db::Database::defaultDatabase().isInWriteTransaction())
-        MainQueue::async(registerToken, this);
-    else
-        registerToken();
-}
-
 void ClientListViewController::invalidateTokens()
 {
     m_profileToken.invalidate();
-    m_clientsToken.invalidate();
-    m_archivedClientsToken.invalidate();
-    for (auto& token : m_jobListTokens)
-        token->invalidate();
-    m_jobListTokens.clear();
+    m_observation->invalidateTokens();
 }
 
-void ClientListViewController::stopToken(const QString& key)
+const db::NotificationToken* ClientListViewController::clientsNotificationToken() const
 {
-    auto found = m_jobListTokens.find(key);
-    if (found == m_jobListTokens.end())
-        return;
-    found.value()->invalidate();
-    m_jobListTokens.erase(found);
-}
-
-const db::NotificationToken* ClientListViewController::jobListNotificationToken(const QString& key) const
-{
-    auto found = m_jobListTokens.find(key);
-    return found == m_jobListTokens.end() ? nullptr : found.value().get();
+    return m_observation->clientsToken();
 }
 
 bool ClientListViewController::hasJobListNotificationToken(const QString& key) const
 {
-    const auto* token = jobListNotificationToken(key);
-    return token && token->isValid();
-}
-
-void ClientListViewController::containersRemoved(const QStringList& ids)
-{
-    // A container that left the tree keeps no observation that could patch a hidden subtree.
-    for (const QString& id : ids) {
-        stopToken(id);
-        stopToken(id + ClientListKeys::kArchivedListTokenKeySuffix);
-    }
-}
-
-void ClientListViewController::observeJobLists(const Client& client)
-{
-    if (client.isInvalidated())
-        return;
-    auto held = std::static_pointer_cast<Client>(const_cast<Client&>(client).self());
-    if (isShowingArchive() && client.isArchived()) {
-        scheduleObservation(held, JobListKind::jobs, client.id());
-        scheduleObservation(held, JobListKind::archivedJobs, client.id() + ClientListKeys::kArchivedListTokenKeySuffix);
-        return;
-    }
-    scheduleObserveSubJobs(held);
-}
-
-void ClientListViewController::scheduleObservation(const std::shared_ptr<Client>& client, JobListKind kind,
-                                                   const QString& key)
-{
-    QPointer<ClientListViewController> self(this);
-    MainQueue::async(
-        [self, client, kind, key] {
-            if (self)
-                self->observeJobList(client, kind, key);
-        },
-        this);
-}
-
-void ClientListViewController::observeJobList(const std::shared_ptr<Client>& client, JobListKind kind, const QString& key)
-{
-    if (!isValid(client))
-        return;
-    if (db::Database::defaultDatabase().isInWriteTransaction()) {
-        scheduleObservation(client, kind, key);
-        return;
-    }
-    stopToken(key);
-    const QString clientID = client->id();
-    auto list = kind == JobListKind::archivedJobs ? client->archivedJobs() : client->jobs();
-    m_jobListTokens.insert(key, std::make_shared<db::NotificationToken>(list.observe(
-                                    [this, clientID](const db::CollectionChange& change) { reloadClient(change, clientID); })));
-}
-
-void ClientListViewController::reloadClient(const db::CollectionChange& change, const QString& clientID)
-{
-    if (change.kind != db::CollectionChange::Kind::Update)
-        return;
-    // Either list of the client may have changed; the rows are read again from both.
-    for (auto* node : m_model->nodesWithID(clientID))
-        if (node->loaded)
-            m_model->sync(node, liveChildIDs(clientID));
-}
-
-void ClientListViewController::scheduleObserveSubJobs(const std::shared_ptr<BaseObject>& container)
-{
-    QPointer<ClientListViewController> self(this);
-    MainQueue::async(
-        [self, container] {
-            if (self)
-                self->observeSubJobs(container);
-        },
-        this);
-}
-
-void ClientListViewController::observeSubJobs(const std::shared_ptr<BaseObject>& container)
-{
-    if (!isValid(container))
-        return;
-    auto client = std::dynamic_pointer_cast<Client>(container);
-    auto folder = std::dynamic_pointer_cast<Job>(container);
-    if (!client && !folder)
-        return;
-    if (db::Database::defaultDatabase().isInWriteTransaction()) {
-        scheduleObserveSubJobs(container);
-        return;
-    }
-    const QString id = container->id();
-    db::List<Job> list = client ? client->currentJobList() : folder->subJobs();
-    stopToken(id);
-    m_jobListTokens.insert(id, std::make_shared<db::NotificationToken>(list.observe(
-                                   [this, id](const db::CollectionChange& change) { applyJobListChange(change, id); })));
-    for (const auto& job : list.toVector()) {
-        if (!isValid(job) || !job->isJobFolder())
-            continue;
-        const QModelIndex index = m_model->firstIndexOf(job->id());
-        if (index.isValid() && m_outlineView->isExpanded(index))
-            scheduleObserveSubJobs(job);
-    }
-}
-
-void ClientListViewController::applyJobListChange(const db::CollectionChange& change, const QString& parentID)
-{
-    if (change.kind == db::CollectionChange::Kind::Error)
-        TESSARY_FATAL(change.error);
-    const auto nodes = m_model->nodesWithID(parentID);
-    if (nodes.empty()) {
-        stopToken(parentID);
-        return;
-    }
-    if (change.kind == db::CollectionChange::Kind::Initial) {
-        // Commits between the opening and this registration reach the rows here.
-        for (auto* node : nodes)
-            if (node->loaded)
-                m_model->sync(node, change.initial);
-        return;
-    }
-    bool refused = false;
-    for (auto* node : nodes)
-        if (node->loaded && !m_model->apply(node, change))
-            refused = true;
-    if (refused)
-        loadContainer(parentID);
-    if (!change.deletions.empty())
-        selectFirstClientIfNeeded();
-}
-
-void ClientListViewController::stopObservingJobLists(const Client& client)
-{
-    if (client.isInvalidated())
-        return;
-    stopToken(client.id() + ClientListKeys::kArchivedListTokenKeySuffix);
-    stopToken(client.id());
-    std::unordered_set<const Job*> path;
-    for (const auto& [list, archived] : client.sidebarJobLists())
-        for (const auto& job : list.toVector())
-            if (isValid(job) && job->isJobFolder())
-                stopObservingSubJobs(job, path);
-}
-
-void ClientListViewController::stopObservingSubJobs(const std::shared_ptr<BaseObject>& container)
-{
-    std::unordered_set<const Job*> path;
-    stopObservingSubJobs(container, path);
-}
-
-void ClientListViewController::stopObservingSubJobs(const std::shared_ptr<BaseObject>& container,
-                                                    std::unordered_set<const Job*>& path)
-{
-    if (!isValid(container))
-        return;
-    if (auto client = std::dynamic_pointer_cast<Client>(container)) {
-        stopObservingJobLists(*client);
-        return;
-    }
-    auto folder = std::dynamic_pointer_cast<Job>(container);
-    // Damaged data can hold a folder inside itself.
-    if (!folder || !path.insert(folder.get()).second)
-        return;
-    stopToken(folder->id());
-    for (const auto& job : folder->subJobs().toVector())
-        if (isValid(job) && job->isJobFolder())
-            stopObservingSubJobs(job, path);
-}
-
-QStringList ClientListViewController::liveChildIDs(const QString& id) const
-{
-    if (auto client = Client::objectWithID(id)) {
-        QStringList ids;
-        for (const auto& list : client->sidebarLists())
-            ids << idsOf(list);
-        return ids;
-    }
-    if (auto folder = Job::objectWithID(id))
-        return idsOf(folder->subJobs());
-    return {};
-}
-
-void ClientListViewController::loadContainer(const QString& id)
-{
-    stopToken(id);
-    stopToken(id + ClientListKeys::kArchivedListTokenKeySuffix);
-    const QStringList ids = liveChildIDs(id);
-    for (auto* node : m_model->nodesWithID(id))
-        if (node->expandable)
-            m_model->sync(node, ids);
-    auto client = Client::objectWithID(id);
-    if (client)
-        observeJobLists(*client);
-    else if (auto folder = Job::objectWithID(id))
-        scheduleObserveSubJobs(folder);
+    return m_observation->hasJobListToken(key);
 }
 
 bool ClientListViewController::insertRow(const QString& containerID, int index, const QString& id)
 {
-    if (containerID.isEmpty())
-        return m_model->insertID(m_model->root(), index, id);
-    bool inserted = false;
-    for (auto* node : m_model->nodesWithID(containerID))
-        inserted = m_model->insertID(node, index, id) || inserted;
-    return inserted;
+    return m_observation->insertRow(containerID, index, id);
 }
 
 bool ClientListViewController::removeRow(const QString& containerID, int index)
 {
-    if (containerID.isEmpty())
-        return m_model->removeID(m_model->root(), index);
-    bool removed = false;
-    for (auto* node : m_model->nodesWithID(containerID))
-        removed = m_model->removeID(node, index) || removed;
-    return removed;
+    return m_observation->removeRow(containerID, index);
 }
 
 // ----- reload, expansion and stored state
 
 void ClientListViewController::reloadList() { reloadTopLevel(std::nullopt); }
 
+void ClientListViewController::reloadList(const QStringList& initialIDs) { reloadTopLevel(initialIDs); }
+
 void ClientListViewController::reloadTopLevel(const std::optional<QStringList>& initial)
 {
     rebuildArchiveClients();
-    // Every row closes with the reset; the job lists are observed again as rows reopen.
-    for (auto& token : m_jobListTokens)
-        token->invalidate();
-    m_jobListTokens.clear();
+    m_observation->stopObservingJobLists();
     if (isShowingArchive()) {
-        m_model->reset(idsOf(m_archiveClients));
+        m_model->reset(objectIDs(m_archiveClients));
     } else if (initial) {
         m_model->reset(*initial);
     } else {
-        m_model->reset(isValid(m_clientsOwner) ? idsOf(m_clientsOwner->clients()) : QStringList());
+        const auto& owner = m_observation->clientsOwner();
+        m_model->reset(isLive(owner) ? objectIDs(owner->clients()) : QStringList());
         // Change sets already queued for the clients list are in these rows already.
-        resyncClientsToken();
+        m_observation->resyncClientsToken();
     }
     QPointer<ClientListViewController> self(this);
     MainQueue::async(
@@ -767,7 +477,7 @@ void ClientListViewController::reloadTopLevel(const std::optional<QStringList>& 
 
 void ClientListViewController::restoreListState()
 {
-    if (isValid(m_profile)) {
+    if (isLive(m_profile)) {
         restoreExpandedState(*m_profile);
         restoreSelection(*m_profile);
     }
@@ -786,7 +496,7 @@ void ClientListViewController::restoreExpandedState(const Profile& profile)
     m_deferredClientListStore = false;
     m_deferringClientListStore = true;
     for (const auto& client : shownClients()) {
-        if (!isValid(client))
+        if (!isLive(client))
             continue;
         if (expanded.contains(client->id()))
             expandShown(client->id());
@@ -815,7 +525,7 @@ void ClientListViewController::expandFolders(const std::vector<std::shared_ptr<J
     while (!pending.empty()) {
         auto [job, path] = std::move(pending.back());
         pending.pop_back();
-        if (!isValid(job) || !job->isJobFolder() || path.count(job.get()))
+        if (!isLive(job) || !job->isJobFolder() || path.count(job.get()))
             continue;
         if (expandedIDs.contains(job->id()))
             expandShown(job->id());
@@ -878,7 +588,7 @@ void ClientListViewController::saveExpandedState(const QString& id, bool expande
     }
     auto client = Client::objectWithID(id);
     auto owner = client ? client->profile() : nullptr;
-    if (!isValid(owner))
+    if (!isLive(owner))
         return;
     if (m_deferringClientListStore)
         m_deferredClientListStore = true;
@@ -905,7 +615,7 @@ void ClientListViewController::restoreExpansion(const BaseObject& object)
             *client, client->containsJob(*job, true) ? kSelectedJobGroup::archived : kSelectedJobGroup::active);
     } else if (auto client = Client::objectWithID(object.id())) {
         auto owner = client->profile();
-        if (!isValid(owner))
+        if (!isLive(owner))
             return;
         remembered = InterfaceState::expandedIDs(*owner, shownGroup());
     } else {
@@ -1000,16 +710,16 @@ void ClientListViewController::itemWillExpand(const QString& id)
     if (kind != ClientListModel::Kind::Client && kind != ClientListModel::Kind::Folder)
         return;
     // The children are read now; the observation that keeps them current starts a turn later.
-    loadContainer(id);
+    m_observation->loadContainer(id);
 }
 
 void ClientListViewController::itemWillCollapse(const QModelIndex& index)
 {
     const QString id = index.data(ClientListModel::IDRole).toString();
     if (auto client = Client::objectWithID(id))
-        stopObservingJobLists(*client);
+        m_observation->stopObservingJobLists(*client);
     else if (auto folder = Job::objectWithID(id); folder && folder->isJobFolder())
-        stopObservingSubJobs(folder);
+        m_observation->stopObservingSubJobs(folder);
     // A job inside the closing row hands the selection to its client, never to a folder.
     const QModelIndex selected = m_outlineView->selectedIndex();
     if (!isInside(id, selected))
@@ -1100,25 +810,25 @@ void ClientListViewController::outlineViewSelectionDidChange()
     if (auto job = Job::objectWithID(item)) {
         auto client = job->client();
         auto owner = client ? client->profile() : nullptr;
-        if (isValid(owner)) {
+        if (isLive(owner)) {
             rememberSelection(*owner, *client, job.get());
             const auto choice = UserDefaults::standard().stringForKey(selectedInvoiceJobKey());
             if (choice && *choice == job->id()) {
                 auto invoice = job->invoice();
-                if (isValid(invoice) && invoice->finalized())
+                if (isLive(invoice) && invoice->finalized())
                     forward(job);
                 else if (invoice)
                     forward(invoice);
             } else {
                 forward(usualDetail(job));
             }
-            if (auto invoice = job->invoice(); isValid(invoice))
+            if (auto invoice = job->invoice(); isLive(invoice))
                 m_selectedInvoiceToken =
                     invoice->observe([this](const db::ObjectChange& change) { selectedInvoiceChanged(change); });
         }
     } else if (auto client = Client::objectWithID(item)) {
         auto owner = client->profile();
-        if (isValid(owner)) {
+        if (isLive(owner)) {
             rememberSelection(*owner, *client, nullptr);
             forward(client);
         }
@@ -1172,7 +882,7 @@ void ClientListViewController::selectedInvoiceChanged(const db::ObjectChange& ch
         auto invoice = selectedJob ? selectedJob->invoice() : nullptr;
         auto job = invoice ? invoice->job() : nullptr;
         bool enabled = false;
-        if (isValid(job) && !invoice->finalized()) {
+        if (isLive(job) && !invoice->finalized()) {
             auto client = job->client();
             enabled = !(client && client->containsJob(*job, true));
         }
@@ -1238,7 +948,7 @@ void ClientListViewController::revealJob(const QString& id)
         return;
     auto client = job->client();
     auto owner = client ? client->profile() : nullptr;
-    if (!isValid(owner))
+    if (!isLive(owner))
         return;
     const bool archived = client->isArchived() || client->containsJob(*job, true);
     const auto target = archived ? kSelectedJobGroup::archived : kSelectedJobGroup::active;
@@ -1250,7 +960,7 @@ void ClientListViewController::revealJob(const QString& id)
         delegate->setClientListGroup(target, owner);
     QPointer<ClientListViewController> self(this);
     m_revealExpansionScheduler([self, job, client] {
-        if (self && isValid(job) && isValid(client))
+        if (self && isLive(job) && isLive(client))
             self->expandDownToJob(*job, *client);
     });
 }
@@ -1259,11 +969,11 @@ void ClientListViewController::reveal(const std::shared_ptr<BaseObject>& object)
 {
     auto job = std::dynamic_pointer_cast<Job>(object);
     std::shared_ptr<Client> client = job ? job->client() : std::dynamic_pointer_cast<Client>(object);
-    if (!isValid(client))
+    if (!isLive(client))
         return;
     auto owner = client->profile();
     AppDelegate* delegate = AppDelegate::shared();
-    if (!isValid(owner) || !delegate)
+    if (!isLive(owner) || !delegate)
         return;
     const bool archived = client->isArchived() || (job && client->containsJob(*job, true));
     const auto target = archived ? kSelectedJobGroup::archived : kSelectedJobGroup::active;
@@ -1331,7 +1041,7 @@ void ClientListViewController::activeTimingItemChanged(const Notification& notif
     auto job = section ? section->job() : nullptr;
     // Job rows show whether the timer records on them.
     refreshVisibleJobRows();
-    if (!isValid(job)) {
+    if (!isLive(job)) {
         m_activeTimingJob.reset();
         return;
     }
@@ -1353,12 +1063,12 @@ void ClientListViewController::selectFirstClientIfNeeded()
 {
     if (!m_outlineView->selectedIndex().isValid()) {
         auto first = firstShownClient();
-        const int row = isValid(first) ? rowOfItem(first->id()) : -1;
+        const int row = isLive(first) ? rowOfItem(first->id()) : -1;
         if (row >= 0)
             m_outlineView->selectRow(row);
     }
     if (!m_outlineView->selectedIndex().isValid())
-        forward(isValid(m_profile) ? m_profile : nullptr);
+        forward(isLive(m_profile) ? m_profile : nullptr);
 }
 
 } // namespace tessary

@@ -4,12 +4,10 @@
 #include "platform/Notification.h"
 #include "platform/NotificationCenter.h"
 #include "platform/db/List.h"
-#include <QHash>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 class QAbstractButton;
@@ -20,6 +18,7 @@ namespace tessary {
 
 class Client;
 class ClientListModel;
+class ClientListObservation;
 class ClientOutlineView;
 class EmptyGroupNotice;
 class Job;
@@ -143,22 +142,12 @@ public:
     std::optional<QString> itemAtRow(int row) const;
     int rowOfItem(const QString& item) const;
 
-    // ----- observation
+    // ----- observation (ClientListObservation keeps the rows level with the database)
     void invalidateTokens();
-    void observeJobLists(const Client& client);
-    // Stops the observations of every list the client shows and of the folders inside them.
-    void stopObservingJobLists(const Client& client);
-    void scheduleObserveSubJobs(const std::shared_ptr<BaseObject>& container);
-    void stopObservingSubJobs(const std::shared_ptr<BaseObject>& container);
+    ClientListObservation& observation() const { return *m_observation; }
     // The tokens the sidebar's own writes skip.
-    const db::NotificationToken* clientsNotificationToken() const { return &m_clientsToken; }
-    const db::NotificationToken* archivedClientsNotificationToken() const { return &m_archivedClientsToken; }
-    const db::NotificationToken* jobListNotificationToken(const QString& key) const;
+    const db::NotificationToken* clientsNotificationToken() const;
     bool hasJobListNotificationToken(const QString& key) const;
-
-    // Patches after a write that skipped the container's token, or inside the write before its
-    // list changes: an empty container id is the top level. False when the index lies outside
-    // the rows the sidebar holds for the container, or the container has none loaded.
     bool insertRow(const QString& containerID, int index, const QString& id);
     bool removeRow(const QString& containerID, int index);
 
@@ -169,6 +158,8 @@ public:
 
     // ----- reload and stored state
     void reloadList();
+    // The whole list again from the ids the clients list reported first.
+    void reloadList(const QStringList& initialIDs);
     void restoreListState();
     void restoreExpandedState(const Profile& profile);
     void restoreSelection(const Profile& profile);
@@ -202,8 +193,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    enum class JobListKind { jobs, archivedJobs, subJobs };
-
     void setUpButtons();
     void setUpMenus();
     QAction* addCommand(QMenu& menu, const QString& title, Action action);
@@ -212,11 +201,7 @@ private:
     int rowFor(Action action) const;
     // The row of the client or job with the row's kind in the titles.
     bool validateRowItem(Action action, int row, QAction* item) const;
-    // The rows of the container made equal to its live list before a command writes, so that a
-    // change set still queued from an earlier commit cannot land on top of the command's patch.
-    void bringRowsUpToDate(const QString& containerID);
     static void placeSheet(QWidget& sheet, const QWidget& owner);
-    db::TokenList tokensFor(const QStringList& keys) const;
     void beginEditing(int row);
     void stopTimerIfInside(const BaseObject& object);
     void registerDeleteUndo(const std::shared_ptr<BaseObject>& object, const QString& actionName);
@@ -235,25 +220,9 @@ private:
     void selectedDetailObjectChanged(const Notification& notification);
     void activeTimingItemChanged(const Notification& notification);
     void profileObjectChanged(const db::ObjectChange& change);
-    void applyClientsChange(const db::CollectionChange& change);
-    void applyArchivedClientsChange(const db::CollectionChange& change);
-    void reloadClient(const db::CollectionChange& change, const QString& clientID);
-    void applyJobListChange(const db::CollectionChange& change, const QString& parentID);
     void selectedInvoiceChanged(const db::ObjectChange& change);
-    void scheduleObservation(const std::shared_ptr<Client>& client, JobListKind kind, const QString& key);
-    void observeJobList(const std::shared_ptr<Client>& client, JobListKind kind, const QString& key);
-    void observeSubJobs(const std::shared_ptr<BaseObject>& container);
-    void stopObservingSubJobs(const std::shared_ptr<BaseObject>& container, std::unordered_set<const Job*>& path);
-    void stopToken(const QString& key);
-    void containersRemoved(const QStringList& ids);
     void reloadTopLevel(const std::optional<QStringList>& initial);
-    void resyncClientsToken();
-
-    // The container's children read from the live lists, replacing what the sidebar held;
-    // its observation starts afresh, so no change set already queued is applied on top.
-    void loadContainer(const QString& id);
     void storeExpandedClientIDs(const Profile& profile);
-    QStringList liveChildIDs(const QString& id) const;
 
     // The item's index while its row is shown (every row above it open), else invalid.
     QModelIndex shownIndexOf(const QString& item) const;
@@ -289,16 +258,10 @@ private:
     QAbstractButton* m_generateInvoiceButton = nullptr;
     EmptyGroupNotice* m_emptyGroupNotice = nullptr;
 
+    ClientListObservation* m_observation = nullptr;
     db::NotificationToken m_profileToken;
-    db::NotificationToken m_clientsToken;
-    db::NotificationToken m_archivedClientsToken;
-    QHash<QString, std::shared_ptr<db::NotificationToken>> m_jobListTokens;
     db::NotificationToken m_selectedInvoiceToken;
-    // The clients token was registered again after a read of the live list: its first event
-    // reconciles the rows instead of reloading the list.
-    bool m_clientsTokenResyncs = false;
 
-    std::shared_ptr<Profile> m_clientsOwner; // whose clients list is shown; none for the empty list
     std::vector<std::shared_ptr<Client>> m_archiveClients;
     std::shared_ptr<Profile> m_profile;
     std::optional<QString> m_selectedItemID;
