@@ -1,4 +1,5 @@
 #include "controls/Alert.h"
+#include "controls/FocusReturn.h"
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
@@ -63,7 +64,7 @@ Alert::Responder& responder()
 
 void Alert::setResponderForTesting(Responder r) { responder() = std::move(r); }
 
-Alert::Alert(QWidget* parent) : m_box(new QMessageBox(parent))
+Alert::Alert(QWidget* parent) : m_box(new QMessageBox(parent)), m_focusReturn(new FocusReturn(m_box))
 {
     m_box->setTextFormat(Qt::PlainText);
     m_box->setIcon(QMessageBox::Warning);
@@ -140,6 +141,7 @@ QAbstractButton* Alert::escapeButton() const { return m_escapeButton; }
 
 void Alert::prepare()
 {
+    m_focusReturn->rememberActiveWindow();
     if (m_buttons.empty())
         addButton(QStringLiteral("OK"));
     if (auto* push = qobject_cast<QPushButton*>(m_defaultButton))

@@ -7,10 +7,13 @@
 
 namespace tessary {
 
+class FocusReturn;
+
 // A message with buttons, shown modally or as a sheet on a window. Buttons keep the order they
 // were added in; the first is the default and one titled "Cancel" answers Escape, unless set
 // otherwise. The answer is the pressed button itself, since desktops reorder buttons. Both texts
-// are plain: they quote names the user typed.
+// are plain: they quote names the user typed. Once answered, the window that was active before it
+// has the keyboard again.
 class Alert {
 public:
     enum class Style { Warning, Informational, Critical };
@@ -53,6 +56,8 @@ private:
     void prepare();
 
     QPointer<QMessageBox> m_box;
+    // Owned by the box.
+    FocusReturn* m_focusReturn;
     QString m_messageText;
     QString m_informativeText;
     std::vector<QAbstractButton*> m_buttons;

@@ -139,6 +139,45 @@ TEST(EndToEndMainWindow, TheFrameComesBackAtTheNextLaunch)
     EXPECT_TRUE(session.quitWithKey());
 }
 
+TEST(EndToEndMainWindow, WithoutAWindowManagerClosedWindowsGiveTheKeyboardBack)
+{
+    E2eSession session;
+    REQUIRE_SESSION(session);
+    QProcess& app = session.launch();
+    ASSERT_TRUE(session.waitForWindow()) << qPrintable(QString::fromLocal8Bit(app.readAllStandardError()));
+    const QString window = session.visibleWindow();
+    const QRect main = geometryOf(session, window);
+    const QString settingsTitle = QStringLiteral("General");
+    // Keys typed with no window chosen go where the keyboard is.
+    auto type = [&](const char* keys) {
+        session.xdotool({QStringLiteral("key"), QString::fromLatin1(keys)});
+        QThread::msleep(300);
+    };
+
+    ASSERT_TRUE(session.pressKeys(window, QStringLiteral("ctrl+comma")));
+    ASSERT_TRUE(session.waitForWindow(5000, settingsTitle)) << "Ctrl+, opens the settings";
+    const QRect settings = geometryOf(session, session.visibleWindow(settingsTitle));
+    EXPECT_TRUE(QRect(0, 0, 1280, 800).contains(settings)) << settings.x() << "," << settings.y();
+    EXPECT_NE(settings.topLeft(), main.topLeft()) << "left where nothing placed it";
+    type("ctrl+w");
+    ASSERT_TRUE(waitUntil([&] { return session.visibleWindow(settingsTitle).isEmpty(); }, 5000));
+    type("ctrl+comma");
+    EXPECT_TRUE(session.waitForWindow(5000, settingsTitle)) << "the main window did not get the keyboard back";
+    type("ctrl+w");
+    ASSERT_TRUE(waitUntil([&] { return session.visibleWindow(settingsTitle).isEmpty(); }, 5000));
+
+    // The Reports button's alert, answered with Return.
+    const QPoint reports(main.right() - 12 - 2 * AccountThumbnailButton::side - 60, main.top() + MainWindowToolbarView::stripHeight / 2 + 18);
+    mouse(session, {QStringLiteral("mousemove"), QString::number(reports.x()), QString::number(reports.y())});
+    mouse(session, {QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(500);
+    const QString shot = keepScreenshot(session.grabScreen(), QStringLiteral("reports-alert.png"));
+    type("Return");
+    type("ctrl+comma");
+    EXPECT_TRUE(session.waitForWindow(5000, settingsTitle)) << "the alert kept the keyboard, " << qPrintable(shot);
+    EXPECT_TRUE(session.quitWithKey());
+}
+
 TEST(EndToEndMainWindow, AJobRenamedToAVeryLongNameLeavesTheWindowOnTheScreen)
 {
     E2eSession session(QSize(1440, 900));
