@@ -1,5 +1,6 @@
 #include "app/AccountMenuItemCell.h"
 #include "app/AccountMenuRowButton.h"
+#include "controls/ElidedLabel.h"
 #include "controls/Symbols.h"
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,7 +8,7 @@
 namespace tessary {
 
 AccountMenuItemCell::AccountMenuItemCell(QWidget* parent)
-    : HighlightingAccountMenuCellView(parent), m_thumbnailView(new QLabel(this)), m_titleTextField(new QLabel(this)),
+    : HighlightingAccountMenuCellView(parent), m_thumbnailView(new QLabel(this)), m_titleTextField(new ElidedLabel(this)),
       m_button(new AccountMenuRowButton(this))
 {
     auto* layout = new QHBoxLayout(this);
@@ -15,7 +16,6 @@ AccountMenuItemCell::AccountMenuItemCell(QWidget* parent)
     layout->setSpacing(8);
     m_thumbnailView->setFixedSize(24, 24);
     m_thumbnailView->setAlignment(Qt::AlignCenter);
-    m_titleTextField->setTextFormat(Qt::PlainText);
     layout->addWidget(m_thumbnailView);
     layout->addWidget(m_titleTextField, 1);
     m_button->raise();

@@ -4,6 +4,7 @@
 #include "app/AppKeys.h"
 #include "app/ObservationError.h"
 #include "controls/ControlKeys.h"
+#include "controls/ElidedLabel.h"
 #include "controls/Symbols.h"
 #include "controls/ThumbnailImageView.h"
 #include "model/Profile.h"
@@ -19,7 +20,7 @@ namespace tessary {
 
 AccountMenuProfileCell::AccountMenuProfileCell(QWidget* parent)
     : HighlightingAccountMenuCellView(parent), m_checkmarkImageView(new QLabel(this)), m_thumbnailView(new ThumbnailImageView(this)),
-      m_accountNameTextField(new QLabel(this)), m_actionButton(new AccountMenuRowButton(this)),
+      m_accountNameTextField(new ElidedLabel(this)), m_actionButton(new AccountMenuRowButton(this)),
       m_settingsButton(new AccountMenuProfileCellSettingsButton(this)),
       m_settingsButtonFade(new QPropertyAnimation(m_settingsButton, "opacity", this)),
       m_settingsBackgroundFade(new QPropertyAnimation(this, "settingsBackgroundOpacity", this))
@@ -35,7 +36,6 @@ AccountMenuProfileCell::AccountMenuProfileCell(QWidget* parent)
     m_checkmarkImageView->setAccessibleDescription(QString(AppKeys::currentProfile));
     updateCheckmark();
     m_thumbnailView->setFixedSize(26, 26);
-    m_accountNameTextField->setTextFormat(Qt::PlainText);
     layout->addWidget(m_checkmarkImageView);
     layout->addWidget(m_thumbnailView);
     layout->addWidget(m_accountNameTextField, 1);

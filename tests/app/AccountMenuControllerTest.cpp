@@ -3,6 +3,7 @@
 #include "app/AccountMenuController.h"
 #include "app/AccountMenuItemCell.h"
 #include "app/AccountMenuProfileCell.h"
+#include "controls/ElidedLabel.h"
 #include "app/AccountMenuProfileCellSettingsButton.h"
 #include "app/AccountMenuWindowController.h"
 #include "model/Client.h"
@@ -209,6 +210,19 @@ TEST_F(AccountMenuControllerTest, TheClientGroupSwitchStoresTheGroupAndShowsIt)
     EXPECT_EQ(groups->selectedSegment(), 1);
     groups->clientGroupControl()->button(0)->click();
     EXPECT_EQ(InterfaceState::clientListGroup(*m_profile), kSelectedJobGroup::active);
+}
+
+TEST_F(AccountMenuControllerTest, ALongProfileNameIsCutShortWithinItsRow)
+{
+    auto* home = qobject_cast<AccountMenuProfileCell*>(m_menu->cell(4));
+    const QString name(300, u'H');
+    database().write([&] { m_home->setName(name); });
+    MainQueue::drain();
+    auto* label = static_cast<ElidedLabel*>(home->accountNameTextField());
+    EXPECT_EQ(label->text(), name);
+    EXPECT_TRUE(label->shownText().endsWith(QStringLiteral("…")));
+    EXPECT_LE(label->geometry().right(), home->width());
+    EXPECT_EQ(panel()->width(), AccountMenuController::menuWidth);
 }
 
 TEST_F(AccountMenuControllerTest, AProfileRowFollowsRenamesAndEmptiesOnDeletion)
