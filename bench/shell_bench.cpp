@@ -1,12 +1,17 @@
-// The main window's strip refreshing a job of 1,000 items beside the model's totals it shows, and
-// opening the account menu for 200 profiles beside filling a plain item model with the same rows.
+// The main window's strip refreshing a job of 1,000 items beside the model's totals it shows, its
+// once-a-second tick for that job beside the tick for a job of 10 items (each timing its first
+// timed item, on sums kept since the items last changed), and opening the account menu for 200 profiles beside filling a plain item model with the same rows.
 #include "app/AccountMenuController.h"
 #include "app/AppKeys.h"
+#include "app/JobStripSums.h"
 #include "app/StatusLines.h"
 #include "model/Account.h"
 #include "model/Client.h"
 #include "model/Job.h"
+#include "model/JobItem.h"
 #include "model/JobItemSection.h"
+#include "model/JobTimingItem.h"
+#include "model/TimerInfo.h"
 #include "model/ModelSchema.h"
 #include "model/Profile.h"
 #include "platform/UserDefaults.h"
@@ -25,7 +30,31 @@ using namespace tessary::bench;
 namespace {
 
 constexpr int kRefreshesPerRun = 100;
+constexpr int kTicksPerRun = 1000;
 std::shared_ptr<Job> g_job;
+std::shared_ptr<Job> g_smallJob;
+
+// Times the job's first timed item, as the timer would, and ticks the strip through a stretch.
+void stripTicks(benchmark::State& state, const std::shared_ptr<Job>& job, const std::string& name)
+{
+    for (const auto& item : job->sections().at(0)->jobItems())
+        if (!item->timingItems().isEmpty()) {
+            TimerInfo::shared().setCurrentTimingItemID(item->timingItems().at(0)->id());
+            break;
+        }
+    const JobStripSums sums = JobStripSums::of(*job);
+    int second = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kTicksPerRun; ++i) {
+            TimerInfo::shared().setCurrentTimeSecondsOffset(++second);
+            benchmark::DoNotOptimize(StatusLines::forJob(job, sums));
+        }
+        recordSeconds(name, secondsSince(start));
+    }
+    TimerInfo::shared().setCurrentTimingItemID(std::nullopt);
+    TimerInfo::shared().setCurrentTimeSecondsOffset(0);
+}
 
 void stripRefresh(benchmark::State& state)
 {
@@ -89,24 +118,34 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     db::Database::setDefaultConfiguration(ModelSchema::configuration(scratchFolder() + QStringLiteral("/shell.sqlite"), 1));
     const QString jobID = generateStripJob(1000);
+    const QString smallJobID = generateStripJob(10);
     const QString accountID = generateProfiles(200);
     UserDefaults::standard().setString(QString(AppKeys::selectedAccountID), accountID);
     g_job = db::Database::defaultDatabase().object<Job>(jobID);
+    g_smallJob = db::Database::defaultDatabase().object<Job>(smallJobID);
     std::printf("job of %d items, account of %d profiles\n", g_job->sections().at(0)->jobItems().count(),
                 Account::objectWithID(accountID)->profiles().count());
 
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("strip refresh", stripRefresh)->Iterations(20)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("model totals", modelTotals)->Iterations(20)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("strip ticks, 1,000 items", [](benchmark::State& state) {
+        stripTicks(state, g_job, "1,000 strip ticks of a 1,000-item job");
+    })->Iterations(20)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("strip ticks, 10 items", [](benchmark::State& state) {
+        stripTicks(state, g_smallJob, "1,000 strip ticks of a 10-item job");
+    })->Iterations(20)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("account menu opening", menuOpening)->Iterations(20)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("plain model fill", plainModelFill)->Iterations(20)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
 
     std::printf("\n");
     printComparison("100 strip refreshes of a 1,000-item job", "100 roundedDuration + subtotal of that job", 1.5);
+    printComparison("1,000 strip ticks of a 1,000-item job", "1,000 strip ticks of a 10-item job", 1.2);
     printComparison("account menu for 200 profiles", "QStandardItemModel fill of the same rows", 3.0);
     benchmark::Shutdown();
     g_job.reset();
+    g_smallJob.reset();
     db::Database::closeDefaultDatabase();
     return 0;
 }

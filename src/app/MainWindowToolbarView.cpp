@@ -2,6 +2,7 @@
 #include "app/AccountViewController.h"
 #include "app/AppKeys.h"
 #include "app/AppResources.h"
+#include "app/JobStripSums.h"
 #include "app/ObservationError.h"
 #include "app/SelectedObject.h"
 #include "app/StatusLines.h"
@@ -123,14 +124,23 @@ void MainWindowToolbarView::timerSecondTick()
 {
     const auto& id = TimerInfo::shared().currentTimingItemID();
     if (id && JobTimingItem::objectWithID(*id))
-        updateStatusLines();
+        showStatusLines();
 }
 
 void MainWindowToolbarView::updateStatusLines()
 {
+    m_sums.reset();
+    showStatusLines();
+}
+
+void MainWindowToolbarView::showStatusLines()
+{
     std::optional<StatusLines> lines = StatusLines::forClient(m_client);
-    if (!lines)
-        lines = StatusLines::forJob(m_job);
+    if (!lines && BaseObject::isAlive(m_job)) {
+        if (!m_sums || !m_sums->fitsRunningItem())
+            m_sums = JobStripSums::of(*m_job);
+        lines = StatusLines::forJob(m_job, *m_sums);
+    }
     m_line1->setVisible(lines.has_value());
     m_line2->setVisible(lines.has_value());
     m_logo->setVisible(!lines);
@@ -158,6 +168,8 @@ void MainWindowToolbarView::observeJob(std::shared_ptr<Job> job)
     MainQueue::async(
         [this, job] {
             stopObserving();
+            // Changes from before the observation are not delivered: the next lines sum afresh.
+            m_sums.reset();
             if (!BaseObject::isAlive(job))
                 return;
             QPointer<MainWindowToolbarView> self(this);

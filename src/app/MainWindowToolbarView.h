@@ -1,9 +1,11 @@
 #pragma once
+#include "app/JobStripSums.h"
 #include "platform/NotificationCenter.h"
 #include "platform/db/Notifications.h"
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QHBoxLayout;
@@ -43,13 +45,16 @@ public:
     void setClient(std::shared_ptr<Client> client);
 
     void selectedDetailObjectChanged(const Notification& notification);
+    // The tick adds the running item's share to the sums kept since the job's items last changed.
     void timerSecondTick();
+    // Sums the job afresh and shows the lines.
     void updateStatusLines();
     void showReportsComingSoon();
 
 private:
     void observeJob(std::shared_ptr<Job> job);
     void observeClient(std::shared_ptr<Client> client);
+    void showStatusLines();
     void stopObserving();
     void jobChanged(const db::ObjectChange& change);
 
@@ -66,6 +71,7 @@ private:
     std::shared_ptr<Client> m_client;
     db::NotificationToken m_token;
     std::vector<db::NotificationToken> m_jobItemsTokens;
+    std::optional<JobStripSums> m_sums;
     NotificationCenter::Observation m_selectionObservation;
     NotificationCenter::Observation m_tickObservation;
 };

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "app/MainWindowToolbarView.h"
+#include "app/StatusLines.h"
 #include "controls/Alert.h"
 #include "controls/Appearance.h"
 #include "controls/ElidedLabel.h"
@@ -121,6 +122,38 @@ TEST_F(MainWindowToolbarViewTest, TheTickAddsTheRunningSecondsOfTheShownJob)
     TimerInfo::shared().setCurrentTimeSecondsOffset(65);
     NotificationCenter::defaultCenter().post(QString(AppKeys::timerSecondTickNotification), 65);
     EXPECT_TRUE(shown().contains("Total Time: 0:01:05  Cost: "));
+}
+
+// Ticks add to the sums kept since the items last changed; a change of another item, or a
+// timer moved to another item, shows in the next tick as the full sum would.
+TEST_F(MainWindowToolbarViewTest, TicksAfterAChangeShowWhatTheFullSumShows)
+{
+    std::shared_ptr<JobTimingItem> timing;
+    std::shared_ptr<JobItem> other;
+    database().write([&] {
+        auto section = m_job->sections().at(0);
+        timing = JobTimingItem::create(*section->jobItems().at(0), 0, database());
+        other = JobItem::create(*section, database(), section->jobItems().count());
+        other->setDuration(600);
+    });
+    select(m_job);
+    MainQueue::drain();
+    TimerInfo::shared().setCurrentTimingItemID(timing->id());
+    const auto tick = [&](double seconds) {
+        TimerInfo::shared().setCurrentTimeSecondsOffset(seconds);
+        NotificationCenter::defaultCenter().post(QString(AppKeys::timerSecondTickNotification), seconds);
+        const auto lines = StatusLines::forJob(m_job);
+        EXPECT_EQ(shown(), lines->line1 + QStringLiteral(" | ") + lines->line2);
+    };
+    tick(65);
+    database().write([&] { other->setDuration(1200); });
+    MainQueue::drain();
+    tick(66);
+    std::shared_ptr<JobTimingItem> moved;
+    database().write([&] { moved = JobTimingItem::create(*other, 0, database()); });
+    MainQueue::drain();
+    TimerInfo::shared().setCurrentTimingItemID(moved->id());
+    tick(5);
 }
 
 TEST_F(MainWindowToolbarViewTest, LongNamesAreCutShortInsteadOfWideningTheWindow)

@@ -1,3 +1,4 @@
+#include "app/JobStripSums.h"
 #include "app/StatusLines.h"
 #include "model/JobTreeTest.h"
 
@@ -75,6 +76,52 @@ TEST_F(StatusLinesTest, NothingForAJobWithoutClientOrADeletedObject)
     write([&] { m_db->remove(m_client); });
     EXPECT_FALSE(StatusLines::forClient(m_client));
     EXPECT_FALSE(StatusLines::forJob(nullptr));
+}
+
+// The kept sums with the running item's share added on each tick give the texts of the full sum:
+// over a timed stretch, with each rounding, and with the running item in a later section.
+TEST_F(StatusLinesTest, KeptSumsShowTheSameTextsAsTheFullSumOnEveryTick)
+{
+    write([&] {
+        auto later = JobItemSection::create(*m_job, *m_db, 1);
+        for (double seconds : {95.0, 3601.0}) {
+            auto item = JobItem::create(*later, *m_db, later->jobItems().count());
+            item->setDuration(seconds);
+            m_items.push_back(item);
+        }
+        m_items.back()->setHourlyRate(dec("33.33"));
+        m_items.back()->setUsesCustomHourlyRate(true);
+    });
+    struct Case {
+        RoundMethod method;
+        int64_t minutes;
+        size_t runningItem;
+    };
+    for (const Case& c : {Case{RoundMethod::up, 6, 0}, Case{RoundMethod::down, 15, 0}, Case{RoundMethod::nearest, 1, 0},
+                          Case{RoundMethod::nearest, 30, 5}, Case{RoundMethod::up, 60, 6}}) {
+        SCOPED_TRACE(static_cast<int>(c.method) * 1000 + c.minutes);
+        write([&] {
+            m_job->setShouldRoundHours(true);
+            m_job->setRoundMethod(c.method);
+            m_job->setRoundMinutes(c.minutes);
+            m_timing = addStretch(*m_items[c.runningItem], 7);
+        });
+        TimerInfo::shared().setCurrentTimingItemID(m_timing->id());
+        TimerInfo::shared().setCurrentTimeSecondsOffset(0);
+        const JobStripSums sums = JobStripSums::of(*m_job);
+        ASSERT_TRUE(sums.fitsRunningItem());
+        for (int second = 0; second <= 7300; second += 7) {
+            TimerInfo::shared().setCurrentTimeSecondsOffset(second);
+            ASSERT_EQ(StatusLines::forJob(m_job, sums), StatusLines::forJob(m_job)) << second;
+        }
+    }
+    // Another running item, or none, no longer fits the kept sums.
+    const JobStripSums sums = JobStripSums::of(*m_job);
+    TimerInfo::shared().setCurrentTimingItemID(m_items[0]->timingItems().at(0)->id());
+    EXPECT_FALSE(sums.fitsRunningItem());
+    TimerInfo::shared().setCurrentTimingItemID(std::nullopt);
+    EXPECT_FALSE(sums.fitsRunningItem());
+    EXPECT_EQ(StatusLines::forJob(m_job, JobStripSums::of(*m_job)), StatusLines::forJob(m_job));
 }
 
 } // namespace
