@@ -1,5 +1,6 @@
 #include "app/GeneralSettingsPane.h"
 #include "app/AppKeys.h"
+#include "controls/RefusalMark.h"
 #include "model/Preferences.h"
 #include "platform/CalendarNames.h"
 #include <QCheckBox>
@@ -7,6 +8,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
@@ -49,6 +51,9 @@ GeneralSettingsPane::GeneralSettingsPane(QWidget* parent) : QWidget(parent)
     m_idleTimeMinutesTextField->setFixedWidth(m_idleTimeMinutesTextField->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
     connect(m_idleTimeMinutesTextField, &QLineEdit::textEdited, this, [this] { m_minutesEdited = true; });
     connect(m_idleTimeMinutesTextField, &QLineEdit::editingFinished, this, &GeneralSettingsPane::idleTimeMinutesTextFieldAction);
+    // The validator drops a refused key and ends no edit on text out of range without a word.
+    connect(m_idleTimeMinutesTextField, &QLineEdit::inputRejected, this, &GeneralSettingsPane::refuseMinutes);
+    m_idleTimeMinutesTextField->installEventFilter(this);
     m_idleTimeUnitLabel = new QLabel;
     m_idleTimeUnitLabel->setObjectName(QStringLiteral("idleTimeUnitLabel"));
     // The unit is filled in on showing, after the window took its size: room for either word.
@@ -158,6 +163,29 @@ void GeneralSettingsPane::commitMinutes()
         return;
     Preferences::setMaxIdleTimeMinutes(minutes);
     m_minutesEdited = false;
+}
+
+void GeneralSettingsPane::refuseMinutes()
+{
+    RefusalMark::show(m_idleTimeMinutesTextField,
+                      tr("Type whole minutes from %1 to %2.").arg(minIdleMinutes).arg(maxIdleMinutes));
+}
+
+bool GeneralSettingsPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_idleTimeMinutesTextField && m_minutesEdited && !m_idleTimeMinutesTextField->hasAcceptableInput()) {
+        // Leaving the window keeps the edit going; leaving the field or Return ends it.
+        const bool leaves = event->type() == QEvent::FocusOut
+                            && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason
+                            && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
+        const bool ends = leaves
+                          || (event->type() == QEvent::KeyPress
+                              && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
+                                  || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter));
+        if (ends)
+            refuseMinutes();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void GeneralSettingsPane::updateUnitLabel()

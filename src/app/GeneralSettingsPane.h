@@ -32,6 +32,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct CheckboxPreference {
@@ -44,6 +45,7 @@ private:
     void idleTimeWarningCheckboxAction();
     void idleTimeMinutesTextFieldAction();
     void updateUnitLabel();
+    void refuseMinutes();
 
     std::vector<CheckboxPreference> m_checkboxes;
     QCheckBox* m_idleTimeWarningCheckbox = nullptr;

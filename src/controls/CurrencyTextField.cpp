@@ -1,4 +1,5 @@
 #include "CurrencyTextField.h"
+#include "RefusalMark.h"
 #include "model/Client.h"
 #include "platform/MainQueue.h"
 #include <QApplication>
@@ -65,6 +66,9 @@ void CurrencyTextField::setLocaleAndStyle(const QString& localeIdentifier, Numbe
 
 void CurrencyTextField::setValue(std::optional<Decimal> value)
 {
+    // Another amount shown is other data; the refused text is no longer the question.
+    if (value != m_value)
+        RefusalMark::clear(this);
     m_value = value;
     redisplay();
 }
@@ -86,11 +90,13 @@ void CurrencyTextField::commitEdit()
     if (!text().trimmed().isEmpty()) {
         value = m_formatter.parse(text());
         if (!value) {
-            qInfo().noquote() << "Beep: the amount" << text() << "cannot be read";
             QApplication::beep();
+            RefusalMark::show(this, tr("“%1” cannot be read as an amount. Type a number such as %2.")
+                                        .arg(text().trimmed(), m_formatter.format(Decimal::fromDouble(12.5))));
             return;
         }
     }
+    RefusalMark::clear(this);
     m_value = value;
     setModified(false);
     redisplay();

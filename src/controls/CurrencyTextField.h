@@ -37,7 +37,7 @@ public:
 
 signals:
     // The user finished an edit whose text reads (none for an emptied field). Text that does not
-    // read keeps the value and the text, with a beep.
+    // read keeps the value and the text, and the field shows the refusal with its reason.
     void valueEdited(std::optional<Decimal> value);
 
 private:

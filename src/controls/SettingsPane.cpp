@@ -3,6 +3,7 @@
 #include "controls/CurrencyTextField.h"
 #include "controls/PanelTextField.h"
 #include "controls/ControlKeys.h"
+#include "controls/RefusalMark.h"
 #include "model/BaseObject.h"
 #include "model/TitleText.h"
 #include "platform/MainQueue.h"
@@ -135,6 +136,9 @@ void SettingsPane::onAmountEdited(CurrencyTextField* field, std::function<void(c
             // The amount as a double, in its shortest form, so 10.135 stays 10.135.
             const Decimal amount = value ? Decimal::fromDouble(value->toDouble()) : Decimal();
             writeNow([&] { store(amount); });
+            // An emptied field stored 0, and says so.
+            if (!value)
+                field->setValue(amount);
             if (afterWrite)
                 afterWrite();
         });
@@ -158,13 +162,18 @@ void SettingsPane::onNumberEdited(QLineEdit* field, std::function<QString()> sto
         later([=, this] {
             const std::optional<double> value = readNumber(field->text());
             if (!value) {
-                qInfo().noquote() << "Beep: the number" << field->text() << "cannot be read";
                 QApplication::beep();
+                const QString refused = field->text().trimmed();
                 field->setText(storedText());
                 field->setModified(false);
+                RefusalMark::show(field, tr("\u201c%1\u201d cannot be read as a number. Type a number such as %2.")
+                                             .arg(refused, numberText(2.5)));
                 return;
             }
             writeNow([&] { store(*value); });
+            // An emptied field stored 0, and says so.
+            if (field->text().trimmed().isEmpty())
+                showText(field, storedText());
         });
     });
 }
@@ -173,6 +182,8 @@ void SettingsPane::showText(QLineEdit* field, const QString& text)
 {
     if (field->hasFocus() && field->isModified())
         return;
+    if (text != field->text())
+        RefusalMark::clear(field);
     field->setText(text);
     field->setModified(false);
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unicode/ucurr.h>
 
 namespace tessary {
@@ -45,7 +46,9 @@ std::optional<Decimal> parseWith(const UNumberFormat* format, const QString& tex
     }
 }
 
-UNumberFormat* openLenient(UNumberFormatStyle style, const QString& localeIdentifier)
+enum class Parsing { Lenient, Strict };
+
+UNumberFormat* openFormat(UNumberFormatStyle style, const QString& localeIdentifier, Parsing parsing = Parsing::Lenient)
 {
     UErrorCode status = U_ZERO_ERROR;
     UNumberFormat* format = unum_open(style, nullptr, 0, localeIdentifier.toUtf8().constData(), nullptr, &status);
@@ -53,20 +56,21 @@ UNumberFormat* openLenient(UNumberFormatStyle style, const QString& localeIdenti
         unum_close(format);
         return nullptr;
     }
-    unum_setAttribute(format, UNUM_LENIENT_PARSE, 1);
+    unum_setAttribute(format, UNUM_LENIENT_PARSE, parsing == Parsing::Lenient ? 1 : 0);
     return format;
 }
 
 // Opening an ICU formatter costs about three copies of one, and views make many formatters with
-// the same few settings: one opened formatter per style and locale is kept to be copied.
-const UNumberFormat* openedFormat(UNumberFormatStyle style, const QString& localeIdentifier)
+// the same few settings: one opened formatter per style, locale and parsing is kept to be copied.
+const UNumberFormat* openedFormat(UNumberFormatStyle style, const QString& localeIdentifier,
+                                  Parsing parsing = Parsing::Lenient)
 {
-    using Key = std::pair<int, QString>;
+    using Key = std::tuple<int, QString, Parsing>;
     static auto* opened = new std::map<Key, std::unique_ptr<UNumberFormat, decltype(&unum_close)>>;
-    const Key key{static_cast<int>(style), localeIdentifier};
+    const Key key{static_cast<int>(style), localeIdentifier, parsing};
     if (auto found = opened->find(key); found != opened->end())
         return found->second.get();
-    UNumberFormat* format = openLenient(style, localeIdentifier);
+    UNumberFormat* format = openFormat(style, localeIdentifier, parsing);
     if (!format)
         return nullptr;
     // Locales come from stored clients, so the kept set stays small; a bound keeps it so.
@@ -123,6 +127,38 @@ QString withoutCurrencyName(const QString& text, const QStringList& names)
             return text.mid(name.size()).trimmed();
     }
     return {};
+}
+
+// Lenient reading takes a grouping separator anywhere, so "12,50" would be 1250 in English: the
+// digits, from the first to the last, must also read strictly, separators where the locale puts them.
+bool groupsStandRight(const QString& text, const QString& localeIdentifier)
+{
+    qsizetype first = 0;
+    while (first < text.size() && !text.at(first).isDigit())
+        ++first;
+    qsizetype last = text.size() - 1;
+    while (last > first && !text.at(last).isDigit())
+        --last;
+    if (first >= text.size())
+        return true;
+    const UNumberFormat* strict = openedFormat(UNUM_DECIMAL, localeIdentifier, Parsing::Strict);
+    if (!strict)
+        return true;
+    const QString digits = text.mid(first, last - first + 1);
+    if (parseWith(strict, digits))
+        return true;
+    // Amounts may be written with the locale's money separators, which can differ (fr_CH: 1 234.50).
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UNumberFormat, decltype(&unum_close)> monetary(unum_clone(strict, &status), unum_close);
+    if (U_FAILURE(status))
+        return false;
+    for (auto [from, to] : {std::pair{UNUM_MONETARY_SEPARATOR_SYMBOL, UNUM_DECIMAL_SEPARATOR_SYMBOL},
+                            std::pair{UNUM_MONETARY_GROUPING_SEPARATOR_SYMBOL, UNUM_GROUPING_SEPARATOR_SYMBOL}}) {
+        UChar symbol[8] = {};
+        const int32_t length = unum_getSymbol(monetary.get(), from, symbol, 8, &status);
+        unum_setSymbol(monetary.get(), to, symbol, length, &status);
+    }
+    return U_SUCCESS(status) && parseWith(monetary.get(), digits).has_value();
 }
 
 } // namespace
@@ -186,6 +222,14 @@ std::optional<Decimal> NumberFormatter::parse(const QString& text) const
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
+    const std::optional<Decimal> value = parseLeniently(trimmed);
+    if (!value || !groupsStandRight(trimmed, m_settings.localeIdentifier))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<Decimal> NumberFormatter::parseLeniently(const QString& trimmed) const
+{
     if (m_format) {
         if (std::optional<Decimal> value = parseWith(m_format.get(), trimmed))
             return value;
@@ -193,7 +237,7 @@ std::optional<Decimal> NumberFormatter::parse(const QString& text) const
     if (m_settings.style == Style::Decimal)
         return std::nullopt;
     // Typed amounts often leave out the currency, or name it in another way.
-    const std::unique_ptr<UNumberFormat, Closer> plain(openLenient(UNUM_DECIMAL, m_settings.localeIdentifier));
+    const std::unique_ptr<UNumberFormat, Closer> plain(openFormat(UNUM_DECIMAL, m_settings.localeIdentifier));
     if (!plain)
         return std::nullopt;
     if (std::optional<Decimal> value = parseWith(plain.get(), trimmed))

@@ -34,7 +34,8 @@ public:
     QString format(const Decimal& number) const;
     // Reads the whole text, leniently, as these settings write numbers, or as a plain number of
     // the locale when it has no currency; ICU's exact digits, never a double. None when the text
-    // is no number or its value cannot be held.
+    // is no number, its value cannot be held or a grouping separator stands where the locale
+    // puts none.
     std::optional<Decimal> parse(const QString& text) const;
 
 private:
@@ -49,6 +50,7 @@ private:
     };
 
     void rebuild() const;
+    std::optional<Decimal> parseLeniently(const QString& trimmed) const;
 
     Settings m_settings;
     mutable Settings m_builtSettings;

@@ -1,5 +1,6 @@
 #include "app/GeneralSettingsPane.h"
 #include "app/SettingsWindowController.h"
+#include "controls/RefusalMark.h"
 #include "model/Preferences.h"
 #include "model/UserDefaultsKeys.h"
 #include "platform/UserDefaults.h"
@@ -99,6 +100,30 @@ TEST_F(GeneralSettingsPaneTest, ClosingTheWindowStoresTypedMinutesButNeverAnEmpt
         m_controller.showWindow();
         EXPECT_EQ(minutes()->text(), QString::number(c.stored)) << c.typed;
     }
+}
+
+TEST_F(GeneralSettingsPaneTest, MinutesTheFieldCannotTakeAreRefusedOnTheField)
+{
+    struct Case {
+        const char* typed;
+        Qt::Key end; // Return, or Tab to leave the field
+    };
+    for (Case c : {Case{"0", Qt::Key_Return}, Case{"", Qt::Key_Return}, Case{"0", Qt::Key_Tab}, Case{"x", Qt::Key_Return},
+                   Case{"99999", Qt::Key_Return}}) {
+        SCOPED_TRACE(c.typed);
+        typeMinutes(QString::fromLatin1(c.typed));
+        QTest::keyClick(minutes(), c.end);
+        EXPECT_EQ(Preferences::maxIdleTimeMinutes(), 15);
+        const RefusalMark* mark = RefusalMark::of(minutes());
+        ASSERT_TRUE(mark);
+        EXPECT_TRUE(mark->reason().contains(QStringLiteral("1 to 1440"))) << mark->reason().toStdString();
+        typeMinutes(QStringLiteral("15"));
+        EXPECT_FALSE(RefusalMark::of(minutes())) << "typing takes the mark away";
+    }
+    typeMinutes(QStringLiteral("30"));
+    QTest::keyClick(minutes(), Qt::Key_Return);
+    EXPECT_EQ(Preferences::maxIdleTimeMinutes(), 30);
+    EXPECT_FALSE(RefusalMark::of(minutes()));
 }
 
 TEST_F(GeneralSettingsPaneTest, AnOutOfRangeValueIsShownClampedAndKeptUntilEdited)

@@ -1,4 +1,5 @@
 #include "controls/CurrencyTextField.h"
+#include "controls/RefusalMark.h"
 #include "model/Client.h"
 #include "model/support/ModelTest.h"
 #include "platform/Locale.h"
@@ -114,16 +115,25 @@ TEST_F(CurrencyTextFieldTest, TypedTextThatDoesNotReadKeepsValueAndText)
         {"12", "12", "$12.00"},
         {"twelve", std::nullopt, "twelve"},
         {"$5.5x", std::nullopt, "$5.5x"},
-        {"", std::nullopt, ""}, // an emptied field has no value
+        {"abc", std::nullopt, "abc"},
+        {"1e400", std::nullopt, "1e400"},
+        {"\u20ac12.50", std::nullopt, "\u20ac12.50"},
+        {"12,50", std::nullopt, "12,50"}, // not 1,250: English groups three digits
+        {"", std::nullopt, ""},           // an emptied field has no value
     };
     int edits = 0;
     for (const Case& c : cases) {
         const std::optional<Decimal> before = field.value();
-        field.setText(c.typed);
+        field.setText(QString::fromUtf8(c.typed));
         field.setModified(true);
         emit field.editingFinished();
-        EXPECT_EQ(field.text(), c.shown) << c.typed;
+        EXPECT_EQ(field.text(), QString::fromUtf8(c.shown)) << c.typed;
         const bool reads = c.value || std::string_view(c.typed).empty();
+        const RefusalMark* mark = RefusalMark::of(&field);
+        EXPECT_EQ(mark != nullptr, !reads) << c.typed;
+        if (mark) {
+            EXPECT_TRUE(mark->reason().contains(QString::fromUtf8(c.typed))) << mark->reason().toStdString();
+        }
         if (reads) {
             ++edits;
             ASSERT_EQ(edited.count(), edits) << c.typed;

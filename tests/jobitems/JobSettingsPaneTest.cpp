@@ -1,6 +1,7 @@
 #include "SettingsPaneTest.h"
 #include "controls/CurrencyTextField.h"
 #include "controls/PanelTextField.h"
+#include "controls/RefusalMark.h"
 #include "controls/TextButton.h"
 #include "jobitems/JobSettingsViewController.h"
 #include "model/Invoice.h"
@@ -79,7 +80,9 @@ TEST_F(JobSettingsPaneTest, TypedAmountsAreStoredAsTypedAndUnreadableTextIsRefus
         {"12abc", std::nullopt, nullptr},
         {"1e400", std::nullopt, nullptr},
         {"nan", std::nullopt, nullptr},
+        {"12,50", std::nullopt, nullptr}, // a comma where English groups no digits
         {"", "0", "0"},
+        {"1,250", "1250", "1250"},
     };
     write([&] { m_item->setDuration(3600); });
     auto pane = makePane(m_job);
@@ -90,13 +93,21 @@ TEST_F(JobSettingsPaneTest, TypedAmountsAreStoredAsTypedAndUnreadableTextIsRefus
         m_commits = 0;
         type(pane->hourlyRateTextField(), c.typed);
         MainQueue::drain();
+        const RefusalMark* mark = RefusalMark::of(pane->hourlyRateTextField());
         if (!c.stored) {
             EXPECT_EQ(m_commits, 0);
             EXPECT_EQ(m_job->hourlyRate().toStdString(), "7");
             EXPECT_EQ(pane->hourlyRateTextField()->text(), "$7.00") << "the stored rate is shown again";
+            ASSERT_TRUE(mark) << "the refusal is shown on the field";
+            EXPECT_TRUE(mark->reason().contains(QString::fromUtf8(c.typed))) << mark->reason().toStdString();
+            EXPECT_EQ(pane->hourlyRateTextField()->toolTip(), mark->reason());
             continue;
         }
+        EXPECT_FALSE(mark) << "an edit that reads takes the mark away";
         EXPECT_EQ(m_job->hourlyRate().toStdString(), *c.stored);
+        if (!*c.typed) {
+            EXPECT_EQ(pane->hourlyRateTextField()->text(), "$0.00") << "an emptied field shows the 0 it stored";
+        }
         EXPECT_EQ(m_item->cost(std::nullopt, std::nullopt).toStdString(), c.billedHour);
     }
 }
@@ -113,13 +124,18 @@ TEST_F(JobSettingsPaneTest, UnreadableMinutesAreRefusedAndAnyWholeNumberIsStored
         MainQueue::drain();
         EXPECT_EQ(m_job->roundMinutes(), 6) << typed;
         EXPECT_EQ(pane->roundingTextField()->text(), "6") << typed;
+        const RefusalMark* mark = RefusalMark::of(pane->roundingTextField());
+        ASSERT_TRUE(mark) << typed;
+        EXPECT_TRUE(mark->reason().contains(QString::fromLatin1(typed))) << mark->reason().toStdString();
     }
     EXPECT_EQ(m_commits, 0);
     for (auto [typed, minutes] : {std::pair{"0", 0}, std::pair{"-30", -30}, std::pair{"", 0}}) {
         type(pane->roundingTextField(), typed);
         MainQueue::drain();
         EXPECT_EQ(m_job->roundMinutes(), minutes) << typed;
+        EXPECT_FALSE(RefusalMark::of(pane->roundingTextField())) << typed;
     }
+    EXPECT_EQ(pane->roundingTextField()->text(), "0") << "an emptied field shows the 0 it stored";
 }
 
 TEST_F(JobSettingsPaneTest, LockAndRoundingDecideWhatIsEnabled)

@@ -53,6 +53,18 @@ TEST(NumberParsing, ReadsLenientlyIntoExactDecimals)
         {"en_US", Style::Currency, "\u221e", "none"},
         {"en_US", Style::Decimal, "1E999", "none"}, // beyond what a decimal holds
         {"xx_NOWHERE", Style::Currency, "12.50", "12.5"},
+        // A grouping separator only where the locale groups digits.
+        {"en_US", Style::Currency, "12,50", "none"},
+        {"en_US", Style::Currency, "$12,50", "none"},
+        {"en_US", Style::Decimal, "1,23,4567", "none"},
+        {"en_US", Style::Currency, "12,345", "12345"},
+        {"en_US", Style::Currency, "$1,234,567", "1234567"},
+        {"en_IN", Style::Decimal, "12,34,567", "1234567"},
+        {"de_DE", Style::Currency, "12.50", "none"},
+        {"de_DE", Style::Currency, "1.250\u00a0\u20ac", "1250"},
+        {"fr_FR", Style::Decimal, "1 234,5", "1234.5"},
+        {"en_US", Style::Currency, "1e400", "none"},
+        {"en_US", Style::Currency, "\u20ac12.50", "none"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(parsed(c.locale, c.style, c.text), c.expected) << c.locale << " " << c.text.toStdString();

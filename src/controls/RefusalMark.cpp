@@ -1,0 +1,77 @@
+#include "RefusalMark.h"
+#include "Appearance.h"
+#include <QLineEdit>
+#include <QPainter>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace tessary {
+
+RefusalMark::RefusalMark(QLineEdit* field, const QString& reason)
+    : QWidget(field)
+    , m_field(field)
+    , m_reason(reason)
+    , m_previousToolTip(field->toolTip())
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(field->rect());
+    // A layout keeps the outline on the field as it resizes; an event filter would be called by
+    // the very event delivery that may be marking the field.
+    static const QString layoutName = QStringLiteral("refusalMarkLayout");
+    if (!field->layout()) {
+        auto* layout = new QVBoxLayout(field);
+        layout->setObjectName(layoutName);
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    if (field->layout()->objectName() == layoutName)
+        field->layout()->addWidget(this);
+    field->setToolTip(reason);
+    // Typing again takes the mark away; the text it complains of is gone.
+    connect(field, &QLineEdit::textEdited, this, [field] { clear(field); });
+}
+
+void RefusalMark::show(QLineEdit* field, const QString& reason)
+{
+    if (!field)
+        return;
+    clear(field);
+    auto* mark = new RefusalMark(field, reason);
+    mark->QWidget::show();
+    mark->raise();
+    if (field->isVisible())
+        QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), reason, field);
+}
+
+void RefusalMark::clear(QLineEdit* field)
+{
+    RefusalMark* mark = of(field);
+    if (!mark)
+        return;
+    field->setToolTip(mark->m_previousToolTip);
+    if (QToolTip::isVisible() && QToolTip::text() == mark->m_reason)
+        QToolTip::hideText();
+    // Cleared from its own signal handler, too: it goes away later, but is no mark from now on.
+    mark->hide();
+    mark->setParent(nullptr);
+    mark->deleteLater();
+}
+
+RefusalMark* RefusalMark::of(const QLineEdit* field)
+{
+    return field ? field->findChild<RefusalMark*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+QColor RefusalMark::outlineColor(bool dark) { return dark ? QColor(0xff, 0x6b, 0x61) : QColor(0xc4, 0x1e, 0x27); }
+
+void RefusalMark::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(outlineColor(Appearance::isDark(palette())), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+}
+
+
+} // namespace tessary

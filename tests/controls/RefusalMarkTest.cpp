@@ -1,0 +1,47 @@
+#include "controls/Appearance.h"
+#include "controls/RefusalMark.h"
+#include "support/ContrastRatio.h"
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tessary;
+
+TEST(RefusalMark, ShowsTheReasonUntilTheNextEditAndRestoresTheToolTip)
+{
+    QLineEdit field;
+    field.setToolTip(QStringLiteral("Hourly rate"));
+    field.resize(120, 24);
+    field.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+
+    RefusalMark::show(&field, QStringLiteral("\u201cabc\u201d cannot be read"));
+    RefusalMark::show(&field, QStringLiteral("\u201cxyz\u201d cannot be read")); // one mark, the last reason
+    ASSERT_EQ(field.findChildren<RefusalMark*>().size(), 1);
+    RefusalMark* mark = RefusalMark::of(&field);
+    ASSERT_TRUE(mark);
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_EQ(mark->reason(), QStringLiteral("\u201cxyz\u201d cannot be read"));
+    EXPECT_EQ(field.toolTip(), mark->reason());
+    field.resize(200, 30);
+    EXPECT_EQ(mark->geometry(), field.rect()) << "the outline follows the field";
+
+    field.setText(QStringLiteral("shown again")); // the owner's own text keeps the mark
+    EXPECT_TRUE(RefusalMark::of(&field));
+    QTest::keyClick(&field, Qt::Key_A);
+    EXPECT_FALSE(RefusalMark::of(&field));
+    EXPECT_EQ(field.toolTip(), QStringLiteral("Hourly rate"));
+}
+
+TEST(RefusalMark, TheOutlineStandsOutFromTheFieldInBothLooks)
+{
+    for (bool dark : {false, true}) {
+        const QPalette palette = dark ? Appearance::darkPalette() : Appearance::lightPalette();
+        for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window}) {
+            // A mark is no text: a graphical object needs 3:1.
+            EXPECT_GE(test::contrastRatio(RefusalMark::outlineColor(dark), palette.color(role)), 3.0)
+                << (dark ? "dark " : "light ") << role;
+        }
+    }
+}
