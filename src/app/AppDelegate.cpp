@@ -629,7 +629,22 @@ bool AppDelegate::validateMenuItem(MenuCommand command, QAction* item) const
         JobItemsController* jobItems = jobItemsViewController();
         return jobItems && belongsToWindow(jobItems->view()) && jobItems->validateMenuItem(command, item);
     }
-    return true;
+    // A command whose window or importer is not there would do nothing: it is off instead.
+    const bool templateEditor = m_templateEditorWindow
+                                || SceneRegistry::shared().hasScene(QString(AppKeys::templateEditorStoryboard),
+                                                                    QString(AppKeys::templateEditorWindowIdentifier));
+    const bool importer = m_launchSteps.canImport && m_launchSteps.canImport();
+    switch (command) {
+    case MenuCommand::openInvoiceTemplateEditorWindow:
+        return templateEditor;
+    case MenuCommand::importTSY3Data:
+        return importer;
+    case MenuCommand::importTSY3InvoiceTemplates:
+        // The layouts are imported onto the template editor's window.
+        return importer && templateEditor;
+    default:
+        return true;
+    }
 }
 
 ClientListController* AppDelegate::responderClientList(MenuCommand command) const

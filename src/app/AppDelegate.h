@@ -52,6 +52,8 @@ public:
         std::function<void()> openIdleTimeWindow;
         std::function<void()> importTSY3Data;
         std::function<void()> importTSY3InvoiceTemplates;
+        // Whether the import commands can get past choosing a folder; without it they cannot.
+        std::function<bool()> canImport;
     };
 
     explicit AppDelegate(QObject* parent = nullptr);

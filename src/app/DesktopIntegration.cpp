@@ -28,6 +28,7 @@ DesktopIntegration::DesktopIntegration(AppDelegate& delegate, std::unique_ptr<Id
     steps.openIdleTimeWindow = [this] { m_idleTimeCheck->openIdleTimeWindow(); };
     steps.importTSY3Data = [this] { m_importCommands->importTSY3Data(); };
     steps.importTSY3InvoiceTemplates = [this] { m_importCommands->importTSY3InvoiceTemplates(); };
+    steps.canImport = [this] { return m_importCommands->canImport(); };
 }
 
 DesktopIntegration::~DesktopIntegration() = default;

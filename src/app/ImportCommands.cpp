@@ -48,6 +48,11 @@ std::optional<QString> ImportCommands::previousVersionFolder() const
     return QDir(*home).filePath(QString(AppKeys::previousVersionFolder));
 }
 
+bool ImportCommands::canImport() const
+{
+    return m_importer && SceneRegistry::shared().hasScene(QString(AppKeys::importStoryboard), QString());
+}
+
 void ImportCommands::importTSY3Data()
 {
     locatePreviousVersionFolder([this](const QString& folder) { importData(folder); },

@@ -34,6 +34,8 @@ public:
     ImportCommands(WindowProvider mainWindow, WindowProvider templateEditorWindow, QObject* parent = nullptr);
 
     void setImporter(PreviousVersionImporter* importer) { m_importer = importer; }
+    // An importer and the progress sheet are there; without them the commands stop short.
+    bool canImport() const;
     void setHomeFolder(HomeFolder homeFolder) { m_homeFolder = std::move(homeFolder); }
     void setFolderChooser(FolderChooser chooser) { m_chooser = std::move(chooser); }
 

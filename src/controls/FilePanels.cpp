@@ -41,7 +41,7 @@ public:
         dialog->open();
     }
 
-    void reveal(const QString& path) override
+    bool reveal(const QString& path) override
     {
         // Typed D-Bus call; no shell is involved.
         QDBusMessage call = QDBusMessage::createMethodCall(
@@ -50,8 +50,8 @@ public:
         call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
         const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
         if (reply.type() == QDBusMessage::ReplyMessage)
-            return;
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+            return true;
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
     }
 };
 

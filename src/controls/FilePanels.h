@@ -23,8 +23,8 @@ public:
     virtual ~SavePanel() = default;
     // Window-modal on the window; done gets the chosen absolute path, or nothing when cancelled.
     virtual void begin(QWidget* window, const FileRequest& request, std::function<void(const QString& path)> done) = 0;
-    // Shows the file in the file manager, else opens its folder.
-    virtual void reveal(const QString& path) = 0;
+    // Shows the file in the file manager, else opens its folder; false when nothing could.
+    virtual bool reveal(const QString& path) = 0;
 
     static SavePanel& desktop();
     // The one the panes use: the desktop's unless replaced (null restores it).

@@ -20,6 +20,11 @@ inline const QString kShareOpen = QStringLiteral("Open");
 inline const QString kShareShowInFolder = QStringLiteral("Show in Folder");
 inline const QString kShareCopy = QStringLiteral("Copy");
 inline const QString kShareEmail = QStringLiteral("Email");
+inline const QString kNoViewerMessage = QStringLiteral("No program could open \u201c%1\u201d.");
+inline const QString kNoFileManagerMessage = QStringLiteral("No file manager could show \u201c%1\u201d.");
+inline const QString kNoMailProgramMessage = QStringLiteral("No mail program could send \u201c%1\u201d.");
+inline const QString kNothingTookFileText =
+    QStringLiteral("The file is at %1. Install a program for it, or open the file from there.");
 
 // The alert after a PDF could not be saved.
 inline const QString kPDFNotSavedMessage = QStringLiteral("The invoice PDF could not be saved.");

@@ -359,10 +359,19 @@ void InvoiceViewController::buildShareMenu()
     if (file.isEmpty())
         return;
     ShareLauncher& launcher = m_launcher ? *m_launcher : ShareLauncher::desktop();
-    menu->addAction(kShareOpen, this, [&launcher, file] { launcher.open(file); });
-    menu->addAction(kShareShowInFolder, this, [&launcher, file] { launcher.showInFolder(file); });
+    menu->addAction(kShareOpen, this, [this, &launcher, file] {
+        if (!launcher.open(file))
+            ShareLauncher::alertNothingTook(window(), kNoViewerMessage, file);
+    });
+    menu->addAction(kShareShowInFolder, this, [this, &launcher, file] {
+        if (!launcher.showInFolder(file))
+            ShareLauncher::alertNothingTook(window(), kNoFileManagerMessage, file);
+    });
     menu->addAction(kShareCopy, this, [&launcher, file] { launcher.copy(file); });
-    menu->addAction(kShareEmail, this, [&launcher, file] { launcher.email(file); });
+    menu->addAction(kShareEmail, this, [this, &launcher, file] {
+        if (!launcher.email(file))
+            ShareLauncher::alertNothingTook(window(), kNoMailProgramMessage, file);
+    });
 }
 
 } // namespace tessary

@@ -1,4 +1,7 @@
 #include "invoicerender/ShareLauncher.h"
+#include "controls/Alert.h"
+#include "invoicerender/InvoiceRenderKeys.h"
+#include <QDir>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -14,10 +17,10 @@ namespace {
 // No shell anywhere: programs by absolute path with argument lists.
 class DesktopShareLauncher : public ShareLauncher {
 public:
-    void open(const QString& file) override { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }
-    void showInFolder(const QString& file) override
+    bool open(const QString& file) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }
+    bool showInFolder(const QString& file) override
     {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
     }
     void copy(const QString& file) override
     {
@@ -25,11 +28,10 @@ public:
         data->setUrls({QUrl::fromLocalFile(file)});
         QGuiApplication::clipboard()->setMimeData(data);
     }
-    void email(const QString& file) override
+    bool email(const QString& file) override
     {
         const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
-        if (!program.isEmpty())
-            QProcess::startDetached(program, {QStringLiteral("--attach"), file});
+        return !program.isEmpty() && QProcess::startDetached(program, {QStringLiteral("--attach"), file});
     }
 };
 } // namespace
@@ -38,6 +40,19 @@ ShareLauncher& ShareLauncher::desktop()
 {
     static DesktopShareLauncher launcher;
     return launcher;
+}
+
+void ShareLauncher::alertNothingTook(QWidget* window, const QString& message, const QString& file)
+{
+    Alert alert(window);
+    alert.setStyle(Alert::Style::Warning);
+    alert.setMessageText(message.arg(QFileInfo(file).fileName()));
+    alert.setInformativeText(QString(kNothingTookFileText).arg(QDir::toNativeSeparators(file)));
+    alert.addButton(QStringLiteral("OK"));
+    if (window)
+        alert.beginSheet(window, [](QAbstractButton*) {});
+    else
+        alert.runModal();
 }
 
 } // namespace tessary

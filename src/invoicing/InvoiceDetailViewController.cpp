@@ -3,7 +3,9 @@
 #include "app/SplitViewAutosave.h"
 #include "controls/Alert.h"
 #include "invoicerender/InvoicePDF.h"
+#include "invoicerender/InvoiceRenderKeys.h"
 #include "invoicerender/InvoiceViewController.h"
+#include "invoicerender/ShareLauncher.h"
 #include "invoicing/InvoiceSettingsViewController.h"
 #include "invoicing/InvoicingKeys.h"
 #include "controls/FilePanels.h"
@@ -134,7 +136,8 @@ void InvoiceDetailViewController::writePDF(const QString& path)
     else if (!file.open(QIODevice::WriteOnly) || file.write(document->bytes()) != document->bytes().size() || !file.commit())
         reason = file.errorString();
     if (reason.isEmpty()) {
-        SavePanel::shared().reveal(path);
+        if (!SavePanel::shared().reveal(path))
+            ShareLauncher::alertNothingTook(window(), kNoFileManagerMessage, path);
         return;
     }
     Alert alert(window());

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace tessary;
 using namespace tessary::test;
@@ -137,10 +138,41 @@ const MenuCommand jobItemsCommands[] = {MenuCommand::newJobItemAction, MenuComma
                                         MenuCommand::duplicateSelectedJobItemWithoutTimingDataAction,
                                         MenuCommand::deleteSelectedJobItemAction};
 
+// Commands that open a window or run an importer of their own.
+const MenuCommand commandsWithTargets[] = {MenuCommand::openInvoiceTemplateEditorWindow, MenuCommand::importTSY3Data,
+                                           MenuCommand::importTSY3InvoiceTemplates};
+
+TEST_F(MenuCommands, CommandsWhoseWindowOrImporterIsMissingAreOff)
+{
+    SceneRegistry& scenes = SceneRegistry::shared();
+    const QString storyboard(AppKeys::templateEditorStoryboard), identifier(AppKeys::templateEditorWindowIdentifier);
+    struct Case {
+        bool editor;
+        bool importer;
+        bool editorOn, dataOn, templatesOn;
+    };
+    for (Case c : {Case{false, false, false, false, false}, Case{true, false, true, false, false},
+                   Case{false, true, false, true, false}, Case{true, true, true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "editor " << c.editor << ", importer " << c.importer);
+        scenes.clear();
+        if (c.editor)
+            scenes.registerScene(storyboard, identifier, [](QWidget* parent) { return new QWidget(parent); });
+        m_delegate->launchSteps().canImport = [&c] { return c.importer; };
+        EXPECT_EQ(enabled(MenuCommand::openInvoiceTemplateEditorWindow), c.editorOn);
+        EXPECT_EQ(enabled(MenuCommand::importTSY3Data), c.dataOn);
+        EXPECT_EQ(enabled(MenuCommand::importTSY3InvoiceTemplates), c.templatesOn);
+    }
+    scenes.clear();
+    m_delegate->launchSteps().canImport = {};
+    EXPECT_FALSE(enabled(MenuCommand::importTSY3Data)) << "no importer wired";
+}
+
 TEST_F(MenuCommands, ControllerCommandsNeedARegisteredControllerInAWindow)
 {
     for (int index = 0; index < menuCommandCount; ++index) {
         const auto command = static_cast<MenuCommand>(index);
+        if (std::find(std::begin(commandsWithTargets), std::end(commandsWithTargets), command) != std::end(commandsWithTargets))
+            continue;
         EXPECT_EQ(enabled(command), !isClientListCommand(command) && !isJobItemsCommand(command)) << index;
     }
     // Nothing registered: the commands do nothing.

@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPageSize>
@@ -342,14 +343,20 @@ TEST_F(InvoicePagesTest, PdfPagesHaveThePaperSizeAsIs)
     }
 }
 
-// Records what the share menu asks for.
+// Records what the share menu asks for; with takes false, no program takes the file.
 class RecordingLauncher : public ShareLauncher {
 public:
-    void open(const QString& file) override { calls << "open " + file; }
-    void showInFolder(const QString& file) override { calls << "show " + file; }
-    void copy(const QString& file) override { calls << "copy " + file; }
-    void email(const QString& file) override { calls << "email " + file; }
+    bool open(const QString& file) override { return record("open " + file); }
+    bool showInFolder(const QString& file) override { return record("show " + file); }
+    void copy(const QString& file) override { record("copy " + file); }
+    bool email(const QString& file) override { return record("email " + file); }
+    bool record(const QString& call)
+    {
+        calls << call;
+        return takes;
+    }
     QStringList calls;
+    bool takes = true;
 };
 
 TEST_F(InvoicePagesTest, ShareMenuHandsTheStoredFileToTheLauncher)
@@ -375,6 +382,38 @@ TEST_F(InvoicePagesTest, ShareMenuHandsTheStoredFileToTheLauncher)
     }
     EXPECT_EQ(titles, QStringList({kShareOpen, kShareShowInFolder, kShareCopy, kShareEmail}));
     EXPECT_EQ(launcher.calls, QStringList({"open " + file, "show " + file, "copy " + file, "email " + file}));
+}
+
+TEST_F(InvoicePagesTest, ShareCommandsNoProgramTakesSayItInAnAlertNamingTheFile)
+{
+    RecordingLauncher launcher;
+    launcher.takes = false;
+    m_pane->setShareLauncher(&launcher);
+    QStringList alerts;
+    Alert::setResponderForTesting([&](Alert& alert) -> QAbstractButton* {
+        alerts << alert.messageText() + " | " + alert.informativeText();
+        return alert.buttons().front();
+    });
+    addItems(1);
+    show();
+    write([&] {
+        m_invoice->finalize();
+        m_pane->regeneratePDF();
+    });
+    const QString file = *m_invoice->storedInvoicePDF()->fileURL();
+    QMenu* menu = m_pane->shareButton()->menu();
+    emit menu->aboutToShow();
+    for (QAction* action : menu->actions()) {
+        alerts.clear();
+        action->trigger();
+        if (action->text() == kShareCopy) {
+            EXPECT_TRUE(alerts.isEmpty()); // copying needs no program
+            continue;
+        }
+        ASSERT_EQ(alerts.size(), 1) << action->text().toStdString();
+        EXPECT_TRUE(alerts.front().contains(QFileInfo(file).fileName())) << alerts.front().toStdString();
+        EXPECT_TRUE(alerts.front().contains(file)) << alerts.front().toStdString();
+    }
 }
 
 TEST_F(InvoicePagesTest, FinalizedPdfPageHasInkInsideTheTotalFrameAndSoHasTheView)

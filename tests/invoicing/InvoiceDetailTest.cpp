@@ -44,7 +44,12 @@ public:
         suggested = request.suggestedName;
         done(answer);
     }
-    void reveal(const QString& path) override { revealed << path; }
+    bool reveal(const QString& path) override
+    {
+        revealed << path;
+        return revealWorks;
+    }
+    bool revealWorks = true;
     QString answer;
     QString suggested;
     QStringList revealed;
@@ -313,6 +318,18 @@ TEST_F(InvoiceDetailTest, SavingAFinalizedInvoiceWritesItsStoredDocument)
     EXPECT_EQ(m_savePanel.suggested, m_invoice->invoiceNumber() + QStringLiteral(".pdf"));
     EXPECT_EQ(fileBytes(m_savePanel.answer), stored);
     EXPECT_EQ(m_savePanel.revealed, QStringList{m_savePanel.answer});
+    EXPECT_TRUE(m_alerts.isEmpty());
+}
+
+TEST_F(InvoiceDetailTest, ASavedFileNoFileManagerCanShowIsNamedInAnAlert)
+{
+    show(m_invoice);
+    m_savePanel.revealWorks = false;
+    m_savePanel.answer = freshFolder() + QStringLiteral("/unshown.pdf");
+    m_detail->savePDF();
+    EXPECT_TRUE(InvoicePDF::fromFile(m_savePanel.answer)); // the file is written all the same
+    ASSERT_EQ(m_alerts.size(), 1);
+    EXPECT_TRUE(m_alerts.front().contains(QStringLiteral("unshown.pdf"))) << m_alerts.front().toStdString();
 }
 
 TEST_F(InvoiceDetailTest, SavingALiveInvoiceRendersAfreshAndKeepsThePagesLive)
