@@ -149,13 +149,13 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("plain pass", plainPass)->Iterations(5)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
 
-    // Memory: a shown three-page live invoice refreshed again and again.
+    // Memory: a shown three-page live invoice refreshed again and again, with no write between.
     InvoiceViewController pane;
     pane.setInvoice(g_smallInvoice);
     pane.invoiceDidChange();
     MainQueue::drain();
     double afterTen = 0;
-    for (int i = 1; i <= 200; ++i) {
+    for (int i = 1; i <= 2000; ++i) {
         pane.refresh();
         for (InvoiceView* view : pane.pageViews())
             view->grab();
@@ -166,7 +166,7 @@ int main(int argc, char** argv)
     const double afterAll = residentMegabytes();
     std::printf("\n");
     printComparison("PDF of the invoice, layout included", "plain writer pass of the same strings", 1.5);
-    std::printf("pages of the small invoice: %zu; resident after 10 refreshes %.1f MB, after 200 %.1f MB: grew %.2f MB "
+    std::printf("pages of the small invoice: %zu; resident after 10 refreshes %.1f MB, after 2,000 %.1f MB: grew %.2f MB "
                 "(at most 2) %s\n",
                 pane.pageViews().size(), afterTen, afterAll, afterAll - afterTen,
                 afterAll - afterTen <= 2 ? "ok" : "OVER");

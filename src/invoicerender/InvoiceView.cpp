@@ -5,6 +5,7 @@
 #include "invoicerender/InvoiceRenderKeys.h"
 #include "invoicerender/LineItemsDrawing.h"
 #include "invoicerender/SelectionOverlay.h"
+#include "invoicerender/TemplateObservation.h"
 #include "model/Account.h"
 #include "model/ImageHelpers.h"
 #include "model/Invoice.h"
@@ -279,24 +280,18 @@ void InvoiceView::observeTemplate(const std::shared_ptr<InvoiceTemplate>& invoic
     MainQueue::async(
         [this, invoiceTemplate] {
             stopObservingTemplate();
-            if (!BaseObject::isAlive(invoiceTemplate))
-                return;
-            m_templateToken = invoiceTemplate->observe([this](const db::ObjectChange& change) { templateChanged(change); });
-            if (auto record = aliveOrNone(invoiceTemplate->backgroundImage()))
-                m_backgroundImageToken =
-                    record->observe([this](const db::ObjectChange& change) { backgroundImageChanged(change); });
-            m_elementsDelivered = false;
-            m_elementsToken = invoiceTemplate->elements().observe(
-                [this](const db::CollectionChange& change) { elementsChanged(change); });
+            m_templateObservation = TemplateObservation::subscribe(
+                invoiceTemplate,
+                {[this](const db::ObjectChange& change) { templateChanged(change); },
+                 [this](const db::ObjectChange& change) { backgroundImageChanged(change); },
+                 [this](const db::CollectionChange& change) { elementsChanged(change); }});
         },
         this);
 }
 
 void InvoiceView::stopObservingTemplate()
 {
-    m_templateToken = {};
-    m_backgroundImageToken = {};
-    m_elementsToken = {};
+    m_templateObservation.reset();
     m_imageCache.clear();
     m_cachedBackgroundRect.reset();
 }
@@ -363,11 +358,6 @@ void InvoiceView::backgroundImageChanged(const db::ObjectChange& change)
 
 void InvoiceView::elementsChanged(const db::CollectionChange& change)
 {
-    // The first delivery is the list as it stands.
-    const bool first = !m_elementsDelivered;
-    m_elementsDelivered = true;
-    if (first || change.kind != db::CollectionChange::Kind::Update)
-        return;
     update();
     if (!BaseObject::isAlive(m_template))
         return;

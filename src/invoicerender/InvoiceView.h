@@ -1,6 +1,7 @@
 #pragma once
 #include "invoicerender/ElementDrawing.h"
 #include "invoicerender/InvoiceMetrics.h"
+#include "invoicerender/TemplateObservation.h"
 #include "platform/db/Notifications.h"
 #include <QWidget>
 #include <memory>
@@ -84,11 +85,8 @@ private:
     std::shared_ptr<InvoiceTemplate> m_template;
     std::shared_ptr<InvoiceTemplateElement> m_selectedElement;
     std::shared_ptr<Invoice> m_invoice;
-    db::NotificationToken m_templateToken;
-    db::NotificationToken m_backgroundImageToken;
-    db::NotificationToken m_elementsToken;
+    TemplateObservation::Subscription m_templateObservation;
     db::NotificationToken m_invoiceToken;
-    bool m_elementsDelivered = false;
     std::shared_ptr<QPdfDocument> m_pdfDocument;
     int m_pdfPage = -1;
     QImage m_pdfImage;

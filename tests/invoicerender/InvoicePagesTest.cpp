@@ -8,6 +8,7 @@
 #include "invoicerender/InvoiceView.h"
 #include "invoicerender/InvoiceViewController.h"
 #include "invoicerender/PageColumnView.h"
+#include "invoicerender/TemplateObservation.h"
 #include "invoicerender/ShareLauncher.h"
 #include "model/StoredPDF.h"
 #include "platform/NotificationCenter.h"
@@ -540,6 +541,30 @@ TEST_F(InvoiceViewTest, ThumbnailNoticesFollowModifiedItemsOnTheNextTurn)
     write([&] { invoiceTemplate->elements().at(0)->setX(3); });
     MainQueue::drain();
     EXPECT_EQ(notices, 1); // the first view's alone
+}
+
+// Page views rebuilt by each refresh share the one observation of their template, a change still
+// reaches every page, and the observation ends a turn after its last view.
+TEST_F(InvoiceViewTest, RefreshesShareOneObservationOfTheTemplate)
+{
+    write([&] { m_template->setBackgroundImage(nullptr); });
+    m_pane->setInvoice(m_invoice);
+    m_pane->invoiceDidChange();
+    MainQueue::drain();
+    for (int i = 0; i < 20; ++i) {
+        m_pane->refresh();
+        MainQueue::drain();
+    }
+    EXPECT_EQ(TemplateObservation::observedCount(), 1u);
+    int notices = 0;
+    auto observation = NotificationCenter::defaultCenter().observe(
+        kInvoiceThumbnailNeedsUpdating, nullptr, nullptr, [&](const Notification&) { ++notices; });
+    write([&] { m_template->elements().at(0)->setX(m_template->elements().at(0)->x() + 1); });
+    MainQueue::drain();
+    EXPECT_EQ(notices, static_cast<int>(m_pane->pageViews().size()));
+    m_pane.reset();
+    MainQueue::drain();
+    EXPECT_EQ(TemplateObservation::observedCount(), 0u);
 }
 
 TEST_F(InvoiceViewTest, DeletionsEmptyTheView)
