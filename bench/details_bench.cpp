@@ -30,6 +30,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <stdexcept>
 
 using namespace tessary;
 using namespace tessary::bench;
@@ -179,16 +180,16 @@ void edit(benchmark::State& state)
 void editFloor(benchmark::State& state)
 {
     RawSqlite raw(g_rawCopy);
-    sqlite3_stmt* update = nullptr;
-    sqlite3_prepare_v2(raw.handle(), "UPDATE \"Client\" SET \"tax1Name\" = ?1 WHERE rowid = (SELECT min(rowid) FROM \"Client\")",
-                       -1, &update, nullptr);
+    sqlite3_stmt* update =
+        raw.prepare("UPDATE \"Client\" SET \"tax1Name\" = ?1 WHERE rowid = (SELECT min(rowid) FROM \"Client\")");
     int count = 0;
     for (auto _ : state) {
         const std::string name = "Tax " + std::to_string(++count);
         const auto start = std::chrono::steady_clock::now();
         raw.exec("BEGIN IMMEDIATE");
         sqlite3_bind_text(update, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-        sqlite3_step(update);
+        if (sqlite3_step(update) != SQLITE_DONE || sqlite3_changes(raw.handle()) != 1)
+            throw std::runtime_error(sqlite3_errmsg(raw.handle()));
         sqlite3_reset(update);
         raw.exec("COMMIT");
         recordSeconds(kEditFloor, secondsSince(start));
@@ -247,8 +248,7 @@ int main(int argc, char** argv)
     generateTemplates(200);
     prepareClients();
     g_rawCopy = scratchFolder() + QStringLiteral("/details-raw.sqlite");
-    QFile::remove(g_rawCopy);
-    QFile::copy(path, g_rawCopy);
+    RawSqlite::copyDatabase(path, g_rawCopy);
     AppDelegate delegate;
     delegate.setAccount(db::Database::defaultDatabase().objects<Account>().first());
 

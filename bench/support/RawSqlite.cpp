@@ -1,4 +1,5 @@
 #include "support/RawSqlite.h"
+#include <QFile>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
@@ -27,6 +28,23 @@ void RawSqlite::exec(const char* sql)
         std::string message = error ? error : "unknown error";
         sqlite3_free(error);
         throw std::runtime_error(message);
+    }
+}
+
+sqlite3_stmt* RawSqlite::prepare(const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(m_db));
+    return statement;
+}
+
+void RawSqlite::copyDatabase(const QString& from, const QString& to)
+{
+    for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+        QFile::remove(to + suffix);
+        if (QFile::exists(from + suffix) && !QFile::copy(from + suffix, to + suffix))
+            throw std::runtime_error("cannot copy " + (from + suffix).toStdString());
     }
 }
 

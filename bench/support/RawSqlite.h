@@ -22,6 +22,10 @@ public:
     // The first column of the first row of a query as a double.
     double scalar(const char* sql);
     sqlite3* handle() { return m_db; }
+    // A statement compiled once; throws when it does not compile, so a floor never times a no-op.
+    sqlite3_stmt* prepare(const char* sql);
+    // Copies an open database's file with its write-ahead log, where its latest commits still are.
+    static void copyDatabase(const QString& from, const QString& to);
 
 private:
     sqlite3* m_db = nullptr;
