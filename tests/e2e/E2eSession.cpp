@@ -1,4 +1,7 @@
 #include "E2eSession.h"
+#include "app/AccountMenuController.h"
+#include "app/AccountThumbnailButton.h"
+#include "app/MainWindowToolbarView.h"
 #include "app/PersistedClasses.h"
 #include "model/ModelSchema.h"
 #include <QCoreApplication>
@@ -234,6 +237,32 @@ QRect windowArea(const E2eSession& session, const QString& windowId)
         return QRegularExpression(QString::fromLatin1(key) + QStringLiteral("=(-?\\d+)")).match(geometry).captured(1).toInt();
     };
     return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
+}
+
+QPoint accountButtonCentre(const E2eSession& session, const QRect& window)
+{
+    const QImage screen = session.grabScreen();
+    const int right = window.right() - 12;
+    const int left = right - 3 * AccountThumbnailButton::side;
+    long sumX = 0, sumY = 0, count = 0;
+    for (int y = window.top(); y < window.top() + 3 * MainWindowToolbarView::stripHeight; ++y)
+        for (int x = left; x <= right; ++x)
+            if (screen.rect().contains(x, y) && screen.pixel(x, y) == qRgb(255, 255, 255)) {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+    return count ? QPoint(int(sumX / count), int(sumY / count)) : QPoint();
+}
+
+QString accountMenuWindow(const E2eSession& session)
+{
+    const QString found = session.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--classname"), QStringLiteral(".")});
+    for (const QString& id : found.split(u'\n', Qt::SkipEmptyParts))
+        if (windowArea(session, id.trimmed()).width() == AccountMenuController::menuWidth)
+            return id.trimmed();
+    return {};
 }
 
 int selectionTop(const E2eSession& session, const QString& windowId, const QRect& area)

@@ -80,6 +80,11 @@ private:
 
 // The window's frame on the screen, as xdotool reports it.
 QRect windowArea(const E2eSession& session, const QString& windowId);
+// The account button: the white tile at the strip's trailing end, found on the screen within the
+// area that the strip's layout gives it; a null point when none shows.
+QPoint accountButtonCentre(const E2eSession& session, const QRect& window);
+// The account menu's panel: a visible window of the application as wide as the menu.
+QString accountMenuWindow(const E2eSession& session);
 // The top of the first row of the sidebar drawn in the selection's accent colour, -1 when none
 // shows. The window gets the keyboard first: only an active window draws its selection in the
 // accent colour.

@@ -1,13 +1,9 @@
 #include "E2eSession.h"
-#include "app/AccountMenuController.h"
-#include "app/AccountThumbnailButton.h"
 #include "app/AppKeys.h"
-#include "app/MainWindowToolbarView.h"
 #include "model/Account.h"
 #include "model/Job.h"
 #include "model/Profile.h"
 #include "platform/UserDefaults.h"
-#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -17,45 +13,6 @@ using namespace tessary::e2e;
 namespace {
 
 #define REQUIRE_SESSION(session) ASSERT_TRUE((session).isReady()) << qPrintable((session).error())
-
-QRect geometryOf(const E2eSession& session, const QString& windowId)
-{
-    const QString geometry =
-        session.xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId});
-    auto value = [&](const char* key) {
-        return QRegularExpression(QString::fromLatin1(key) + QStringLiteral("=(-?\\d+)")).match(geometry).captured(1).toInt();
-    };
-    return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
-}
-
-// The account button: the white tile at the strip's trailing end, found on the screen within the
-// area that the strip's layout gives it.
-QPoint accountButtonCentre(const E2eSession& session, const QRect& window)
-{
-    const QImage screen = session.grabScreen();
-    const int right = window.right() - 12;
-    const int left = right - 3 * AccountThumbnailButton::side;
-    long sumX = 0, sumY = 0, count = 0;
-    for (int y = window.top(); y < window.top() + 3 * MainWindowToolbarView::stripHeight; ++y)
-        for (int x = left; x <= right; ++x)
-            if (screen.rect().contains(x, y) && screen.pixel(x, y) == qRgb(255, 255, 255)) {
-                sumX += x;
-                sumY += y;
-                ++count;
-            }
-    return count ? QPoint(int(sumX / count), int(sumY / count)) : QPoint();
-}
-
-// The account menu's panel: a visible window of the application as wide as the menu.
-QString accountMenuWindow(const E2eSession& session)
-{
-    const QString found = session.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                           QStringLiteral("--classname"), QStringLiteral(".")});
-    for (const QString& id : found.split(u'\n', Qt::SkipEmptyParts))
-        if (geometryOf(session, id.trimmed()).width() == AccountMenuController::menuWidth)
-            return id.trimmed();
-    return {};
-}
 
 void mouse(const E2eSession& session, const QStringList& arguments)
 {
@@ -72,14 +29,14 @@ TEST(EndToEndMainWindow, PressDragReleaseOnCreateNewProfileStoresItAsCurrent)
     ASSERT_TRUE(session.waitForWindow()) << qPrintable(QString::fromLocal8Bit(app.readAllStandardError()));
     const QString window = session.visibleWindow();
     EXPECT_TRUE(session.windowShowsContent(window)) << "the window is blank";
-    const QPoint button = accountButtonCentre(session, geometryOf(session, window));
+    const QPoint button = accountButtonCentre(session, windowArea(session, window));
     ASSERT_FALSE(button.isNull()) << "no account button in the strip";
 
     mouse(session, {QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())});
     mouse(session, {QStringLiteral("mousedown"), QStringLiteral("1")});
     QString menu;
     ASSERT_TRUE(waitUntil([&] { return !(menu = accountMenuWindow(session)).isEmpty(); }, 5000)) << "no menu";
-    const QRect panel = geometryOf(session, menu);
+    const QRect panel = windowArea(session, menu);
     // The last row, "Create New Profile", ends the menu, above the panel's bottom margin.
     const QPoint create(panel.center().x(), panel.bottom() - 6 - 21);
     mouse(session, {QStringLiteral("mousemove"), QString::number(create.x()), QString::number(create.y() - 40)});
@@ -107,7 +64,7 @@ TEST(EndToEndMainWindow, AQuickClickLeavesTheMenuOpenAndEscapeClosesIt)
     session.launch();
     ASSERT_TRUE(session.waitForWindow());
     const QString window = session.visibleWindow();
-    const QPoint button = accountButtonCentre(session, geometryOf(session, window));
+    const QPoint button = accountButtonCentre(session, windowArea(session, window));
     ASSERT_FALSE(button.isNull());
     session.xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())});
     session.xdotool({QStringLiteral("click"), QStringLiteral("1")});
@@ -129,13 +86,13 @@ TEST(EndToEndMainWindow, TheFrameComesBackAtTheNextLaunch)
     session.xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), window, QStringLiteral("900"), QStringLiteral("620")});
     session.xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), window, QStringLiteral("130"), QStringLiteral("70")});
     QThread::msleep(800);
-    const QRect moved = geometryOf(session, window);
+    const QRect moved = windowArea(session, window);
     ASSERT_EQ(moved.size(), QSize(900, 620));
     ASSERT_TRUE(session.quitWithKey());
 
     session.launch();
     ASSERT_TRUE(session.waitForWindow());
-    EXPECT_EQ(geometryOf(session, session.visibleWindow()), moved);
+    EXPECT_EQ(windowArea(session, session.visibleWindow()), moved);
     EXPECT_TRUE(session.quitWithKey());
 }
 
@@ -185,7 +142,7 @@ TEST(EndToEndMainWindow, AJobRenamedToAVeryLongNameLeavesTheWindowOnTheScreen)
     QProcess& app = session.launch();
     ASSERT_TRUE(session.waitForWindow()) << qPrintable(QString::fromLocal8Bit(app.readAllStandardError()));
     const QString window = session.visibleWindow();
-    const QRect before = geometryOf(session, window);
+    const QRect before = windowArea(session, window);
     int clientTop = -1;
     ASSERT_TRUE(waitUntil([&] { return (clientTop = selectionTop(session, window, before)) >= 0; }, 10000))
         << "the first client is not selected";
@@ -206,7 +163,7 @@ TEST(EndToEndMainWindow, AJobRenamedToAVeryLongNameLeavesTheWindowOnTheScreen)
     session.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     QThread::msleep(1000);
 
-    const QRect after = geometryOf(session, window);
+    const QRect after = windowArea(session, window);
     const QString shot = keepScreenshot(session.grabScreen(), QStringLiteral("long-job-name.png"));
     EXPECT_EQ(after.size(), before.size()) << qPrintable(shot);
     EXPECT_GE(after.left(), 0) << qPrintable(shot);

@@ -1,4 +1,5 @@
 #include "E2eSession.h"
+#include "app/AccountMenuModel.h"
 #include "model/Account.h"
 #include "model/Client.h"
 #include "model/InvoiceNumberFormatter.h"
@@ -16,7 +17,8 @@ namespace {
 
 const uint64_t buildNumber = QStringLiteral(TESSARY_E2E_BUILD_NUMBER).toULongLong();
 
-// An account whose profile has one client just made ("New Client"), with its picture record.
+// An account whose profile, with its picture and logo records, has one client just made ("New
+// Client"), with its picture record.
 void writeAccount(db::Database& database)
 {
     auto account = std::make_shared<Account>();
@@ -26,6 +28,11 @@ void writeAccount(db::Database& database)
     profile->setName(QStringLiteral("Owner"));
     profile->setAccount(account);
     account->profiles().append(profile);
+    for (auto setImage : {&Profile::setProfileImage, &Profile::setLogoImage}) {
+        auto image = std::make_shared<StoredImage>();
+        database.add(image);
+        (profile.get()->*setImage)(image);
+    }
     auto client = std::make_shared<Client>();
     database.add(client);
     client->setName(QStringLiteral("New Client"));
@@ -38,11 +45,18 @@ void writeAccount(db::Database& database)
     InvoiceNumberFormatter::makeDefault(client, database);
 }
 
-void click(const E2eSession& session, QPoint at)
+// button 5 turns the wheel a notch down.
+void click(const E2eSession& session, QPoint at, int button = 1)
 {
     session.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-                     QStringLiteral("1")});
-    QThread::msleep(400);
+                     QString::number(button)});
+    QThread::msleep(button == 1 ? 400 : 50);
+}
+
+// The name field, below the picture at the top of either pane.
+QPoint nameField(const QRect& area)
+{
+    return {area.left() + 500, area.top() + 175};
 }
 
 void keys(const E2eSession& session, const QString& names, int times = 1)
@@ -87,7 +101,7 @@ int redPixels(const QImage& screen, const QRect& area)
 
 } // namespace
 
-TEST(EndToEndSettingsPane, TheClientPaneStoresNameRateDateStyleAndPictureWhichShowAfterARelaunch)
+TEST(EndToEndSettingsPane, TheClientAndProfilePanesStoreNamesRateDateStylePictureAndLogoWhichShowAfterARelaunch)
 {
     E2eSession session;
     ASSERT_TRUE(session.isReady()) << qPrintable(session.error());
@@ -124,6 +138,34 @@ TEST(EndToEndSettingsPane, TheClientPaneStoresNameRateDateStyleAndPictureWhichSh
     keys(session, QStringLiteral("Return"));
     QThread::msleep(1000);
     keepScreenshot(session.grabScreen(), QStringLiteral("client-pane-edited.png"));
+
+    // The profile's settings, from the account menu.
+    const QPoint account = accountButtonCentre(session, area);
+    ASSERT_FALSE(account.isNull()) << "no account button in the strip";
+    click(session, account);
+    QString menu;
+    ASSERT_TRUE(waitUntil([&] { return !(menu = accountMenuWindow(session)).isEmpty(); }, 5000)) << "no menu";
+    const QRect panel = windowArea(session, menu);
+    // Below the settings row: the section header, the one profile and "Create New Profile".
+    click(session, {panel.center().x(),
+                    panel.bottom() - 6 - 3 * AccountMenuModel::rowHeight - AccountMenuModel::settingsRowHeight / 2});
+    ASSERT_TRUE(waitUntil([&] { return accountMenuWindow(session).isEmpty(); }, 5000)) << "the menu stays";
+    QThread::msleep(600);
+    keepScreenshot(session.grabScreen(), QStringLiteral("profile-pane-shown.png"));
+    click(session, nameField(area));
+    keys(session, QStringLiteral("ctrl+a"));
+    type(session, QStringLiteral("Atelier Süd"));
+    keys(session, QStringLiteral("Tab"));
+    // The logo ends the pane, above Delete; the wheel turns over the labels, where no pop-up takes it.
+    for (int step = 0; step < 30; ++step)
+        click(session, {area.left() + 300, area.top() + 400}, 5);
+    keepScreenshot(session.grabScreen(), QStringLiteral("profile-pane-scrolled.png"));
+    click(session, {area.left() + 543, area.bottom() - 60});
+    QThread::msleep(1500);
+    type(session, redFile);
+    keys(session, QStringLiteral("Return"));
+    QThread::msleep(1000);
+    keepScreenshot(session.grabScreen(), QStringLiteral("profile-pane-edited.png"));
     ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(app));
 
     QProcess& again = session.launch();
@@ -149,4 +191,18 @@ TEST(EndToEndSettingsPane, TheClientPaneStoresNameRateDateStyleAndPictureWhichSh
     ASSERT_FALSE(stored.isNull()) << qPrintable(file);
     EXPECT_LE(std::max(stored.width(), stored.height()), 512);
     EXPECT_EQ(stored.pixelColor(10, 10), QColor(Qt::red));
+
+    auto profiles = opened.database->allObjects(Profile::schema());
+    ASSERT_EQ(profiles.size(), 1u);
+    auto profile = std::static_pointer_cast<Profile>(profiles.front());
+    EXPECT_EQ(profile->name(), QStringLiteral("Atelier Süd"));
+    EXPECT_EQ(profile->lowercaseName(), QStringLiteral("atelier süd"));
+    const std::shared_ptr<StoredImage> logo = profile->logoImage();
+    ASSERT_TRUE(logo);
+    EXPECT_NE(logo->imageUUID(), picture->imageUUID());
+    const QString logoFile = session.dataFolder() + QStringLiteral("/images/") + logo->imageUUID() + QStringLiteral(".png");
+    const QImage storedLogo(logoFile);
+    ASSERT_FALSE(storedLogo.isNull()) << qPrintable(logoFile);
+    EXPECT_LE(std::max(storedLogo.width(), storedLogo.height()), 512);
+    EXPECT_EQ(storedLogo.pixelColor(10, 10), QColor(Qt::red));
 }
