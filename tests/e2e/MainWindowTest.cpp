@@ -1,5 +1,7 @@
 #include "E2eSession.h"
+#include "app/AccountThumbnailButton.h"
 #include "app/AppKeys.h"
+#include "app/MainWindowToolbarView.h"
 #include "model/Account.h"
 #include "model/Job.h"
 #include "model/Profile.h"
@@ -103,7 +105,7 @@ TEST(EndToEndMainWindow, WithoutAWindowManagerClosedWindowsGiveTheKeyboardBack)
     QProcess& app = session.launch();
     ASSERT_TRUE(session.waitForWindow()) << qPrintable(QString::fromLocal8Bit(app.readAllStandardError()));
     const QString window = session.visibleWindow();
-    const QRect main = geometryOf(session, window);
+    const QRect main = windowArea(session, window);
     const QString settingsTitle = QStringLiteral("General");
     // Keys typed with no window chosen go where the keyboard is.
     auto type = [&](const char* keys) {
@@ -113,7 +115,7 @@ TEST(EndToEndMainWindow, WithoutAWindowManagerClosedWindowsGiveTheKeyboardBack)
 
     ASSERT_TRUE(session.pressKeys(window, QStringLiteral("ctrl+comma")));
     ASSERT_TRUE(session.waitForWindow(5000, settingsTitle)) << "Ctrl+, opens the settings";
-    const QRect settings = geometryOf(session, session.visibleWindow(settingsTitle));
+    const QRect settings = windowArea(session, session.visibleWindow(settingsTitle));
     EXPECT_TRUE(QRect(0, 0, 1280, 800).contains(settings)) << settings.x() << "," << settings.y();
     EXPECT_NE(settings.topLeft(), main.topLeft()) << "left where nothing placed it";
     type("ctrl+w");
