@@ -2,6 +2,8 @@
 #include "app/AppKeys.h"
 #include "app/SceneRegistry.h"
 #include "details/ClientDetailViewController.h"
+#include "details/DetailsKeys.h"
+#include "details/InvoiceNumberFormatterViewController.h"
 #include "details/ProfileDetailViewController.h"
 
 namespace tessary {
@@ -12,6 +14,8 @@ void registerDetailsScenes(SceneRegistry& registry)
                            [](QWidget* parent) { return new ClientDetailViewController(parent); });
     registry.registerScene(QString(AppKeys::profileDetailStoryboard), QString(AppKeys::profileDetailIdentifier),
                            [](QWidget* parent) { return new ProfileDetailViewController(parent); });
+    registry.registerScene(QString(DetailsKeys::invoiceNumberStoryboard), QString(DetailsKeys::invoiceNumberSheetIdentifier),
+                           [](QWidget* parent) { return new InvoiceNumberFormatterViewController(parent); });
 }
 
 } // namespace tessary

@@ -344,7 +344,7 @@ TEST_F(ClientDetailTest, ThePreviewShowsTodaysNumberAndAClientWithoutAFormatShow
     settle();
     EXPECT_EQ(shown->invoiceSchemePreviewTextField()->text(), QString());
     EXPECT_EQ(m_client->nextInvoiceNumber(), counter);
-    // Customize shows nothing while no format editor is registered.
+    // Without a format the sheet opens empty and stores nothing.
     shown->customizeButton()->click();
 }
 

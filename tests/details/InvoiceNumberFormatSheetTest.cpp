@@ -1,0 +1,262 @@
+#include "DetailsTest.h"
+#include "controls/TokenField.h"
+#include "details/InvoiceNumberFormatterViewController.h"
+#include "details/InvoiceNumberTokenClipboard.h"
+#include "model/InvoiceNumberFormatter.h"
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+
+namespace tessary::test {
+
+namespace {
+
+using Type = DateFormatObjectType;
+using Option = DateFormatOptionType;
+
+Date noonOn(int year, int month, int day)
+{
+    return Date(static_cast<double>(QDateTime(QDate(year, month, day), QTime(12, 0)).toSecsSinceEpoch()));
+}
+
+InvoiceNumberToken token(Type type, Option option, bool hide = false)
+{
+    return InvoiceNumberFormatObject(type, option, hide);
+}
+
+} // namespace
+
+class InvoiceNumberFormatSheetTest : public DetailsTest {
+protected:
+    std::unique_ptr<InvoiceNumberFormatterViewController> sheet(const std::shared_ptr<InvoiceNumberFormatter>& format)
+    {
+        auto shown = std::make_unique<InvoiceNumberFormatterViewController>();
+        shown->setInvoiceNumberFormat(format);
+        shown->show();
+        settle();
+        m_commits = 0;
+        return shown;
+    }
+    std::shared_ptr<InvoiceNumberFormatter> clientFormat() { return m_client->invoiceNumberFormat(); }
+    QStringList menuTitles(InvoiceNumberFormatterViewController& shown, int index)
+    {
+        QStringList titles;
+        for (QAction* action : shown.menuForToken(index)->actions())
+            titles << action->text();
+        return titles;
+    }
+};
+
+TEST_F(InvoiceNumberFormatSheetTest, PaletteAndMenusFollowTodaysDate)
+{
+    struct Case {
+        Date today;
+        QStringList month;
+        QStringList day;
+    };
+    const QString suffix = QStringLiteral(" (two digits, leading 0 if necessary)");
+    const std::vector<Case> cases{
+        {noonOn(2026, 3, 5), {"3", "03", "Mar", "March"}, {"5", "05"}},
+        {noonOn(2026, 10, 12), {"10", "10" + suffix, "Oct", "October"}, {"12", "12" + suffix}},
+        {noonOn(2026, 3, 15), {"3", "03", "Mar", "March"}, {"15", "15" + suffix}},
+    };
+    for (const Case& c : cases) {
+        Clock::setNow(c.today);
+        write([&] {
+            clientFormat()->setFormatTokens({token(Type::month, Option::long_), token(Type::day, Option::medium)});
+        });
+        auto shown = sheet(clientFormat());
+        EXPECT_EQ(menuTitles(*shown, 0), c.month);
+        EXPECT_EQ(menuTitles(*shown, 1), c.day);
+        QStringList palette;
+        for (TokenField* field : shown->paletteFields()) {
+            const auto value = field->value();
+            ASSERT_EQ(value.size(), 1u);
+            const auto& object = std::get<InvoiceNumberFormatObject>(value[0]);
+            EXPECT_TRUE(object.hideMenu());
+            palette << object.displayString();
+        }
+        EXPECT_EQ(palette, (QStringList{c.month[3], "2026", c.day[1].left(2), "Client #", "Profile #", "Global #"}));
+    }
+}
+
+TEST_F(InvoiceNumberFormatSheetTest, TheYearMenusFirstItemStoresTheShortOptionInOneWrite)
+{
+    Clock::setNow(noonOn(2026, 3, 5));
+    write([&] { clientFormat()->setFormatTokens({QStringLiteral("INV-"), token(Type::year, Option::medium)}); });
+    auto shown = sheet(clientFormat());
+    const QStringList titles = menuTitles(*shown, 1);
+    EXPECT_EQ(titles, (QStringList{"26", "2026"}));
+    shown->menuForToken(1)->actions().at(0)->trigger();
+    settle();
+    EXPECT_EQ(m_commits, 1);
+    EXPECT_EQ(clientFormat()->formatTokens(),
+              (std::vector<InvoiceNumberToken>{QStringLiteral("INV-"), token(Type::year, Option::short_)}));
+    EXPECT_TRUE(shown->exampleOutputField()->text().startsWith(QStringLiteral("INV-26")));
+    // Menus of counters and literals are empty.
+    EXPECT_TRUE(shown->menuForToken(0)->actions().isEmpty());
+}
+
+TEST_F(InvoiceNumberFormatSheetTest, CountersAreFilteredWithTheCaretMoved)
+{
+    struct Case {
+        const char* typed;
+        bool paste;
+        const char* expected;
+        int caret;
+    };
+    const std::vector<Case> cases{
+        {"A-12 b", true, "12", 2},
+        {"A-12 b", false, "000112", 6},
+        {"0099", false, "0099", 4},
+    };
+    for (const Case& c : cases) {
+        auto shown = sheet(clientFormat());
+        QLineEdit* field = shown->nextProfileNumberTextField();
+        field->setFocus();
+        field->selectAll();
+        if (c.paste) {
+            QApplication::clipboard()->setText(QString::fromUtf8(c.typed));
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(field, QString::fromUtf8(c.typed));
+        }
+        EXPECT_EQ(field->text(), QString::fromUtf8(c.expected)) << c.typed;
+        EXPECT_EQ(field->cursorPosition(), c.caret) << c.typed;
+        EXPECT_EQ(m_profile->nextInvoiceNumber(), QString::fromUtf8(c.expected)) << c.typed;
+    }
+    auto shown = sheet(clientFormat());
+    QLineEdit* client = shown->nextClientNumberTextField();
+    client->setFocus();
+    client->setText(QStringLiteral("7"));
+    client->end(false);
+    QTest::keyClick(client, Qt::Key_Backspace);
+    EXPECT_EQ(client->text(), QStringLiteral("0001"));
+    EXPECT_EQ(m_client->nextInvoiceNumber(), QStringLiteral("0001"));
+    EXPECT_TRUE(client->isEnabled());
+}
+
+TEST_F(InvoiceNumberFormatSheetTest, AProfilesFormatDisablesTheClientCounter)
+{
+    auto shown = sheet(m_profile->invoiceNumberFormat());
+    EXPECT_FALSE(shown->nextClientNumberTextField()->isEnabled());
+    EXPECT_EQ(shown->nextClientNumberTextField()->text(), QStringLiteral("0001"));
+    shown->nextProfileNumberTextField()->setFocus();
+    shown->nextProfileNumberTextField()->selectAll();
+    QTest::keyClicks(shown->nextProfileNumberTextField(), QStringLiteral("42"));
+    EXPECT_EQ(m_profile->nextInvoiceNumber(), QStringLiteral("42"));
+}
+
+TEST_F(InvoiceNumberFormatSheetTest, WithoutAFormatOnlyTheGlobalNumberIsStored)
+{
+    auto shown = sheet(nullptr);
+    EXPECT_FALSE(shown->nextClientNumberTextField()->isEnabled());
+    const QString clientCounter = m_client->nextInvoiceNumber();
+    shown->nextProfileNumberTextField()->setFocus();
+    QTest::keyClicks(shown->nextProfileNumberTextField(), QStringLiteral("5"));
+    shown->nextGlobalNumberTextField()->setFocus();
+    shown->nextGlobalNumberTextField()->selectAll();
+    QTest::keyClicks(shown->nextGlobalNumberTextField(), QStringLiteral("0250"));
+    settle();
+    EXPECT_EQ(m_commits, 0);
+    EXPECT_EQ(InvoiceNumberFormatter::nextGlobalNumber(), QStringLiteral("0250"));
+    EXPECT_EQ(m_client->nextInvoiceNumber(), clientCounter);
+    UserDefaults::standard().removeObjectForKey(QString::fromLatin1(InvoiceNumberFormatter::nextGlobalInvoiceNumberKey));
+}
+
+TEST_F(InvoiceNumberFormatSheetTest, ClipboardCarriesTokensOnlyAndPlainTextStaysLiteral)
+{
+    write([&] {
+        clientFormat()->setFormatTokens({QStringLiteral("A"), token(Type::day, Option::short_, true)});
+    });
+    auto shown = sheet(clientFormat());
+    TokenField* row = shown->tokenField();
+    row->setFocus();
+    row->selectAll();
+    QTest::keyClick(row, Qt::Key_C, Qt::ControlModifier);
+    const auto copied = InvoiceNumberTokenClipboard::read(*QApplication::clipboard()->mimeData());
+    EXPECT_EQ(copied, (std::vector<InvoiceNumberFormatObject>{{Type::day, Option::medium, false}}));
+
+    // Pasted plain text becomes literal text, one write.
+    QApplication::clipboard()->setText(QStringLiteral("X\nY"));
+    QTextCursor cursor = row->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    row->setTextCursor(cursor);
+    QTest::keyClick(row, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(clientFormat()->formatTokens(),
+              (std::vector<InvoiceNumberToken>{QStringLiteral("A"), token(Type::day, Option::short_, true),
+                                               QStringLiteral("X Y")}));
+    settle();
+    EXPECT_EQ(m_commits, 1);
+
+    // A palette token dropped into the row gets its kind's menu; a counter none.
+    for (TokenField* palette : {shown->paletteFields()[0], shown->paletteFields()[3]}) {
+        QMimeData drag;
+        InvoiceNumberTokenClipboard::write(palette->value(), drag);
+        QApplication::clipboard()->setMimeData(new QMimeData);
+        auto* mime = new QMimeData;
+        for (const QString& format : drag.formats())
+            mime->setData(format, drag.data(format));
+        QApplication::clipboard()->setMimeData(mime);
+        QTest::keyClick(row, Qt::Key_V, Qt::ControlModifier);
+    }
+    const auto tokens = clientFormat()->formatTokens();
+    ASSERT_EQ(tokens.size(), 5u);
+    EXPECT_EQ(tokens[3], token(Type::month, Option::long_, false));
+    EXPECT_EQ(tokens[4], token(Type::clientNumber, Option::short_, true));
+
+    // Literal text alone copies nothing under the token type.
+    row->setValue({QStringLiteral("only text")});
+    row->selectAll();
+    QTest::keyClick(row, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasFormat(QString(InvoiceNumberTokenClipboard::mimeType)));
+}
+
+TEST_F(InvoiceNumberFormatSheetTest, EscapeRestoresTheRowOptionsIncludedAndKeepsTheCounters)
+{
+    write([&] { clientFormat()->setFormatTokens({token(Type::year, Option::medium)}); });
+    const auto original = clientFormat()->formatTokens();
+    auto shown = sheet(clientFormat());
+    shown->menuForToken(0)->actions().at(0)->trigger();
+    TokenField* row = shown->tokenField();
+    row->setFocus();
+    QTest::keyClicks(row, QStringLiteral("-"));
+    QApplication::clipboard()->setMimeData(new QMimeData);
+    auto* mime = new QMimeData;
+    InvoiceNumberTokenClipboard::write({token(Type::day, Option::short_), token(Type::month, Option::short_)}, *mime);
+    QApplication::clipboard()->setMimeData(mime);
+    QTest::keyClick(row, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(clientFormat()->formatTokens().size(), 4u);
+    shown->nextClientNumberTextField()->setFocus();
+    shown->nextClientNumberTextField()->selectAll();
+    QTest::keyClicks(shown->nextClientNumberTextField(), QStringLiteral("0317"));
+    settle();
+    m_commits = 0;
+    QTest::keyClick(shown.get(), Qt::Key_Escape);
+    EXPECT_FALSE(shown->isVisible());
+    EXPECT_EQ(clientFormat()->formatTokens(), original);
+    settle();
+    EXPECT_EQ(m_commits, 1);
+    EXPECT_EQ(m_client->nextInvoiceNumber(), QStringLiteral("0317"));
+}
+
+TEST_F(InvoiceNumberFormatSheetTest, DoneKeepsEveryEdit)
+{
+    auto shown = sheet(clientFormat());
+    TokenField* row = shown->tokenField();
+    row->setFocus();
+    row->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(row, QStringLiteral("TS-"));
+    settle();
+    EXPECT_EQ(m_commits, 3);
+    shown->doneButton()->click();
+    EXPECT_FALSE(shown->isVisible());
+    EXPECT_EQ(clientFormat()->formatTokens(),
+              (std::vector<InvoiceNumberToken>{QStringLiteral("TS-"), token(Type::clientNumber, Option::short_, true)}));
+    EXPECT_TRUE(shown->exampleOutputField()->text().startsWith(QStringLiteral("TS-")));
+}
+
+} // namespace tessary::test
