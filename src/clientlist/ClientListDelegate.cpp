@@ -217,6 +217,13 @@ void ClientListDelegate::paintFolder(QPainter& painter, const QStyleOptionViewIt
     paintTitle(painter, text, folder->title(), color);
 }
 
+QColor ClientListDelegate::leadingSymbolColor(const JobRowAppearance& look, bool filled, const QPalette& palette)
+{
+    // On the filled selection the accent would be blue on blue: the timing symbol takes the
+    // selected text's colour, its shape still tells it apart.
+    return filled ? palette.color(QPalette::HighlightedText) : tintColor(look.leadingTint, palette);
+}
+
 void ClientListDelegate::paintJob(QPainter& painter, const QStyleOptionViewItem& option, const QString& id,
                                   const JobRowAppearance& look, bool selected, bool hovered) const
 {
@@ -227,10 +234,7 @@ void ClientListDelegate::paintJob(QPainter& painter, const QStyleOptionViewItem&
     const bool filled = selected && !look.selectionOutlined;
     const QColor text = option.palette.color(filled ? QPalette::HighlightedText : QPalette::Text);
     const QRect icon(option.rect.left() + kLeading, option.rect.top(), jobSymbolSize + 2, option.rect.height());
-    const QColor leadingColor = look.leadingTint == JobRowAppearance::Tint::accent || !filled
-        ? tintColor(look.leadingTint, option.palette)
-        : text;
-    paintSymbol(painter, look.leadingSymbol, icon, jobSymbolSize, leadingColor);
+    paintSymbol(painter, look.leadingSymbol, icon, jobSymbolSize, leadingSymbolColor(look, filled, option.palette));
 
     const bool buttonVisible = selected || hovered;
     const QRect button = invoiceButtonRect(option.rect);

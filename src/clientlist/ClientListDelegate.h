@@ -45,6 +45,8 @@ public:
     // A row drawn as selected without being selected: the drop target a spring has just opened.
     void setMarkedSelected(const std::optional<QString>& id);
     const std::optional<QString>& markedSelected() const { return m_markedSelected; }
+    // The colour of a job row's leading symbol, on a filled selection or on the plain list.
+    static QColor leadingSymbolColor(const JobRowAppearance& look, bool filled, const QPalette& palette);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -5,7 +5,6 @@
 #include "controls/Appearance.h"
 #include "controls/CategoryButton.h"
 #include "controls/PanelTextField.h"
-#include "controls/TextButton.h"
 #include "controls/ViewHelpers.h"
 #include "jobitems/CategoryButtonController.h"
 #include "jobitems/JobItemSettingsViewController.h"
@@ -69,7 +68,12 @@ JobItemDetailViewController::JobItemDetailViewController(QWidget* parent)
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
     for (CategoryButton* button : {m_categoryJobButton, m_categoryJobItemButton}) {
-        button->setTextColor(TextButton::secondaryLabelColor(Appearance::darkPalette()));
+        // The chosen category reads in the full label colour; the other is dimmed, but the usual
+        // half-strength label falls under 4.5:1 on the track.
+        QColor dimmed = Appearance::darkPalette().color(QPalette::WindowText);
+        dimmed.setAlphaF(0.7f);
+        button->setTextColor(dimmed);
+        button->setSelectedTextColor(Appearance::darkPalette().color(QPalette::WindowText));
         button->setFocusPolicy(Qt::NoFocus);
         buttons->addWidget(button);
     }
@@ -91,7 +95,7 @@ JobItemDetailViewController::JobItemDetailViewController(QWidget* parent)
     m_boxShade = ViewHelpers::addAppearanceShade(m_settingsBox, &AppColors::boxShade);
 
     m_categoryButtonController = new CategoryButtonController(
-        m_categoryButtonsBackgroundView, QColor::fromRgbF(0, 0, 0, 0.22f), QColor::fromRgbF(1, 1, 1, 0.18f));
+        m_categoryButtonsBackgroundView, categoryTrackColor(), categoryHighlightColor());
     m_categoryButtonController->setButtons({m_categoryJobButton, m_categoryJobItemButton});
     m_categoryButtonController->setTarget(this);
 

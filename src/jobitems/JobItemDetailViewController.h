@@ -42,6 +42,9 @@ public:
     QFrame* settingsBox() const { return m_settingsBox; }
     QWidget* settingsContainerView() const { return m_settingsContainerView; }
     CategoryButtonController* categoryButtonController() const { return m_categoryButtonController; }
+    // The track under the category buttons and the highlight behind the chosen one.
+    static QColor categoryTrackColor() { return QColor::fromRgbF(0, 0, 0, 0.22f); }
+    static QColor categoryHighlightColor() { return QColor::fromRgbF(1, 1, 1, 0.26f); }
     QWidget* currentViewController() const { return m_currentViewController; }
 
 protected:

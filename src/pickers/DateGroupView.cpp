@@ -93,7 +93,7 @@ void DateGroupView::showDate(const PickerCalendar& calendar, Date date)
         shownHour = 12;
     PickerFields::setNumber(m_hourField, shownHour);
     m_hourStepper->setValue(hour);
-    PickerFields::setNumber(m_minuteField, parts.minute);
+    PickerFields::setTwoDigitNumber(m_minuteField, parts.minute);
     m_minuteStepper->setValue(parts.minute);
     // The hour is always shown in the 12-hour form, whatever the locale.
     m_ampmField->setText(hour >= 12 ? PickerTexts::pm : PickerTexts::am);

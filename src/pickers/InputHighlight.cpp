@@ -1,5 +1,6 @@
 #include "InputHighlight.h"
-#include "controls/AppColors.h"
+#include "PickerColors.h"
+#include "controls/Appearance.h"
 #include <QPainter>
 #include <QPainterPath>
 
@@ -16,7 +17,11 @@ InputHighlight::InputHighlight(QWidget* view)
 
 void InputHighlight::showOn(QWidget* field)
 {
+    if (m_field && m_field != field)
+        colorText(m_field, false);
     m_field = field;
+    if (field)
+        colorText(field, true);
     QWidget* view = parentWidget();
     if (!field || !view) {
         hide();
@@ -31,8 +36,21 @@ void InputHighlight::showOn(QWidget* field)
 
 void InputHighlight::refreshColor()
 {
-    m_color = AppColors::controlAccentColor();
+    m_color = PickerColors::inputHighlight(Appearance::isDark(palette()));
+    if (m_field)
+        colorText(m_field, true);
     update();
+}
+
+void InputHighlight::colorText(QWidget* field, bool highlighted) const
+{
+    if (!highlighted) {
+        field->setPalette(QPalette());
+        return;
+    }
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::WindowText, PickerColors::inputHighlightText(Appearance::isDark(this->palette())));
+    field->setPalette(palette);
 }
 
 void InputHighlight::paintEvent(QPaintEvent*)

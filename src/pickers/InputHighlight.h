@@ -14,13 +14,17 @@ public:
     // Shows the box 2 points larger than the field on every side; a null field hides it.
     void showOn(QWidget* field);
     QWidget* field() const { return m_field; }
-    // Takes the current system accent colour again.
+    // Takes the colours of the current look again.
     void refreshColor();
+    QColor color() const { return m_color; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The highlighted field's text in the box's text colour; another field inherits its own again.
+    void colorText(QWidget* field, bool highlighted) const;
+
     QPointer<QWidget> m_field;
     QColor m_color;
 };

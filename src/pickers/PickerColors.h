@@ -11,6 +11,9 @@ public:
     static QColor named(const QString& name, bool dark);
     // The accent that marks today and the field of typed entry.
     static QColor selectionAccent(bool dark);
+    // The box behind the field of typed entry, and the digits on it.
+    static QColor inputHighlight(bool dark);
+    static QColor inputHighlightText(bool dark);
 };
 
 } // namespace tessary

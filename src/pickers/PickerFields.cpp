@@ -25,4 +25,6 @@ void addFieldWithStepper(QHBoxLayout* layout, QLabel* field, Stepper* stepper)
 
 void setNumber(QLabel* field, qint64 value) { field->setText(QString::number(value)); }
 
+void setTwoDigitNumber(QLabel* field, qint64 value) { field->setText(QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'))); }
+
 } // namespace tessary::PickerFields

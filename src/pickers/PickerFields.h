@@ -16,6 +16,8 @@ QLabel* makeField(QWidget* parent, bool digits, int minimumWidth);
 void addFieldWithStepper(QHBoxLayout* layout, QLabel* field, Stepper* stepper);
 // A number as the field shows it.
 void setNumber(QLabel* field, qint64 value);
+// Minutes of a time of day, always two digits ("12:05").
+void setTwoDigitNumber(QLabel* field, qint64 value);
 
 } // namespace PickerFields
 

@@ -6,6 +6,8 @@
 #include "clientlist/JobRowAppearance.h"
 #include "clientlist/SidebarRename.h"
 #include "controls/AppColors.h"
+#include "controls/Appearance.h"
+#include "support/ContrastRatio.h"
 #include "model/JobItem.h"
 #include "model/JobItemSection.h"
 #include "model/JobTimingItem.h"
@@ -82,6 +84,25 @@ protected:
     int m_commits = 0;
     db::NotificationToken m_commitToken;
 };
+
+TEST_F(SidebarCellsTest, TheTimingSymbolStandsOutOnTheSelectedAndThePlainRowInBothLooks)
+{
+    JobRowAppearance timing;
+    timing.leadingTint = JobRowAppearance::Tint::accent;
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QPalette palette = dark ? Appearance::darkPalette() : Appearance::lightPalette();
+        // A symbol, not text: WCAG AA asks 3:1 of a graphic against what lies under it.
+        EXPECT_GE(test::contrastRatio(ClientListDelegate::leadingSymbolColor(timing, true, palette),
+                                      AppColors::selectionAccentColor(dark)),
+                  3.0)
+            << "on the filled selection";
+        EXPECT_GE(test::contrastRatio(ClientListDelegate::leadingSymbolColor(timing, false, palette),
+                                      palette.color(QPalette::Base)),
+                  3.0)
+            << "on the plain list";
+    }
+}
 
 TEST_F(SidebarCellsTest, RenamesStoreTheTextAsTypedInOneWrite)
 {

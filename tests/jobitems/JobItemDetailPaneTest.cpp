@@ -9,6 +9,7 @@
 #include "jobitems/JobItemSettingsViewController.h"
 #include "jobitems/JobSettingsViewController.h"
 #include "platform/NotificationCenter.h"
+#include "support/ContrastRatio.h"
 #include <QApplication>
 #include <QFrame>
 #include <QPointer>
@@ -146,6 +147,29 @@ TEST_F(JobItemDetailPaneTest, SameItemAgainBuildsAFreshPaneAndKeepsTheEditInProg
     m_pane->categoryJobButton()->click();
     EXPECT_EQ(m_item->title(), "Still typing");
     MainQueue::drain();
+}
+
+TEST_F(JobItemDetailPaneTest, TheChosenCategoryStandsOutAndBothTitlesReadInEitherLook)
+{
+    m_pane->setJobItem(m_item);
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QApplication::setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
+        // The pane draws dark in either look; the track and highlight lie over its background.
+        const QColor pane = m_pane->palette().color(QPalette::Window);
+        const QColor track = test::over(JobItemDetailViewController::categoryTrackColor(), pane);
+        const QColor highlight = test::over(JobItemDetailViewController::categoryHighlightColor(), track);
+        for (bool itemChosen : {false, true}) {
+            buttons().setSelectedIndex(itemChosen ? 1 : 0);
+            CategoryButton* chosen = itemChosen ? m_pane->categoryJobItemButton() : m_pane->categoryJobButton();
+            CategoryButton* other = itemChosen ? m_pane->categoryJobButton() : m_pane->categoryJobItemButton();
+            ASSERT_TRUE(chosen->isChecked());
+            EXPECT_NE(chosen->titleColor(), other->titleColor()) << "the chosen title looks different";
+            EXPECT_GE(test::contrastRatio(chosen->titleColor(), highlight), 4.5);
+            EXPECT_GE(test::contrastRatio(other->titleColor(), track), 4.5);
+        }
+    }
+    QApplication::setPalette(Appearance::lightPalette());
 }
 
 TEST_F(JobItemDetailPaneTest, PaneIsDarkWhileTheBoxShadeFollowsTheWindow)

@@ -3,6 +3,9 @@
 #include "pickers/DatePickerViewController.h"
 #include "pickers/DatePickerPopupView.h"
 #include "pickers/Stepper.h"
+#include "pickers/InputHighlight.h"
+#include "controls/Appearance.h"
+#include "support/ContrastRatio.h"
 #include "platform/Clock.h"
 #include <QComboBox>
 #include <QLabel>
@@ -62,7 +65,8 @@ struct ClockCase {
 
 TEST_F(DatePickerTest, ShowsTheTwelveHourClockAndTheDayHourInTheStepper)
 {
-    for (const ClockCase& c : {ClockCase{0, 5, "12", "5", "AM"}, ClockCase{12, 0, "12", "0", "PM"},
+    // Minutes always in two digits: "12 : 00 AM", never "12 : 0 AM".
+    for (const ClockCase& c : {ClockCase{0, 5, "12", "05", "AM"}, ClockCase{12, 0, "12", "00", "PM"},
                                ClockCase{13, 30, "1", "30", "PM"}, ClockCase{23, 59, "11", "59", "PM"}}) {
         SCOPED_TRACE(c.hour);
         open(localDate(2025, 5, 6, c.hour, c.minute), localDate(2025, 5, 6, 23, 59));
@@ -74,6 +78,38 @@ TEST_F(DatePickerTest, ShowsTheTwelveHourClockAndTheDayHourInTheStepper)
     }
     EXPECT_EQ(picker.startDateView()->yearField()->text(), QStringLiteral("2025"));
     EXPECT_EQ(picker.startDateView()->monthPopup()->currentText(), QStringLiteral("May"));
+    EXPECT_EQ(text(Field::endMinutes), QStringLiteral("59"));
+    open(localDate(2025, 5, 6, 9, 0), localDate(2025, 5, 6, 10, 7));
+    EXPECT_EQ(text(Field::endMinutes), QStringLiteral("07"));
+}
+
+TEST_F(DatePickerTest, TheFieldOfTypedEntryShowsItsDigitsReadablyOnTheBoxInBothLooks)
+{
+    open(localDate(2025, 5, 6, 9, 0), localDate(2025, 5, 6, 10, 0));
+    DatePickerPopupView* view = picker.view();
+    auto choose = [&](Field field) {
+        picker.setCurrentInputField(field);
+        picker.updateInputHighlight();
+        return picker.textField(field);
+    };
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        view->setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
+        InputHighlight* box = picker.inputHighlight();
+        ASSERT_TRUE(box);
+        box->refreshColor();
+        QLabel* chosen = choose(Field::startMinutes);
+        ASSERT_EQ(box->field(), chosen);
+        EXPECT_EQ(chosen->text(), QStringLiteral("00"));
+        EXPECT_GE(test::contrastRatio(chosen->palette().color(QPalette::WindowText), box->color()), 4.5);
+        // The field left behind takes the panel's colour again, readable on the panel.
+        QLabel* next = choose(Field::startHours);
+        EXPECT_EQ(chosen->palette().color(QPalette::WindowText), view->palette().color(QPalette::WindowText));
+        EXPECT_GE(test::contrastRatio(chosen->palette().color(QPalette::WindowText), view->palette().color(QPalette::Window)),
+                  4.5);
+        EXPECT_GE(test::contrastRatio(next->palette().color(QPalette::WindowText), box->color()), 4.5);
+        choose(Field::none);
+    }
 }
 
 TEST_F(DatePickerTest, StartChangeReportsStartThenTheEndMovedByTheSameInterval)
