@@ -173,9 +173,8 @@ void InvoiceNumberFormatterViewController::updateExampleOutput()
 {
     if (!m_format || !BaseObject::isAlive(m_format))
         return;
-    DateFormatter formatter;
-    formatter.setPattern(m_format->invoiceNumberPattern());
-    m_example->setText(formatter.format(Clock::now()));
+    m_exampleFormatter.setPattern(m_format->invoiceNumberPattern());
+    m_example->setText(m_exampleFormatter.format(Clock::now()));
 }
 
 void InvoiceNumberFormatterViewController::storeTokens()

@@ -1,5 +1,6 @@
 #pragma once
 #include "model/InvoiceNumberFormatObject.h"
+#include "platform/DateFormatter.h"
 #include "platform/UserDefaults.h"
 #include "platform/db/Database.h"
 #include <QDialog>
@@ -62,6 +63,8 @@ private:
     QLabel* m_example = nullptr;
     QPushButton* m_done = nullptr;
     QMenu* m_menu = nullptr;
+    // Kept, so that a refresh with an unchanged pattern reuses its ICU formatter.
+    DateFormatter m_exampleFormatter;
 
     std::shared_ptr<InvoiceNumberFormatter> m_format;
     std::optional<std::vector<InvoiceNumberToken>> m_originalTokens;
