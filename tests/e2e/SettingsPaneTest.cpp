@@ -150,12 +150,15 @@ TEST(EndToEndSettingsPane, TheClientAndProfilePanesStoreNamesRateDateStylePictur
     click(session, {panel.center().x(),
                     panel.bottom() - 6 - 3 * AccountMenuModel::rowHeight - AccountMenuModel::settingsRowHeight / 2});
     ASSERT_TRUE(waitUntil([&] { return accountMenuWindow(session).isEmpty(); }, 5000)) << "the menu stays";
-    QThread::msleep(600);
+    // Under load the window takes a while to get the keyboard back from the menu.
+    QThread::msleep(1500);
+    ASSERT_TRUE(session.pressKeys(window, QStringLiteral("shift")));
     keepScreenshot(session.grabScreen(), QStringLiteral("profile-pane-shown.png"));
     click(session, nameField(area));
     keys(session, QStringLiteral("ctrl+a"));
     type(session, QStringLiteral("Atelier Süd"));
     keys(session, QStringLiteral("Tab"));
+    QThread::msleep(500);
     // The logo ends the pane, above Delete; the wheel turns over the labels, where no pop-up takes it.
     for (int step = 0; step < 30; ++step)
         click(session, {area.left() + 300, area.top() + 400}, 5);
