@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppKeys.h"
+#include "app/GeneralSettingsPane.h"
+#include "app/IdleTimeCheck.h"
 #include "app/ImportCommands.h"
 #include "app/PersistedClasses.h"
 #include "controls/Alert.h"
@@ -21,11 +23,14 @@
 #include "model/Preferences.h"
 #include "model/Profile.h"
 #include "model/StoredImage.h"
+#include "platform/IdleTimeSource.h"
 #include "platform/MainQueue.h"
 #include "platform/UserDefaults.h"
 #include "platform/db/Database.h"
 #include "support/TestEnvironment.h"
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -167,6 +172,44 @@ TEST_F(ImportRunTest, WithoutAReadableStoreTheFailureOffersTryAgainAfterCopyingT
     EXPECT_EQ(m_alerts[0].buttons, QStringList({"Try Again", "Cancel"}));
     EXPECT_EQ(Preferences::maxIdleTimeMinutes(), 25);
     EXPECT_EQ(profiles(), before);
+}
+
+// Values the previous version allowed but this one has no setting for are copied as they are;
+// the readers fall back: the settings pane shows the spinning face and its least minutes, and the
+// idle check warns from the first idle second.
+TEST_F(ImportRunTest, ImportedSpinnerTypeSevenAndNoIdleMinutesReachTheFallingBackReaders)
+{
+    const QString path = QDir(m_home).filePath(QString::fromLatin1(PreviousPreferences::relativePath));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(PropertyList(PropertyList::Dictionary{
+                                {"timerButtonAnimationType", 7}, {"maxIdleTime", 0}, {"warnAboutIdleTime", true}})
+                   .toBinary());
+    file.close();
+    { PreviousStoreBuilder builder(m_folder); }
+    runImport();
+    ASSERT_EQ(m_alerts.size(), 1u);
+    EXPECT_EQ(m_alerts[0].message, "Import Succeeded");
+    EXPECT_EQ(Preferences::spinnerAnimationType(), 7);
+    EXPECT_EQ(Preferences::maxIdleTimeMinutes(), 0);
+
+    GeneralSettingsPane pane;
+    pane.fill();
+    auto* animation = pane.findChild<QComboBox*>(QStringLiteral("spinnerAnimationTypePopup"));
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->currentData().toLongLong(), 0); // spin
+    auto* minutes = pane.findChild<QLineEdit*>(QStringLiteral("idleTimeMinutesTextField"));
+    ASSERT_NE(minutes, nullptr);
+    EXPECT_EQ(minutes->text(), QString::number(GeneralSettingsPane::minIdleMinutes));
+
+    FakeIdleTimeSource source;
+    IdleTimeCheck check(source, [] { return std::shared_ptr<JobTimingItem>(); });
+    check.restartIdleTimer();
+    EXPECT_TRUE(check.isTimerRunning());
+    EXPECT_EQ(IdleTimeCheck::limitSeconds(Preferences::maxIdleTimeMinutes()), 0);
+    Preferences::setMaxIdleTimeMinutes(15);
+    Preferences::setSpinnerAnimationType(0);
 }
 
 TEST_F(ImportRunTest, TryAgainStartsTheCommandFromItsBeginning)
