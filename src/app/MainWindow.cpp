@@ -3,6 +3,7 @@
 #include "app/AppKeys.h"
 #include "controls/EndEditing.h"
 #include "app/TextFieldKeys.h"
+#include "controls/ScrolledPopupWheel.h"
 #include "platform/UndoManager.h"
 #include <QAction>
 #include <QApplication>
@@ -19,6 +20,7 @@ MainWindow::MainWindow(AppDelegate& delegate, QWidget* parent)
     setObjectName(QStringLiteral("MainWindow"));
     setContentWidget(new QWidget);
     qApp->installEventFilter(new TextFieldKeys(this));
+    qApp->installEventFilter(new ScrolledPopupWheel(this));
     // Wide enough for the invoice detail to show an A4 or Letter page beside its settings.
     resize(1180, 700);
 
