@@ -5,7 +5,6 @@
 #include "model/JobItem.h"
 #include "model/JobItemSection.h"
 #include "model/Profile.h"
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace tessary;
@@ -70,23 +69,26 @@ double meanLightness(const QImage& screen, const QRect& rect)
     return count ? sum / count : 1;
 }
 
-void click(const E2eSession& session, QPoint at)
+void input(const E2eSession& session, const QStringList& arguments, bool showsChange)
 {
-    session.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-                     QStringLiteral("1")});
-    QThread::msleep(250);
+    EXPECT_TRUE(session.input(arguments, showsChange)) << "no effect of: " << qPrintable(arguments.join(u' '));
+}
+
+void click(const E2eSession& session, QPoint at, bool showsChange = true)
+{
+    input(session, {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                    QStringLiteral("1")},
+          showsChange);
 }
 
 void type(const E2eSession& session, const QString& keys)
 {
-    session.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), keys});
-    QThread::msleep(250);
+    input(session, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), keys}, true);
 }
 
-void key(const E2eSession& session, const char* name)
+void key(const E2eSession& session, const char* name, bool showsChange = true)
 {
-    session.xdotool({QStringLiteral("key"), QString::fromLatin1(name)});
-    QThread::msleep(250);
+    input(session, {QStringLiteral("key"), QString::fromLatin1(name)}, showsChange);
 }
 
 // Waits for the launched window, opens the fixture's client and selects its job: the job's
@@ -98,10 +100,14 @@ void openJob(E2eSession& session, QProcess& app, QRect* area)
     *area = windowArea(session, window);
     int clientTop = -1;
     ASSERT_TRUE(waitUntil([&] { return (clientTop = selectionTop(session, window, *area)) >= 0; }, 10000));
-    click(session, {area->left() + 120, clientTop + 20});
-    key(session, "Right");
-    key(session, "Down");
-    QThread::msleep(500);
+    // The client is selected already: the click gives the sidebar the keyboard.
+    click(session, {area->left() + 120, clientTop + 20}, false);
+    // A relaunch may show the client open and the job selected already: no change to wait for
+    // after the keys, but for the pane.
+    key(session, "Right", false);
+    key(session, "Down", false);
+    EXPECT_TRUE(waitUntil([&] { return darkPane(session.grabScreen(), *area).width() > 150; }, kPatience))
+        << "no dark pane at the window's right";
 }
 
 // Launches on the fixture, opens its job and clicks into the job item's title field.
@@ -149,15 +155,16 @@ TEST(EndToEnd, TheDetailPaneEditsTheJobItemAndTheJobAndStaysDark)
     type(session, QStringLiteral("Renamed Item"));
     key(session, "Tab");
     const QString note = QString(QStringLiteral("0123456789")).repeated(20);
-    click(session, {pane.left() + 140, pane.top() + 320});
+    // The note shows only a caret when it takes the keyboard; the typing shows.
+    click(session, {pane.left() + 140, pane.top() + 320}, false);
     type(session, note);
     click(session, {pane.left() + 188, pane.bottom() - 32});
     // The Job button, then the hourly rate.
     click(session, {pane.left() + 85, pane.top() + 24});
     click(session, {pane.left() + 230, pane.top() + 102});
-    key(session, "ctrl+a");
+    key(session, "ctrl+a", false);
     type(session, QStringLiteral("10.135"));
-    key(session, "Return");
+    key(session, "Return", false);
     ASSERT_TRUE(session.quitWithKey()) << qPrintable(QString::fromLocal8Bit(app.readAllStandardError()));
 
     db::OpenResult opened = session.openDatabase();

@@ -188,6 +188,62 @@ QImage E2eSession::grabScreen() const
     return QImage(out);
 }
 
+namespace {
+
+// A blinking caret changes this many pixels at most; more is a change on the screen.
+constexpr int kCaretPixels = 40;
+
+bool alike(const QImage& a, const QImage& b)
+{
+    if (a.isNull() || b.isNull() || a.size() != b.size())
+        return false;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if (rowA[x] != rowB[x] && ++differing > kCaretPixels)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool E2eSession::waitForStillScreen(int milliseconds) const
+{
+    QImage last = grabScreen().convertToFormat(QImage::Format_RGB32);
+    return waitUntil(
+        [&] {
+            QImage next = grabScreen().convertToFormat(QImage::Format_RGB32);
+            const bool still = alike(last, next);
+            last = std::move(next);
+            return still;
+        },
+        milliseconds);
+}
+
+bool E2eSession::actAndSettle(const std::function<bool()>& action, int milliseconds) const
+{
+    const QDeadlineTimer deadline(milliseconds);
+    const QImage before = grabScreen().convertToFormat(QImage::Format_RGB32);
+    if (!action())
+        return false;
+    const bool changed = waitUntil([&] { return !alike(before, grabScreen().convertToFormat(QImage::Format_RGB32)); },
+                                   static_cast<int>(deadline.remainingTime()));
+    return changed && waitForStillScreen(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 1000)));
+}
+
+bool E2eSession::input(const QStringList& arguments, bool showsChange) const
+{
+    auto run = [&] {
+        bool ok = false;
+        xdotool(arguments, &ok);
+        return ok;
+    };
+    return showsChange ? actAndSettle(run) : run();
+}
+
 bool E2eSession::windowShowsContent(const QString& windowId) const
 {
     const QRect area = windowArea(*this, windowId);

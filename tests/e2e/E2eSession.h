@@ -15,6 +15,10 @@ namespace tessary::e2e {
 // Polls until the condition holds or the deadline passes; true when it held.
 bool waitUntil(const std::function<bool()>& condition, int milliseconds);
 
+// How long a step may take to show its effect: generous, as a loaded machine runs the
+// application and the X server slowly.
+inline constexpr int kPatience = 30000;
+
 // One virtual X server with fresh data, config and runtime folders, and the Tessary processes
 // started on it. Everything it starts is killed by pid when the session ends.
 class E2eSession {
@@ -51,11 +55,21 @@ public:
     // Moves the pointer onto the window and gives it the keyboard, then types the keys
     // (xdotool names, e.g. "ctrl+q").
     bool pressKeys(const QString& windowId, const QString& keys) const;
+    // Runs xdotool for an input step. showsChange: then waits, as actAndSettle, until the screen
+    // shows the step's effect; false for a step with nothing to see, which only goes in line
+    // after the steps before it. True when xdotool ran and the effect showed in time.
+    bool input(const QStringList& arguments, bool showsChange = true) const;
     // Runs xdotool; its output.
     QString xdotool(const QStringList& arguments, bool* ok = nullptr) const;
 
     // The whole screen through the grab program.
     QImage grabScreen() const;
+    // Waits until two grabs in a row show the same screen, a blinking caret aside.
+    bool waitForStillScreen(int milliseconds = kPatience) const;
+    // Runs the input action, then waits until the screen shows its effect (it differs from
+    // before the action) and holds still: the step after it then finds the focus, the pane or
+    // the row it needs. False when the action failed or nothing changed in time.
+    bool actAndSettle(const std::function<bool()>& action, int milliseconds = kPatience) const;
     // True when the window's area of the screen shows more than one colour.
     bool windowShowsContent(const QString& windowId) const;
 

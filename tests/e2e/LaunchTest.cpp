@@ -47,8 +47,10 @@ TEST(EndToEnd, FirstLaunchStoresTheAccountAndANewProfileStaysCurrent)
     QProcess& first = session.launch();
     ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(first));
     const QString window = session.visibleWindow();
-    EXPECT_TRUE(session.windowShowsContent(window)) << "the window is blank";
-    ASSERT_TRUE(session.pressKeys(window, QStringLiteral("ctrl+alt+n")));
+    // Mapped comes before painted.
+    EXPECT_TRUE(waitUntil([&] { return session.windowShowsContent(window); }, kPatience)) << "the window is blank";
+    ASSERT_TRUE(session.actAndSettle([&] { return session.pressKeys(window, QStringLiteral("ctrl+alt+n")); }))
+        << "the new profile did not show";
     ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(first));
     const QString output = QString::fromLocal8Bit(first.readAllStandardOutput());
     EXPECT_TRUE(output.contains(QString(AppKeys::databaseLocationLabel) + u' ' + session.databasePath())) << qPrintable(output);

@@ -39,7 +39,6 @@ Fixture prepareJobs(const E2eSession& session, QString* error)
     return ids;
 }
 
-void pause(int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
 
 // Positions in the window at its default size: a column through the outline, the add buttons.
 constexpr int kOutlineX = 420;
@@ -81,7 +80,10 @@ class UserActions {
 public:
     UserActions(E2eSession& session, int outlineX) : m_session(session), m_outlineX(outlineX) {}
 
-    bool click(QPoint at, const QString& button = QStringLiteral("1"), const QString& heldKey = {}) const
+    // Each step waits until the screen shows its effect, so the next one finds the row, the
+    // editor or the menu it needs.
+    bool click(QPoint at, const QString& button = QStringLiteral("1"), const QString& heldKey = {},
+               bool showsChange = true) const
     {
         QStringList commands{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())};
         if (!heldKey.isEmpty())
@@ -89,41 +91,34 @@ public:
         commands << QStringLiteral("click") << button;
         if (!heldKey.isEmpty())
             commands << QStringLiteral("keyup") << heldKey;
-        bool ok = false;
-        m_session.xdotool(commands, &ok);
-        pause(400);
-        return ok;
+        return m_session.input(commands, showsChange);
     }
     bool keys(const QStringList& names) const
     {
-        bool ok = true;
-        for (const QString& name : names) {
-            bool typed = false;
-            m_session.xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), name}, &typed);
-            ok = ok && typed;
-            pause(250);
-        }
-        return ok;
+        for (const QString& name : names)
+            if (!m_session.input({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), name}))
+                return false;
+        return true;
     }
     // Types a title into the open editor and ends it with Return.
     bool typeTitle(const QString& title) const
     {
-        bool typed = false;
-        m_session.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), title}, &typed);
-        return typed && keys({QStringLiteral("Return")});
+        return m_session.input({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), title}) &&
+               keys({QStringLiteral("Return")});
     }
     // Waits for the section band to show (elsewhere than other); its top, -1 when it does not.
     int waitForBand(int other = -1) const
     {
         int top = -1;
-        waitUntil([&] { return (top = sectionBandTop(m_session.grabScreen(), m_outlineX)) >= 0 && top != other; }, 5000);
+        waitUntil([&] { return (top = bandTop()) >= 0 && top != other; }, kPatience);
         return top;
     }
+    int bandTop() const { return sectionBandTop(m_session.grabScreen(), m_outlineX); }
 
     // Waits until the item row starting at top shows text, or until it shows none.
     bool waitForRow(int top, bool showing) const
     {
-        return waitUntil([&] { return rowShowsText(m_session.grabScreen(), m_outlineX, top) == showing; }, 5000);
+        return waitUntil([&] { return rowShowsText(m_session.grabScreen(), m_outlineX, top) == showing; }, kPatience);
     }
 
 private:
@@ -156,9 +151,9 @@ void openWebsite(E2eSession& session, QProcess& app, QRect* area, int* clientTop
     ASSERT_TRUE(waitUntil([&] { return (*clientTop = selectionTop(session, window, *area)) >= 0; }, 10000))
         << "the client is not selected";
     UserActions user(session, area->left() + kOutlineX);
-    ASSERT_TRUE(user.click({area->left() + 120, *clientTop + 20}));
+    // The client is selected already: the click gives the sidebar the keyboard.
+    ASSERT_TRUE(user.click({area->left() + 120, *clientTop + 20}, QStringLiteral("1"), {}, false));
     ASSERT_TRUE(user.keys({QStringLiteral("Right"), QStringLiteral("Down")}));
-    pause(400);
 }
 
 } // namespace
@@ -192,9 +187,11 @@ TEST(EndToEnd, ItemsAddedDraggedCopiedDeletedAndUndoneInTheOutlineMoveToAnotherJ
 
     // "Drafting", the row above the band, dropped on the band's middle goes into the section.
     ASSERT_TRUE(dragPointer(session, {x, band - kItemRow / 2}, {x, band + kBandRow / 2}));
-    const int movedBand = outline.waitForBand(band);
-    ASSERT_EQ(movedBand, band - kItemRow) << "the dragged item did not leave the first section, see "
-                                          << qPrintable(failureShot(session));
+    // The band passes other places while the drop's changes are drawn.
+    int movedBand = -1;
+    ASSERT_TRUE(waitUntil([&] { return (movedBand = outline.bandTop()) == band - kItemRow; }, kPatience))
+        << "the dragged item did not leave the first section, the band is at " << movedBand << " from " << band
+        << ", see " << qPrintable(failureShot(session));
     const int drafting = movedBand + kBandRow;
     const int copyRow = drafting + kItemRow;
 
@@ -217,7 +214,7 @@ TEST(EndToEnd, ItemsAddedDraggedCopiedDeletedAndUndoneInTheOutlineMoveToAnotherJ
     const QString shot = keepScreenshot(session.grabScreen(), QStringLiteral("outline-edit.png"));
     EXPECT_TRUE(session.windowShowsContent(window)) << "the window is blank, see " << qPrintable(shot);
     ASSERT_TRUE(dragPointer(session, {x, copyRow + kItemRow / 2}, {area.left() + 120, clientTop + 41 + 28 + 14}));
-    pause(500);
+    EXPECT_TRUE(outline.waitForRow(drafting, false)) << "the items did not leave, see " << qPrintable(failureShot(session));
     ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(app));
 
     db::OpenResult opened = session.openDatabase();
@@ -251,24 +248,20 @@ TEST(EndToEnd, QuitKeepsWhatTheOpenEditorsHold)
     ASSERT_NO_FATAL_FAILURE(openWebsite(session, app, &area, &clientTop));
     UserActions user(session, area.left() + kOutlineX);
     ASSERT_TRUE(user.click({area.left() + kAddButtonX, area.bottom() - kAddButtonsAboveBottom}));
-    session.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Unfinished")});
-    pause(250);
+    ASSERT_TRUE(session.input({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Unfinished")}));
     ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(app));
 
     QProcess& second = session.launch();
     ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(second));
     const QString again = session.visibleWindow();
-    ASSERT_TRUE(session.pressKeys(again, QStringLiteral("ctrl+shift+n")));
-    pause(400);
+    ASSERT_TRUE(session.actAndSettle([&] { return session.pressKeys(again, QStringLiteral("ctrl+shift+n")); }));
     const int newClientTop = selectionTop(session, again, windowArea(session, again));
     ASSERT_GE(newClientTop, 0);
     // A double click on the name opens its rename.
-    session.xdotool({QStringLiteral("mousemove"), QString::number(area.left() + 120), QString::number(newClientTop + 20),
-                     QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-                     QStringLiteral("80"), QStringLiteral("1")});
-    pause(400);
-    session.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Unsaved Client")});
-    pause(250);
+    ASSERT_TRUE(session.input({QStringLiteral("mousemove"), QString::number(area.left() + 120),
+                               QString::number(newClientTop + 20), QStringLiteral("click"), QStringLiteral("--repeat"),
+                               QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")}));
+    ASSERT_TRUE(session.input({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Unsaved Client")}));
     const QString shot = keepScreenshot(session.grabScreen(), QStringLiteral("quit-with-open-rename.png"));
     ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(second)) << ", see " << qPrintable(shot);
 
