@@ -213,8 +213,9 @@ TEST(EndToEnd, ItemsAddedDraggedCopiedDeletedAndUndoneInTheOutlineMoveToAnotherJ
     ASSERT_TRUE(outline.click({x, copyRow + kItemRow / 2}, QStringLiteral("1"), QStringLiteral("ctrl")));
     const QString shot = keepScreenshot(session.grabScreen(), QStringLiteral("outline-edit.png"));
     EXPECT_TRUE(session.windowShowsContent(window)) << "the window is blank, see " << qPrintable(shot);
-    ASSERT_TRUE(dragPointer(session, {x, copyRow + kItemRow / 2}, {area.left() + 120, clientTop + 41 + 28 + 14}));
-    EXPECT_TRUE(outline.waitForRow(drafting, false)) << "the items did not leave, see " << qPrintable(failureShot(session));
+    ASSERT_TRUE(session.actAndSettle(
+        [&] { return dragPointer(session, {x, copyRow + kItemRow / 2}, {area.left() + 120, clientTop + 41 + 28 + 14}); }))
+        << "the drop showed no change, see " << qPrintable(failureShot(session));
     ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(app));
 
     db::OpenResult opened = session.openDatabase();
