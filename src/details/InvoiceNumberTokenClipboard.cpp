@@ -1,4 +1,5 @@
 #include "details/InvoiceNumberTokenClipboard.h"
+#include "model/FormatTokenList.h"
 #include "platform/PropertyList.h"
 #include <QMimeData>
 
@@ -6,27 +7,13 @@ namespace tessary {
 
 namespace {
 
-const QString formatTypeKey = QStringLiteral("formatType");
-const QString formatOptionKey = QStringLiteral("formatOption");
-const QString hideMenuKey = QStringLiteral("hideMenu");
-
+// Exactly the three values of a token object: a clipboard entry carries nothing else.
 std::optional<InvoiceNumberFormatObject> decodeToken(const PropertyList& entry)
 {
     const PropertyList::Dictionary* dictionary = entry.dictionary();
     if (!dictionary || dictionary->size() != 3)
         return std::nullopt;
-    const PropertyList* type = entry.valueForKey(formatTypeKey);
-    const PropertyList* option = entry.valueForKey(formatOptionKey);
-    const PropertyList* hideMenu = entry.valueForKey(hideMenuKey);
-    if (!type || !option || !hideMenu)
-        return std::nullopt;
-    const auto typeCode = type->integer();
-    const auto optionCode = option->integer();
-    const auto hide = hideMenu->boolean();
-    if (!typeCode || *typeCode < 0 || *typeCode > 5 || !optionCode || *optionCode < 0 || *optionCode > 3 || !hide)
-        return std::nullopt;
-    return InvoiceNumberFormatObject(static_cast<DateFormatObjectType>(*typeCode),
-                                     static_cast<DateFormatOptionType>(*optionCode), *hide);
+    return FormatTokenList::decodeFormatObject(entry);
 }
 
 } // namespace
@@ -40,11 +27,7 @@ std::optional<QByteArray> InvoiceNumberTokenClipboard::encode(const std::vector<
             continue;
         InvoiceNumberFormatObject written(object->formatType(), DateFormatOptionType::short_, false);
         written.resetOption();
-        entries.emplace_back(PropertyList::Dictionary{
-            {formatTypeKey, static_cast<qint64>(written.formatType())},
-            {formatOptionKey, static_cast<qint64>(written.formatOption())},
-            {hideMenuKey, written.hideMenu()},
-        });
+        entries.emplace_back(FormatTokenList::formatObjectEntry(written));
     }
     if (entries.empty())
         return std::nullopt;

@@ -11,24 +11,6 @@ const QString formatTypeKey = QStringLiteral("formatType");
 const QString formatOptionKey = QStringLiteral("formatOption");
 const QString hideMenuKey = QStringLiteral("hideMenu");
 
-std::optional<InvoiceNumberFormatObject> decodeFormatObject(const PropertyList& value)
-{
-    if (!value.dictionary())
-        return std::nullopt;
-    const PropertyList* type = value.valueForKey(formatTypeKey);
-    const PropertyList* option = value.valueForKey(formatOptionKey);
-    const PropertyList* hideMenu = value.valueForKey(hideMenuKey);
-    if (!type || !option || !hideMenu)
-        return std::nullopt;
-    const auto typeCode = type->integer();
-    const auto optionCode = option->integer();
-    const auto hide = hideMenu->boolean();
-    if (!typeCode || *typeCode < 0 || *typeCode > 5 || !optionCode || *optionCode < 0 || *optionCode > 3 || !hide)
-        return std::nullopt;
-    return InvoiceNumberFormatObject(static_cast<DateFormatObjectType>(*typeCode),
-                                     static_cast<DateFormatOptionType>(*optionCode), *hide);
-}
-
 } // namespace
 
 std::vector<InvoiceNumberToken> FormatTokenList::decode(const QByteArray& data)
@@ -61,6 +43,33 @@ std::vector<InvoiceNumberToken> FormatTokenList::decode(const QByteArray& data)
     return tokens;
 }
 
+PropertyList::Dictionary FormatTokenList::formatObjectEntry(const InvoiceNumberFormatObject& object)
+{
+    return {
+        {formatTypeKey, static_cast<qint64>(object.formatType())},
+        {formatOptionKey, static_cast<qint64>(object.formatOption())},
+        {hideMenuKey, object.hideMenu()},
+    };
+}
+
+std::optional<InvoiceNumberFormatObject> FormatTokenList::decodeFormatObject(const PropertyList& value)
+{
+    if (!value.dictionary())
+        return std::nullopt;
+    const PropertyList* type = value.valueForKey(formatTypeKey);
+    const PropertyList* option = value.valueForKey(formatOptionKey);
+    const PropertyList* hideMenu = value.valueForKey(hideMenuKey);
+    if (!type || !option || !hideMenu)
+        return std::nullopt;
+    const auto typeCode = type->integer();
+    const auto optionCode = option->integer();
+    const auto hide = hideMenu->boolean();
+    if (!typeCode || *typeCode < 0 || *typeCode > 5 || !optionCode || *optionCode < 0 || *optionCode > 3 || !hide)
+        return std::nullopt;
+    return InvoiceNumberFormatObject(static_cast<DateFormatObjectType>(*typeCode),
+                                     static_cast<DateFormatOptionType>(*optionCode), *hide);
+}
+
 std::optional<QByteArray> FormatTokenList::encode(const std::vector<InvoiceNumberToken>& tokens)
 {
     PropertyList::Array entries;
@@ -71,12 +80,7 @@ std::optional<QByteArray> FormatTokenList::encode(const std::vector<InvoiceNumbe
             entry.emplace(stringValueKey, *text);
         } else {
             const auto& object = std::get<InvoiceNumberFormatObject>(token);
-            entry.emplace(formatObjectKey,
-                          PropertyList::Dictionary{
-                              {formatTypeKey, static_cast<qint64>(object.formatType())},
-                              {formatOptionKey, static_cast<qint64>(object.formatOption())},
-                              {hideMenuKey, object.hideMenu()},
-                          });
+            entry.emplace(formatObjectKey, formatObjectEntry(object));
         }
         entries.emplace_back(std::move(entry));
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "model/InvoiceNumberFormatObject.h"
+#include "platform/PropertyList.h"
 #include <QByteArray>
 #include <optional>
 #include <vector>
@@ -15,6 +16,10 @@ public:
     static std::vector<InvoiceNumberToken> decode(const QByteArray& data);
     // None when the property list cannot be written.
     static std::optional<QByteArray> encode(const std::vector<InvoiceNumberToken>& tokens);
+
+    // One token object as its dictionary, and back: none unless its three values are in range.
+    static PropertyList::Dictionary formatObjectEntry(const InvoiceNumberFormatObject& object);
+    static std::optional<InvoiceNumberFormatObject> decodeFormatObject(const PropertyList& value);
 };
 
 } // namespace tessary
