@@ -1,5 +1,6 @@
 #include "support/GeneratedDatabase.h"
 #include "model/InvoiceTemplate.h"
+#include "model/InvoiceTemplateElement.h"
 #include "model/StoredImage.h"
 #include <QImage>
 #include "model/Account.h"
@@ -245,6 +246,48 @@ QString generateTemplates(int count)
         accountID = account->id();
     });
     return accountID;
+}
+
+QString generateCanvasTemplate(int elements)
+{
+    db::Database& database = db::Database::defaultDatabase();
+    QString templateID;
+    QImage picture(96, 64, QImage::Format_RGB32);
+    picture.fill(QColor(90, 140, 200));
+    const QString tokens[] = {QStringLiteral("Invoice <#Invoice Number#> of <#Invoice Date#>"),
+                              QStringLiteral("<#Client Name#>\n<#Client Address#>"),
+                              QStringLiteral("Total <#Total Cost#>, due <#Due Date#>")};
+    database.write([&] {
+        auto account = firstAccount(database);
+        auto made = InvoiceTemplate::createUserTemplate(*account, account->invoiceTemplates().count(), database);
+        made->setName(QStringLiteral("Canvas"));
+        for (int i = 0; i < elements; ++i) {
+            auto element = InvoiceTemplateElement::create(*made, database);
+            // A grid of 10 columns by 20 rows over a letter page, overlapping a little.
+            element->setFrame(QRectF(20 + (i % 10) * 57, 20 + (i / 10 % 20) * 37, 70, 44));
+            element->setName(QStringLiteral("Item %1").arg(i));
+            switch (i % 3) {
+            case 0:
+                element->setType(InvoiceElementType::text);
+                element->setText(tokens[i / 3 % 3]);
+                break;
+            case 1:
+                element->setType(InvoiceElementType::shape);
+                element->setSubType(i % 4);
+                element->setColorData(QStringLiteral("0.8 0.8 0.8 1"));
+                element->setLineWidth(1);
+                break;
+            default:
+                element->setType(InvoiceElementType::image);
+                element->setSubType(InvoiceTemplateElement::ownImageSubType);
+                element->setImage(std::make_shared<StoredImage>());
+                element->image()->setImage(picture, false);
+                break;
+            }
+        }
+        templateID = made->id();
+    });
+    return templateID;
 }
 
 double residentMegabytes()

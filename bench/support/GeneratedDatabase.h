@@ -65,6 +65,11 @@ QString generateProfiles(int count = 200);
 // from its first built-in one, each with a stored preview picture, in one write; the account's id.
 QString generateTemplates(int count = 200);
 
+// Gives the default database's first account (made when missing) a user template named "Canvas" of
+// that many layout items beside its line-items item, in one write: texts with tokens, shapes of
+// the three outlines and pictures of their own, spread over the page in a grid; the template's id.
+QString generateCanvasTemplate(int elements = 200);
+
 // Resident memory of this process in megabytes.
 double residentMegabytes();
 
