@@ -84,6 +84,7 @@ void drawCapsuleText(QPainter& painter, const AttributedText& text, const QRectF
                                              text.attributes().foregroundColor, text.attributes().alignment,
                                              text.attributes().lineSpacing});
     PlaceholderCapsules::fill(document, referenced);
+    PlaceholderCapsules::setTintColor(document, text.attributes().foregroundColor);
     document.setTextWidth(frame.width());
     painter.save();
     painter.translate(frame.topLeft());

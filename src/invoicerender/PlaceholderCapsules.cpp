@@ -1,8 +1,13 @@
 #include "invoicerender/PlaceholderCapsules.h"
-#include "invoicerender/InvoiceText.h"
-#include "invoicerender/TextBox.h"
 #include "model/PlaceholderTokens.h"
 #include <QAbstractTextDocumentLayout>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPoint>
+#include <algorithm>
+#include <QTextLayout>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -12,8 +17,8 @@
 namespace tessary {
 
 namespace {
-// Room around a capsule's text.
-constexpr double capsulePadding = 4;
+constexpr const char* tintColorName = "tessaryCapsuleTint";
+constexpr const char* selectedRangeName = "tessaryCapsuleSelection";
 
 QTextCharFormat baseFormat(const TextAttributes& attributes)
 {
@@ -29,6 +34,7 @@ QTextCharFormat capsuleFormat(const QTextCharFormat& base, const Placeholder& pl
     format.setObjectType(PlaceholderCapsules::objectType);
     format.setProperty(PlaceholderCapsules::labelProperty, placeholder.label);
     format.setProperty(PlaceholderCapsules::textProperty, placeholder.text);
+    format.setProperty(PlaceholderCapsules::colorProperty, base.foreground().color());
     return format;
 }
 
@@ -129,33 +135,110 @@ void PlaceholderCapsules::registerHandler(QTextDocument& document)
     document.documentLayout()->registerHandler(objectType, drawing);
 }
 
-QSizeF PlaceholderObject::intrinsicSize(QTextDocument*, int, const QTextFormat& format)
+void PlaceholderCapsules::setTintColor(QTextDocument& document, const QColor& color)
+{
+    document.setProperty(tintColorName, color);
+}
+
+void PlaceholderCapsules::setSelectedRange(QTextDocument& document, int from, int to)
+{
+    document.setProperty(selectedRangeName, QPoint(std::min(from, to), std::max(from, to)));
+}
+
+bool PlaceholderCapsules::isSelected(const QTextDocument& document, int position)
+{
+    const QPoint range = document.property(selectedRangeName).toPoint();
+    return position >= range.x() && position < range.y();
+}
+
+namespace {
+QPaintDevice* measuringDevice(QTextDocument* document)
+{
+    return document && document->documentLayout() ? document->documentLayout()->paintDevice() : nullptr;
+}
+
+struct LabelMetrics {
+    QSizeF size;
+    double descent = 0;
+};
+
+LabelMetrics measureLabel(const QString& text, const QFont& font, QPaintDevice* device)
+{
+    const QFontMetricsF metrics(font, device);
+    return {QSizeF(metrics.horizontalAdvance(text), metrics.height()), metrics.descent()};
+}
+
+QColor tintColor(QTextDocument* document)
+{
+    const QVariant own = document ? document->property(tintColorName) : QVariant();
+    QColor color = own.canConvert<QColor>() ? own.value<QColor>() : QGuiApplication::palette().color(QPalette::Text);
+    color.setAlphaF(0.1f);
+    return color;
+}
+} // namespace
+
+QRectF PlaceholderObject::capsuleFrame(QSizeF labelSize, double descent)
+{
+    const double y = -std::round(descent);
+    const double x1 = std::ceil(labelSize.width() + labelSize.height() / 2);
+    const double y0 = std::floor(y);
+    const double y1 = std::ceil(y + labelSize.height());
+    return QRectF(0, y0, x1, y1 - y0);
+}
+
+QFont PlaceholderObject::capsuleFont(const QTextCharFormat& format)
+{
+    if (format.hasProperty(QTextFormat::FontFamilies) || format.hasProperty(QTextFormat::FontPointSize)
+        || format.hasProperty(QTextFormat::FontPixelSize))
+        return format.font();
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSizeF(10);
+    return font;
+}
+
+// Qt lays an inline object out above the baseline only, so the object takes the capsule's part
+// above the baseline and the drawing reaches the rest down into the line's descent.
+QSizeF PlaceholderObject::intrinsicSize(QTextDocument* document, int, const QTextFormat& format)
+{
+    const QTextCharFormat charFormat = format.toCharFormat();
+    const LabelMetrics label = measureLabel(charFormat.stringProperty(PlaceholderCapsules::textProperty),
+                                            capsuleFont(charFormat), measuringDevice(document));
+    const QRectF frame = capsuleFrame(label.size, label.descent);
+    return QSizeF(frame.width(), frame.y() + frame.height());
+}
+
+void PlaceholderObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
+                                   const QTextFormat& format)
 {
     const QTextCharFormat charFormat = format.toCharFormat();
     const QString text = charFormat.stringProperty(PlaceholderCapsules::textProperty);
-    const QFont font = charFormat.font();
-    return QSizeF(static_cast<double>(InvoiceText::width(text, font)) + 2 * capsulePadding,
-                  static_cast<double>(InvoiceText::height(text.isEmpty() ? QStringLiteral("A") : text, font, 1e6)));
-}
+    QPaintDevice* device = measuringDevice(document);
+    const QFont font(capsuleFont(charFormat), device);
+    const LabelMetrics label = measureLabel(text, font, device);
+    const double below = -capsuleFrame(label.size, label.descent).y();
+    const QRectF frame(rect.x(), rect.y(), rect.width(), rect.height() + below);
+    const bool selected = document && PlaceholderCapsules::isSelected(*document, position);
+    const QColor fill = selected ? QGuiApplication::palette().color(QPalette::Highlight) : tintColor(document);
 
-void PlaceholderObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int, const QTextFormat& format)
-{
-    const QTextCharFormat charFormat = format.toCharFormat();
-    const QColor color = charFormat.foreground().color();
-    QColor fill = color;
-    fill.setAlphaF(0.12f);
+    QRectF capsule = frame.toAlignedRect();
+    capsule.adjust(1, 0, -1, -1);
+    const double radius = 0.15 * frame.height();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(Qt::NoPen);
     painter->setBrush(fill);
-    painter->drawRoundedRect(rect, rect.height() / 2, rect.height() / 2);
+    painter->drawRoundedRect(capsule, radius, radius);
+
+    const QVariant ownColor = charFormat.property(PlaceholderCapsules::colorProperty);
+    painter->setPen(ownColor.canConvert<QColor>() ? ownColor.value<QColor>() : QColor(Qt::black));
+    QTextLayout layout(text, font, device);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    const double baseline = rect.y() + rect.height();
+    line.setPosition(QPointF(0, 0));
+    layout.draw(painter, QPointF(frame.x() + (frame.width() - label.size.width()) / 2, baseline - line.ascent()));
     painter->restore();
-    // Through the reference layout, so the label fits the box it was measured for.
-    TextAttributes style;
-    style.font = charFormat.font();
-    style.foregroundColor = color;
-    style.alignment = 2;
-    TextBox(charFormat.stringProperty(PlaceholderCapsules::textProperty), style, rect.size()).draw(*painter, rect.topLeft());
 }
 
 } // namespace tessary

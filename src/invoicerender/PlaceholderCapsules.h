@@ -24,6 +24,8 @@ public:
     static constexpr int objectType = QTextFormat::UserObject + 1;
     static constexpr int labelProperty = QTextFormat::UserProperty + 1;
     static constexpr int textProperty = QTextFormat::UserProperty + 2;
+    // The label's colour, which a selection leaves alone.
+    static constexpr int colorProperty = QTextFormat::UserProperty + 3;
 
     // The token text with every token turned into a capsule, in the attributes' font and colour.
     static void fill(QTextDocument& document, const QString& text, const TextAttributes& attributes);
@@ -37,14 +39,28 @@ public:
     static void collectPlaceholders(const QTextDocument& document, int from, int to, std::vector<Placeholder>& into);
     // Registers the capsule drawing with the document's layout.
     static void registerHandler(QTextDocument& document);
+    // The colour whose tenth tints unselected capsules; the application palette's text when unset.
+    static void setTintColor(QTextDocument& document, const QColor& color);
+    // The characters a text view shows selected, whose capsules take the selection colour.
+    static void setSelectedRange(QTextDocument& document, int from, int to);
+    static bool isSelected(const QTextDocument& document, int position);
 };
 
-// Draws a capsule: its text in a rounded box of a lighter tint of the text colour.
+// Draws a capsule: its label on the text's baseline in a rounded box that reaches below the
+// baseline by the font's descent. Selected it takes the selection colour, otherwise a tenth of
+// the text colour.
 class PlaceholderObject : public QObject, public QTextObjectInterface {
     Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)
 public:
     using QObject::QObject;
+    // The capsule for a label of size w × h in a font of that descent (positive, as Qt gives it):
+    // the whole-point rectangle around (0, −descent rounded, w + h / 2, h), y growing upward from
+    // the baseline.
+    static QRectF capsuleFrame(QSizeF labelSize, double descent);
+    // The font a capsule measures and draws with: its own, else the 10-point system font.
+    static QFont capsuleFont(const QTextCharFormat& format);
+
     QSizeF intrinsicSize(QTextDocument* document, int position, const QTextFormat& format) override;
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
                     const QTextFormat& format) override;

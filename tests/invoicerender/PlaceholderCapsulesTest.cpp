@@ -1,4 +1,13 @@
 #include "invoicerender/PlaceholderCapsules.h"
+#include "invoicerender/InvoiceText.h"
+#include "support/RecordingDevice.h"
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
@@ -81,6 +90,98 @@ TEST(PlaceholderCapsules, CapsulesAreSizedByTheirText)
     QTextDocument wide;
     PlaceholderCapsules::fill(wide, QStringLiteral("<#A much longer label#>"), styled());
     EXPECT_GT(wide.idealWidth(), document.idealWidth() + 50);
+}
+
+TEST(PlaceholderCapsules, FramesReachBelowTheBaselineByTheRoundedDescent)
+{
+    struct Case {
+        QSizeF label;
+        double descent;
+        QRectF frame; // y upward from the baseline
+    };
+    const Case cases[] = {
+        {{40.3, 12.2}, 2.5, {0, -3, 47, 13}}, // halves away from zero
+        {{40.3, 12.2}, 2.4, {0, -2, 47, 13}},
+        {{40.0, 12.0}, 3.0, {0, -3, 46, 12}},
+        {{0.0, 11.5}, 0.0, {0, 0, 6, 12}},    // an empty label keeps the room at its sides
+        {{10.2, 9.0}, 2.6, {0, -3, 15, 9}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceholderObject::capsuleFrame(c.label, c.descent), c.frame)
+            << c.label.width() << " x " << c.label.height() << ", descent " << c.descent;
+}
+
+TEST(PlaceholderCapsules, ACapsuleWithoutFontUsesTheTenPointSystemFont)
+{
+    EXPECT_DOUBLE_EQ(PlaceholderObject::capsuleFont(QTextCharFormat()).pointSizeF(), 10.0);
+    QTextCharFormat own;
+    own.setFont(styled().font);
+    EXPECT_DOUBLE_EQ(PlaceholderObject::capsuleFont(own).pointSizeF(), 13.0);
+}
+
+// One capsule laid out alone and painted on the recording device: its box, fill and label.
+struct PaintedCapsule {
+    QRectF box;
+    QColor fill;
+    test::RecordingEngine::Text label;
+    double baseline = 0;
+};
+
+PaintedCapsule paintCapsule(bool selected)
+{
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(&InvoiceText::referenceDevice());
+    TextAttributes attributes = styled();
+    attributes.font = InvoiceText::referenceFont(attributes.font);
+    PlaceholderCapsules::fill(document, QStringLiteral("<#Due Date#>"), attributes);
+    PlaceholderCapsules::setTintColor(document, Qt::darkGreen);
+    document.setTextWidth(400);
+    test::RecordingDevice device;
+    {
+        QPainter painter(&device);
+        if (selected)
+            PlaceholderCapsules::setSelectedRange(document, 0, 1);
+        document.documentLayout()->draw(&painter, QAbstractTextDocumentLayout::PaintContext());
+    }
+    const auto& engine = device.engine();
+    PaintedCapsule painted;
+    if (engine.paths.empty() || engine.texts.empty())
+        return painted;
+    painted.box = engine.paths.back();
+    painted.fill = engine.fills.back();
+    painted.label = engine.texts.back();
+    const QTextLine line = document.begin().layout()->lineAt(0);
+    painted.baseline = line.y() + line.ascent();
+    return painted;
+}
+
+TEST(PlaceholderCapsules, CapsulesSitOnTheBaselineInATenthOfTheTextColour)
+{
+    const PaintedCapsule painted = paintCapsule(false);
+    const QFont font = InvoiceText::referenceFont(styled().font);
+    const QFontMetricsF metrics(font, &InvoiceText::referenceDevice());
+    const QRectF frame = PlaceholderObject::capsuleFrame(
+        QSizeF(metrics.horizontalAdvance(QStringLiteral("Due Date")), metrics.height()), metrics.descent());
+    // Inset by a point at the sides, a point less high, reaching the rounded descent below the baseline.
+    EXPECT_NEAR(painted.box.width(), frame.width() - 2, 0.01);
+    EXPECT_NEAR(painted.box.height(), frame.height() - 1, 0.01);
+    EXPECT_NEAR(painted.box.bottom(), std::ceil(painted.baseline + std::round(metrics.descent())) - 1, 1.0);
+    QColor tint(Qt::darkGreen);
+    tint.setAlphaF(0.1f);
+    EXPECT_EQ(painted.fill, tint);
+    EXPECT_EQ(painted.label.text, QStringLiteral("Due Date"));
+    EXPECT_EQ(painted.label.color, QColor(Qt::darkBlue));
+    EXPECT_NEAR(painted.label.origin.y(), painted.baseline, 0.01);
+    EXPECT_NEAR(painted.label.origin.x() - painted.box.left(),
+                painted.box.right() - (painted.label.origin.x() + metrics.horizontalAdvance(QStringLiteral("Due Date"))),
+                1.01); // centred
+}
+
+TEST(PlaceholderCapsules, SelectedCapsulesTakeTheSelectionColourAndKeepTheirLabelColour)
+{
+    const PaintedCapsule painted = paintCapsule(true);
+    EXPECT_EQ(painted.fill, QGuiApplication::palette().color(QPalette::Highlight));
+    EXPECT_EQ(painted.label.color, QColor(Qt::darkBlue));
 }
 
 } // namespace

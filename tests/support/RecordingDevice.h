@@ -27,6 +27,8 @@ public:
             m_transform = state.transform();
         if (state.state() & DirtyPen)
             m_pen = state.pen();
+        if (state.state() & DirtyBrush)
+            m_brush = state.brush();
     }
     void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override { images.push_back(m_transform.mapRect(r)); }
     void drawImage(const QRectF& r, const QImage&, const QRectF&, Qt::ImageConversionFlags) override
@@ -42,13 +44,18 @@ public:
         for (int i = 0; i < count; ++i)
             this->rects.push_back(m_transform.mapRect(rects[i]));
     }
-    void drawPath(const QPainterPath& path) override { paths.push_back(m_transform.map(path).boundingRect()); }
+    void drawPath(const QPainterPath& path) override
+    {
+        paths.push_back(m_transform.map(path).boundingRect());
+        fills.push_back(m_brush.color());
+    }
     void drawPolygon(const QPointF* points, int count, PolygonDrawMode) override
     {
         QPolygonF polygon;
         for (int i = 0; i < count; ++i)
             polygon << points[i];
         paths.push_back(m_transform.map(polygon).boundingRect());
+        fills.push_back(m_brush.color());
     }
     Type type() const override { return QPaintEngine::User; }
 
@@ -63,11 +70,13 @@ public:
     std::vector<Text> texts;
     std::vector<QRectF> rects;
     std::vector<QRectF> paths;
+    std::vector<QColor> fills; // the brush's, one per path
     std::vector<QRectF> images;
 
 private:
     QTransform m_transform;
     QPen m_pen;
+    QBrush m_brush;
 };
 
 class RecordingDevice : public QPaintDevice {
