@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config ccache
           qt6-base-dev qt6-pdf-dev qt6-svg-dev libsqlite3-dev libicu-dev libplist-dev
           libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xdotool trayer libxss-dev fonts-urw-base35 fonts-dejavu-core qpdf poppler-utils)
+          xvfb xdotool trayer libxss-dev libfontconfig-dev fonts-urw-base35 fonts-dejavu-core qpdf poppler-utils)
 
 install_missing() {
   local missing=()

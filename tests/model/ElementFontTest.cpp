@@ -1,4 +1,6 @@
 #include "model/ElementFont.h"
+#include "platform/FontManager.h"
+#include <QFontInfo>
 #include <QFontDatabase>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -18,6 +20,23 @@ TEST(ElementFontTest, ALightWeightWithNoFaceNearItTakesTheRegularFace)
     // DejaVu Sans has an extra-light face, near enough to be kept.
     if (QFontDatabase::families().contains(QStringLiteral("DejaVu Sans"))) {
         EXPECT_EQ(ElementFont::font(QStringLiteral("DejaVu Sans"), 0, 0, 12).weight(), QFont::Thin);
+    }
+}
+
+} // namespace
+} // namespace tessary
+
+namespace tessary {
+namespace {
+
+// A face chosen in the inspector is stored as its weight and traits; drawn back it must be that face.
+TEST(ElementFontTest, EveryListedFaceDrawsAsItself)
+{
+    for (const QString& family : {QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans"), QStringLiteral("Nimbus Mono PS")}) {
+        for (const FontMember& member : FontManager::shared().availableMembers(family)) {
+            const QFont font = ElementFont::font(family, member.traits, member.weight, 12);
+            EXPECT_EQ(QFontInfo(font).styleName(), member.styleName) << family.toStdString();
+        }
     }
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <cstdint>
+
+namespace tessary {
+
+// One face of a font family as the text inspector offers it and a template element stores it.
+struct FontMember {
+    QString name;      // PostScript name
+    QString styleName; // as the font database names the face
+    int64_t weight = 5; // the element's 0 to 15 scale
+    int64_t traits = 0; // the element's trait mask
+
+    // The four values in that order, weight and traits as integers.
+    QVariantList toVariantList() const;
+    bool operator==(const FontMember&) const = default;
+};
+
+// The font families installed and their faces, over QFontDatabase and fontconfig.
+class FontManager {
+public:
+    static constexpr int64_t italicTrait = 0x1;
+    static constexpr int64_t boldTrait = 0x2;
+    static constexpr int64_t condensedTrait = 0x40;
+    static constexpr int64_t smallCapsTrait = 0x80;
+    static constexpr int64_t fixedPitchTrait = 0x400;
+
+    static FontManager& shared();
+
+    // Family names without foundry, each once, in the font database's order.
+    QStringList availableFontFamilies() const;
+    // The family's faces ordered by weight, upright before slanted; empty for an unknown family.
+    QList<FontMember> availableMembers(const QString& family) const;
+    // Forgets what was read of the faces, for fonts installed while running.
+    void clearCache();
+
+    // A weight of Qt's 100 to 900 scale on the element's 0 to 15 scale (nearest hundred).
+    static int64_t elementWeight(int qtWeight);
+
+private:
+    mutable QHash<QString, QList<FontMember>> m_members;
+};
+
+} // namespace tessary
