@@ -43,9 +43,20 @@ QColor AppColors::backgroundShade(bool dark)
     return Qt::transparent;
 }
 
-QColor AppColors::panelFieldShade(bool dark)
+QColor AppColors::panelFieldShade(bool dark, bool editable)
 {
-    return dark ? QColor::fromRgbF(0.09f, 0.09f, 0.09f, 0.85f) : white(0.0, 0.25);
+    // A grey body over the light pane read as a disabled field, so the light well is white.
+    if (dark)
+        return editable ? QColor::fromRgbF(0.09f, 0.09f, 0.09f, 0.85f) : white(1.0, 0.03);
+    return editable ? white(1.0, 1.0) : white(0.0, 0.04);
+}
+
+QColor AppColors::panelFieldRim(bool dark, bool editable)
+{
+    // The faint light rim is lost on a light pane: there the well gets a dark hairline.
+    if (dark)
+        return white(1.0, editable ? 0.05 : 0.03);
+    return white(0.0, editable ? 0.35 : 0.12);
 }
 
 QColor AppColors::selectionAccentColor() { return selectionAccentColor(Appearance::shared().isDark()); }
@@ -53,12 +64,6 @@ QColor AppColors::selectionAccentColor() { return selectionAccentColor(Appearanc
 QColor AppColors::selectionAccentColor(bool dark)
 {
     return NamedColors::color(ControlKeys::defaultJobTableRowSelection, dark).value_or(controlAccentColor());
-}
-
-QColor AppColors::panelFieldFill()
-{
-    static const QColor fill = white(1.0, 0.05);
-    return fill;
 }
 
 QColor AppColors::rowFlashShade()

@@ -79,11 +79,14 @@ void PanelTextField::paintEvent(QPaintEvent* event)
         rim.setFillRule(Qt::OddEvenFill);
         rim.addRoundedRect(field, fieldRadius, fieldRadius);
         rim.addRoundedRect(inner, innerRadius, innerRadius);
-        painter.fillPath(rim, AppColors::panelFieldFill());
+        // The field's own look: its text takes the colours of the pane's palette, which may be dark
+        // in a light window.
+        const bool dark = Appearance::isDark(palette());
+        const bool editable = isEnabled() && !isReadOnly();
+        painter.fillPath(rim, AppColors::panelFieldRim(dark, editable));
         QPainterPath body;
         body.addRoundedRect(inner, innerRadius, innerRadius);
-        // The window's look, so a pane with its own palette still matches its window.
-        painter.fillPath(body, AppColors::panelFieldShade(Appearance::isDark(window()->palette())));
+        painter.fillPath(body, AppColors::panelFieldShade(dark, editable));
         if (hasFocus()) {
             QColor ring = palette().color(QPalette::Highlight);
             ring.setAlphaF(0.6f);
@@ -98,7 +101,8 @@ void PanelTextField::paintEvent(QPaintEvent* event)
 void PanelTextField::changeEvent(QEvent* event)
 {
     QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange
+        || event->type() == QEvent::ReadOnlyChange)
         update();
 }
 

@@ -43,14 +43,13 @@ TEST(AppColors, FollowAppearanceAndVersion)
         {"background shade, light", 14, false, AppColors::backgroundShade, clear},
         {"background shade, light, 27", 27, false, AppColors::backgroundShade, grey(1.0, 0.48)},
         {"background shade, dark, 27", 27, true, AppColors::backgroundShade, clear},
-        {"panel field, light", 14, false, AppColors::panelFieldShade, grey(0.0, 0.25)},
-        {"panel field, dark", 14, true, AppColors::panelFieldShade, QColor::fromRgbF(0.09f, 0.09f, 0.09f, 0.85f)},
     };
     for (const Case& c : cases) {
         VersionScope version(c.version);
         EXPECT_EQ(c.color(c.dark), c.expected) << c.name;
     }
-    EXPECT_EQ(AppColors::panelFieldFill(), grey(1.0, 0.05));
+    EXPECT_EQ(AppColors::panelFieldShade(true), QColor::fromRgbF(0.09f, 0.09f, 0.09f, 0.85f));
+    EXPECT_EQ(AppColors::panelFieldRim(true), grey(1.0, 0.05));
     EXPECT_EQ(AppColors::rowFlashShade(), grey(0.0, 0.2));
 }
 

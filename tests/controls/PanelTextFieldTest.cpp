@@ -2,6 +2,7 @@
 #include "controls/Appearance.h"
 #include "controls/PanelTextField.h"
 #include "controls/SystemVersion.h"
+#include "support/ContrastRatio.h"
 #include <QApplication>
 #include <QGroupBox>
 #include <QVBoxLayout>
@@ -36,30 +37,71 @@ TEST(PanelTextField, GeometryByVersion)
     EXPECT_EQ(PanelTextField::cellSize({50, 16}), QSizeF(62, 24));
 }
 
-TEST(PanelTextField, BodyFollowsTheWindowsLookAndTheRimStays)
+namespace {
+
+struct FieldLook {
+    QColor pane, body, text;
+};
+
+// A field drawn on a pane of the given palette inside a window of the application's palette.
+FieldLook renderField(const QPalette& panePalette, bool enabled, bool readOnly = false)
+{
+    QWidget pane;
+    pane.setPalette(panePalette);
+    pane.setAutoFillBackground(true);
+    pane.resize(220, 40);
+    auto* field = new PanelTextField(&pane);
+    field->setGeometry(10, 8, 200, 24);
+    field->setFocusPolicy(Qt::NoFocus); // no focus ring over the rim
+    field->setText(QStringLiteral("WWWW"));
+    field->setEnabled(enabled);
+    field->setReadOnly(readOnly);
+    pane.show();
+    QApplication::processEvents();
+    const QImage image = pane.grab().toImage();
+    FieldLook look{image.pixelColor(3, 20), image.pixelColor(190, 20), {}};
+    // The glyph pixel furthest from the body is the text's colour.
+    double best = 0;
+    for (int y = 12; y < 28; ++y)
+        for (int x = 16; x < 80; ++x) {
+            const double c = test::contrastRatio(image.pixelColor(x, y), look.body);
+            if (c > best) {
+                best = c;
+                look.text = image.pixelColor(x, y);
+            }
+        }
+    return look;
+}
+
+} // namespace
+
+TEST(PanelTextField, EditableFieldsReadAsFieldsAndDisabledOnesAsDisabledInEveryLook)
 {
     const QPalette original = QApplication::palette();
-    QWidget window;
-    auto* field = new PanelTextField(&window);
-    field->setGeometry(0, 0, 100, 24);
-    field->setFocusPolicy(Qt::NoFocus); // no focus ring over the rim
-    field->setText("42.00");
-    window.resize(100, 24);
-    window.show();
-    for (bool dark : {false, true}) {
-        QApplication::setPalette(dark ? Appearance::darkPalette() : Appearance::lightPalette());
-        QApplication::processEvents();
-        QImage image(field->size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        field->render(&image, {}, {}, QWidget::DrawChildren);
-        window.grab().save(QStringLiteral("/tmp/tessary-panelfield-%1.png").arg(dark ? "dark" : "light"));
-        const QColor body = image.pixelColor(50, 12);
-        const QColor expected = AppColors::panelFieldShade(dark);
-        EXPECT_NEAR(body.alphaF(), expected.alphaF(), 0.01) << dark;
-        EXPECT_NEAR(body.redF(), expected.redF(), 0.02) << dark;
-        const QColor rim = image.pixelColor(50, 0);
-        EXPECT_NEAR(rim.alphaF(), 0.05, 0.02) << dark;
-        EXPECT_EQ(rim.red(), 255) << dark;
+    struct Case {
+        const char* name;
+        bool darkApplication, darkPane;
+    };
+    // The job panes are dark in a light window too.
+    const Case cases[] = {{"light", false, false}, {"dark", true, true}, {"dark pane, light window", false, true}};
+    for (const Case& c : cases) {
+        QApplication::setPalette(c.darkApplication ? Appearance::darkPalette() : Appearance::lightPalette());
+        const QPalette panePalette = c.darkPane ? Appearance::darkPalette() : Appearance::lightPalette();
+        const FieldLook editable = renderField(panePalette, true);
+        const FieldLook disabled = renderField(panePalette, false);
+        const FieldLook readOnly = renderField(panePalette, true, true);
+
+        const double editableText = test::contrastRatio(editable.text, editable.body);
+        const double disabledText = test::contrastRatio(disabled.text, disabled.body);
+        EXPECT_GE(editableText, 4.5) << c.name;
+        EXPECT_LT(disabledText, editableText / 2) << c.name;
+        // An editable body stands off the pane, lighter in the light look and darker in the dark;
+        // one that cannot be edited stays close to the pane.
+        const double editableBody = test::contrastRatio(editable.body, editable.pane);
+        EXPECT_GT(editableBody, 1.15) << c.name;
+        EXPECT_GT(editableBody, test::contrastRatio(disabled.body, disabled.pane) + 0.05) << c.name;
+        EXPECT_EQ(editable.body.lightness() > editable.pane.lightness(), !c.darkPane) << c.name;
+        EXPECT_EQ(readOnly.body, disabled.body) << c.name;
     }
     QApplication::setPalette(original);
     QApplication::processEvents();
