@@ -20,6 +20,8 @@ QFileDialog* makeDialog(QWidget* window, const FileRequest& request, std::functi
     if (!request.nameFilter.isEmpty())
         dialog->setNameFilter(request.nameFilter);
     dialog->setWindowModality(Qt::WindowModal);
+    if (!request.acceptLabel.isEmpty())
+        dialog->setLabelText(QFileDialog::Accept, request.acceptLabel);
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
         const QStringList files = dialog->selectedFiles();
         if (result == QDialog::Accepted && !files.isEmpty())

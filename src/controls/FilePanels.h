@@ -14,6 +14,8 @@ struct FileRequest {
     // Save only: added to a typed name without one, and the name first proposed.
     QString defaultSuffix;
     QString suggestedName;
+    // The default button's title; empty keeps the dialog's own.
+    QString acceptLabel = {};
 };
 
 // Where a file is saved: the save dialog on a window and showing the written file afterwards.

@@ -20,6 +20,7 @@
 #include "pickers/MainWindowLookup.h"
 #include "platform/DataFolder.h"
 #include "platform/IdleTimeSource.h"
+#include "templateeditor/TemplateEditorWindowController.h"
 #include "app/IdleTimeAlert.h"
 #include "timer/IdleTimeViewController.h"
 #include "timer/StatusItemController.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv)
                 parent);
         });
     registerInvoicingScenes(SceneRegistry::shared());
+    registerTemplateEditorWindowScene(SceneRegistry::shared());
     import::Tessary3Importer::registerScene();
     installCurrentAccountProvider();
 

@@ -1,8 +1,8 @@
 #include "model/TemplateFile.h"
 #include "model/TemplateLimits.h"
+#include "platform/DurableFile.h"
 #include "resources/Resources.h"
 #include <QFile>
-#include <QSaveFile>
 
 namespace tessary {
 
@@ -68,13 +68,8 @@ bool TemplateFile::write(const PropertyList::Dictionary& dictionary, const QStri
         setError(error, QStringLiteral("The template cannot be encoded."));
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        setError(error, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    // A document of the user's, so it gets the user's usual permissions.
+    return DurableFile::write(path, bytes, error, DurableFile::Mode::userFile);
 }
 
 } // namespace tessary

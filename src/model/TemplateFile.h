@@ -21,7 +21,8 @@ public:
     static std::optional<PropertyList::Dictionary> parse(const QByteArray& bytes, Origin origin, QString* error = nullptr);
     // The built-in template of the application's resources with that name, as "Classic".
     static std::optional<PropertyList::Dictionary> readBuiltIn(const QString& name, QString* error = nullptr);
-    // Writes the dictionary as an XML property list, replacing the file only when all of it was written.
+    // Writes the dictionary as an XML property list, durably: a failure or a crash leaves the old
+    // file or the new one, never a part.
     static bool write(const PropertyList::Dictionary& dictionary, const QString& path, QString* error = nullptr);
 };
 

@@ -9,7 +9,17 @@
 
 namespace tessary {
 
-bool DurableFile::write(const QString& path, const QByteArray& bytes, QString* error)
+namespace {
+// What the umask leaves of read and write for everyone; read without changing it for good.
+mode_t userFilePermissions()
+{
+    const mode_t mask = ::umask(0077);
+    ::umask(mask);
+    return (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH) & ~mask;
+}
+} // namespace
+
+bool DurableFile::write(const QString& path, const QByteArray& bytes, QString* error, Mode mode)
 {
     const QFileInfo info(path);
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
@@ -30,8 +40,9 @@ bool DurableFile::write(const QString& path, const QByteArray& bytes, QString* e
         ::unlink(temporary.constData());
         return false;
     };
-    if (::fchmod(file, S_IRUSR | S_IWUSR) != 0)
-        return discard("cannot make the temporary file private");
+    const mode_t permissions = mode == Mode::userFile ? userFilePermissions() : mode_t(S_IRUSR | S_IWUSR);
+    if (::fchmod(file, permissions) != 0)
+        return discard("cannot set the temporary file's permissions");
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t count = ::write(file, bytes.constData() + done, size_t(bytes.size() - done));
         if (count < 0 && errno == EINTR)

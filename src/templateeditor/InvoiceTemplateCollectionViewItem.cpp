@@ -1,0 +1,260 @@
+#include "templateeditor/InvoiceTemplateCollectionViewItem.h"
+#include "controls/ElidedLabel.h"
+#include "invoicerender/InvoiceRenderKeys.h"
+#include "model/ImageHelpers.h"
+#include "model/InvoiceTemplate.h"
+#include "model/StoredImage.h"
+#include "platform/MainQueue.h"
+#include "platform/db/Database.h"
+#include "templateeditor/TemplateSelectorKeys.h"
+#include "templateeditor/TemplateThumbnail.h"
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QTimer>
+
+namespace tessary {
+
+namespace {
+constexpr int imageAreaTop = 10;
+constexpr int nameTop = 72;
+constexpr int nameHeight = 16;
+constexpr int outlineMilliseconds = 60;
+} // namespace
+
+InvoiceTemplateCollectionViewItem::InvoiceTemplateCollectionViewItem(QWidget* parent)
+    : CollectionViewItem(parent)
+    , m_nameField(new ElidedLabel(this))
+    , m_previewImageView(new QLabel(this))
+    , m_coalescingTimer(new QTimer(this))
+    , m_borderAnimation(new QPropertyAnimation(this, "highlightBorderWidth", this))
+{
+    resize(ClickTrackingCollectionView::itemSize);
+    m_nameField->setAlignment(Qt::AlignCenter);
+    QFont font = m_nameField->font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    m_nameField->setFont(font);
+    m_nameField->setGeometry(4, nameTop, width() - 8, nameHeight);
+    m_previewImageView->setScaledContents(true);
+    m_previewImageView->setFixedSize(0, 0);
+    m_coalescingTimer->setSingleShot(true);
+    m_coalescingTimer->setInterval(coalescingMilliseconds);
+    connect(m_coalescingTimer, &QTimer::timeout, this, &InvoiceTemplateCollectionViewItem::thumbnailTimerFired);
+    m_borderAnimation->setDuration(outlineMilliseconds);
+
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    m_needsUpdatingObservation = center.observe(kInvoiceThumbnailNeedsUpdating, nullptr, this,
+                                                [this](const Notification& n) { thumbnailNeedsUpdating(n); });
+    // Both run for every post, pausing first.
+    m_pauseObservation = center.observe(QString(TemplateSelectorKeys::pauseUpdatesForTemplate), nullptr, this,
+                                        [this](const Notification& n) { pauseUpdates(n); });
+    m_resumeObservation = center.observe(QString(TemplateSelectorKeys::resumeUpdatesForTemplate), nullptr, this,
+                                         [this](const Notification& n) { resumeUpdates(n); });
+}
+
+InvoiceTemplateCollectionViewItem::~InvoiceTemplateCollectionViewItem()
+{
+    stopObserving();
+}
+
+QRectF InvoiceTemplateCollectionViewItem::highlightRect() const
+{
+    // 8 points clear below the name, 2 above the picture.
+    return QRectF(0, 2, width(), height() - 10);
+}
+
+void InvoiceTemplateCollectionViewItem::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor accent = palette().color(QPalette::Highlight);
+    const QRectF area = highlightRect();
+    if (isSelected()) {
+        QPainterPath path;
+        path.addRoundedRect(area, 4, 4);
+        painter.fillPath(path, accent);
+    }
+    if (m_borderWidth > 0) {
+        // The pen is centred on the path, so the path runs half a width inside.
+        const qreal half = m_borderWidth / 2;
+        painter.setPen(QPen(accent, m_borderWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(area.adjusted(half, half, -half, -half), 4, 4);
+    }
+}
+
+void InvoiceTemplateCollectionViewItem::setSelected(bool selected)
+{
+    CollectionViewItem::setSelected(selected);
+    m_nameField->setForegroundRole(selected ? QPalette::HighlightedText : QPalette::WindowText);
+    repaint();
+}
+
+void InvoiceTemplateCollectionViewItem::setRightClicked(bool rightClicked)
+{
+    m_rightClicked = rightClicked;
+    m_borderAnimation->stop();
+    m_borderAnimation->setStartValue(m_borderWidth);
+    m_borderAnimation->setEndValue(qreal(rightClicked ? outlineWidth : 0));
+    m_borderAnimation->start();
+}
+
+void InvoiceTemplateCollectionViewItem::setHighlightBorderWidth(qreal width)
+{
+    m_borderWidth = width;
+    update();
+}
+
+bool InvoiceTemplateCollectionViewItem::isShownTemplate(const Notification& notification) const
+{
+    const QString* id = notification.objectAs<QString>();
+    return id && BaseObject::isAlive(m_template.get()) && *id == m_template->id();
+}
+
+void InvoiceTemplateCollectionViewItem::thumbnailNeedsUpdating(const Notification& notification)
+{
+    if (!isShownTemplate(notification))
+        return;
+    somethingChanged();
+    scheduleThumbnailUpdate();
+}
+
+void InvoiceTemplateCollectionViewItem::pauseUpdates(const Notification& notification)
+{
+    if (isShownTemplate(notification))
+        m_updatesPaused = true;
+}
+
+void InvoiceTemplateCollectionViewItem::resumeUpdates(const Notification& notification)
+{
+    if (!isShownTemplate(notification))
+        return;
+    m_updatesPaused = false;
+    m_renderingWaits = false;
+    scheduleThumbnailUpdate();
+}
+
+void InvoiceTemplateCollectionViewItem::scheduleThumbnailUpdate()
+{
+    m_coalescingTimer->start();
+}
+
+void InvoiceTemplateCollectionViewItem::thumbnailTimerFired()
+{
+    m_coalescingTimer->stop();
+    if (m_updatesPaused) {
+        m_renderingWaits = true;
+        return;
+    }
+    if (m_thumbnailIsUpdating)
+        return;
+    m_thumbnailIsUpdating = true;
+    MainQueue::async([this] { renderThumbnail(); }, this);
+}
+
+void InvoiceTemplateCollectionViewItem::renderThumbnail()
+{
+    if (!BaseObject::isAlive(m_template.get())) {
+        m_thumbnailIsUpdating = false;
+        return;
+    }
+    const QImage image = TemplateThumbnail::render(m_template);
+    if (!image.isNull()) {
+        db::Database& database = db::Database::defaultDatabase();
+        database.beginWrite();
+        if (auto record = BaseObject::isAlive(m_template.get()) ? aliveOrNone(m_template->previewImage()) : nullptr)
+            record->setImage(image, false);
+        database.commitWrite({&m_templateNotificationToken, &m_templateThumbnailNotificationToken});
+    }
+    if (!showStoredPicture())
+        m_waitingForChange = true;
+    m_thumbnailIsUpdating = false;
+}
+
+bool InvoiceTemplateCollectionViewItem::showStoredPicture()
+{
+    auto record = aliveOrNone(m_template->previewImage());
+    const QString file = record ? record->fileURL() : QString();
+    const QImage picture = file.isEmpty() ? QImage() : readImage(file);
+    if (picture.isNull())
+        return false;
+    const QSize shown = TemplateThumbnail::shownSize(QSizeF(picture.size()));
+    m_previewImageView->setPixmap(QPixmap::fromImage(picture));
+    m_previewImageView->setFixedSize(shown);
+    m_previewImageView->move((width() - shown.width()) / 2,
+                             imageAreaTop + (int(TemplateThumbnail::shownHeight) - shown.height()) / 2);
+    return true;
+}
+
+void InvoiceTemplateCollectionViewItem::showPreview()
+{
+    if (!BaseObject::isAlive(m_template.get()))
+        return;
+    if (!showStoredPicture() && !m_waitingForChange)
+        scheduleThumbnailUpdate();
+}
+
+void InvoiceTemplateCollectionViewItem::updateUI()
+{
+    if (!BaseObject::isAlive(m_template.get()))
+        return;
+    m_nameField->setText(m_template->name());
+    m_nameField->setToolTip(m_template->name());
+    showPreview();
+}
+
+void InvoiceTemplateCollectionViewItem::somethingChanged()
+{
+    m_waitingForChange = false;
+}
+
+void InvoiceTemplateCollectionViewItem::setTemplate(const std::shared_ptr<InvoiceTemplate>& invoiceTemplate)
+{
+    somethingChanged();
+    MainQueue::async(
+        [this, invoiceTemplate] {
+            stopObserving();
+            if (!BaseObject::isAlive(invoiceTemplate.get()))
+                return;
+            m_templateNotificationToken = invoiceTemplate->observe(
+                [this](const db::ObjectChange& change) { templateObjectDidChange(change); });
+            if (auto record = aliveOrNone(invoiceTemplate->previewImage()))
+                m_templateThumbnailNotificationToken = record->observe([this](const db::ObjectChange& change) {
+                    if (change.kind != db::ObjectChange::Kind::Change)
+                        return;
+                    somethingChanged();
+                    showPreview();
+                });
+        },
+        this);
+}
+
+void InvoiceTemplateCollectionViewItem::stopObserving()
+{
+    m_templateNotificationToken.invalidate();
+    m_templateThumbnailNotificationToken.invalidate();
+}
+
+void InvoiceTemplateCollectionViewItem::templateObjectDidChange(const db::ObjectChange& change)
+{
+    switch (change.kind) {
+    case db::ObjectChange::Kind::Change:
+        somethingChanged();
+        scheduleThumbnailUpdate();
+        updateUI();
+        return;
+    case db::ObjectChange::Kind::Deleted:
+        m_template.reset();
+        stopObserving();
+        setTemplate(nullptr);
+        m_previewImageView->clear();
+        m_previewImageView->setFixedSize(0, 0);
+        updateUI();
+        return;
+    case db::ObjectChange::Kind::Error:
+        return;
+    }
+}
+
+} // namespace tessary

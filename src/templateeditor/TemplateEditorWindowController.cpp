@@ -1,0 +1,82 @@
+#include "templateeditor/TemplateEditorWindowController.h"
+#include "app/AppKeys.h"
+#include "app/SceneRegistry.h"
+#include "app/SplitViewAutosave.h"
+#include "controls/WindowPlacement.h"
+#include "templateeditor/SelectorStandInHost.h"
+#include "templateeditor/TemplateSelectorKeys.h"
+#include "templateeditor/TemplateSelectorViewController.h"
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tessary {
+
+namespace {
+constexpr QSize firstSize{1000, 760};
+} // namespace
+
+TemplateEditorWindowController::TemplateEditorWindowController(QWidget* parent)
+    : QWidget(parent, Qt::Window), m_selector(nullptr), m_saveTimer(new QTimer(this))
+{
+    setWindowTitle(QString(TemplateSelectorKeys::windowTitle));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* host = new SelectorStandInHost;
+    m_editor = host;
+    m_selector = new TemplateSelectorViewController;
+    // The editor is set before the strip fills, one turn from now.
+    m_selector->setTemplateEditorViewController(host);
+    layout->addWidget(m_selector);
+    layout->addWidget(host, 1);
+
+    if (!SplitViewAutosave::restoreFrame(this, QString(TemplateSelectorKeys::windowFrame))) {
+        const QScreen* screen = QApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), firstSize);
+        const QSize size = firstSize.boundedTo(area.size());
+        resize(size);
+        move(WindowPlacement::centredIn(size, area));
+    }
+    // A burst of moves during a drag of the window ends in one write.
+    m_saveTimer->setSingleShot(true);
+    m_saveTimer->setInterval(saveDelayMilliseconds);
+    connect(m_saveTimer, &QTimer::timeout, this, &TemplateEditorWindowController::saveFrame);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (m_saveTimer->isActive())
+            saveFrame();
+    });
+}
+
+void TemplateEditorWindowController::saveFrame()
+{
+    m_saveTimer->stop();
+    SplitViewAutosave::saveFrame(this, QString(TemplateSelectorKeys::windowFrame));
+}
+
+bool TemplateEditorWindowController::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (isVisible())
+            m_saveTimer->start();
+        break;
+    case QEvent::Hide:
+        if (m_saveTimer->isActive())
+            saveFrame();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void registerTemplateEditorWindowScene(SceneRegistry& registry)
+{
+    registry.registerScene(QString(AppKeys::templateEditorStoryboard), QString(AppKeys::templateEditorWindowIdentifier),
+                           [](QWidget* parent) -> QWidget* { return new TemplateEditorWindowController(parent); });
+}
+
+} // namespace tessary
