@@ -61,9 +61,8 @@ TEST(EndToEnd, ImportWithoutThePreviousFolderAsksAndCancelChangesNothing)
     QProcess& app = session.launch();
     ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(app));
     const QString main = session.visibleWindow();
-    // From the bottom of the File menu: Quit, Close Window, the data (the keys skip the templates
-    // item, off while there is no template editor to import them into).
-    for (const char* key : {"alt+f", "Up", "Up", "Up", "Return"})
+    // From the bottom of the File menu: Quit, Close Window, the templates, the data.
+    for (const char* key : {"alt+f", "Up", "Up", "Up", "Up", "Return"})
         ASSERT_TRUE(session.pressKeys(main, QString::fromLatin1(key))) << key;
     ASSERT_TRUE(waitUntil([&] { return windowsTitled(session, QStringLiteral("Tessary")).size() == 2; }, 10000))
         << "the alert window";

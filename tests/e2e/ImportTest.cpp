@@ -67,8 +67,8 @@ TEST(EndToEnd, ImportingAChosenFolderConvertsItsStoreAndTheProfileStaysCurrent)
     QProcess& app = session.launch();
     ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(app));
     const QString main = session.visibleWindow();
-    // Quit, Close Window, then the data: the keys skip the templates item, off without a template editor.
-    for (const char* key : {"alt+f", "Up", "Up", "Up", "Return"})
+    // Quit, Close Window, the templates, then the data.
+    for (const char* key : {"alt+f", "Up", "Up", "Up", "Up", "Return"})
         ASSERT_TRUE(session.pressKeys(main, QString::fromLatin1(key))) << key;
     const QString notFound = newWindow(session, {main});
     ASSERT_FALSE(notFound.isEmpty()) << "no folder-not-found alert";
