@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
@@ -347,6 +348,32 @@ bool ClickTrackingCollectionView::eventFilter(QObject* watched, QEvent* event)
     default:
         return QScrollArea::eventFilter(watched, event);
     }
+}
+
+namespace {
+bool isDeleteKey(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Backspace && (key.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+} // namespace
+
+bool ClickTrackingCollectionView::event(QEvent* event)
+{
+    // Claimed before any window shortcut of the same key: the strip is nearer the keyboard.
+    if (event->type() == QEvent::ShortcutOverride && isDeleteKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QScrollArea::event(event);
+}
+
+void ClickTrackingCollectionView::keyPressEvent(QKeyEvent* event)
+{
+    if (isDeleteKey(*event)) {
+        emit deleteKeyPressed();
+        return;
+    }
+    QScrollArea::keyPressEvent(event);
 }
 
 void ClickTrackingCollectionView::press(QMouseEvent* event)

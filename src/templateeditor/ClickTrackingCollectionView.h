@@ -111,8 +111,14 @@ public:
     // at or after it; "on" when the pointer is over an item.
     std::optional<IndexPath> proposedDropIndexPath(qreal contentX, DropOperation& operation) const;
 
+signals:
+    // The application's Delete key (Ctrl+Backspace) while the strip has the keyboard.
+    void deleteKeyPressed();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Section {

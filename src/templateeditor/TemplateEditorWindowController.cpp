@@ -3,7 +3,7 @@
 #include "app/SceneRegistry.h"
 #include "app/SplitViewAutosave.h"
 #include "controls/WindowPlacement.h"
-#include "templateeditor/SelectorStandInHost.h"
+#include "templateeditor/TemplateEditorViewController.h"
 #include "templateeditor/TemplateSelectorKeys.h"
 #include "templateeditor/TemplateSelectorViewController.h"
 #include <QApplication>
@@ -18,19 +18,18 @@ constexpr QSize firstSize{1000, 760};
 } // namespace
 
 TemplateEditorWindowController::TemplateEditorWindowController(QWidget* parent)
-    : QWidget(parent, Qt::Window), m_selector(nullptr), m_saveTimer(new QTimer(this))
+    : QWidget(parent, Qt::Window), m_selector(nullptr), m_editor(nullptr), m_saveTimer(new QTimer(this))
 {
     setWindowTitle(QString(TemplateSelectorKeys::windowTitle));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* host = new SelectorStandInHost;
+    auto* host = new TemplateEditorViewController;
     m_editor = host;
+    layout->addWidget(host);
+    // The host is set before the strip fills, one turn from now.
     m_selector = new TemplateSelectorViewController;
-    // The editor is set before the strip fills, one turn from now.
-    m_selector->setTemplateEditorViewController(host);
-    layout->addWidget(m_selector);
-    layout->addWidget(host, 1);
+    host->setTemplateSelectorViewController(m_selector);
 
     if (!SplitViewAutosave::restoreFrame(this, QString(TemplateSelectorKeys::windowFrame))) {
         const QScreen* screen = QApplication::primaryScreen();

@@ -7,6 +7,7 @@ class QTimer;
 namespace tessary {
 
 class SceneRegistry;
+class TemplateEditorViewController;
 class TemplateSelectorViewController;
 
 // The template editor's window: the strip of templates above the editor. Its frame comes back
@@ -19,7 +20,7 @@ public:
     explicit TemplateEditorWindowController(QWidget* parent = nullptr);
 
     TemplateSelectorViewController* selectorViewController() const { return m_selector; }
-    QWidget* editorView() const { return m_editor; }
+    TemplateEditorViewController* editorViewController() const { return m_editor; }
     void saveFrame();
     QTimer* frameSaveTimer() const { return m_saveTimer; }
 
@@ -28,7 +29,7 @@ protected:
 
 private:
     TemplateSelectorViewController* m_selector;
-    QPointer<QWidget> m_editor;
+    TemplateEditorViewController* m_editor;
     QTimer* m_saveTimer;
 };
 

@@ -36,12 +36,6 @@ void TemplateSelectorViewController::buildMenus()
                 item->setEnabled(validateMenuItem(item));
         });
     }
-    // The application's Delete key, when the strip has the keyboard.
-    auto* deleteKey = new QAction(this);
-    deleteKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backspace));
-    deleteKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(deleteKey, &QAction::triggered, this, [this] { deleteSelectedThing(); });
-    addAction(deleteKey);
 }
 
 bool TemplateSelectorViewController::validateMenuItem(const QAction* item) const

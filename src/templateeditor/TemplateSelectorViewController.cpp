@@ -10,6 +10,7 @@
 #include "platform/UserDefaults.h"
 #include "templateeditor/InvoiceTemplateCollectionViewItem.h"
 #include "templateeditor/SectionDividerView.h"
+#include "templateeditor/TemplateEditorViewController.h"
 #include "templateeditor/TemplateSelectorKeys.h"
 #include <QAction>
 #include <QLabel>
@@ -57,6 +58,8 @@ TemplateSelectorViewController::TemplateSelectorViewController(QWidget* parent)
     m_addButtonGroup = makeAddButtonGroup(QString(TemplateSelectorKeys::newTemplateTitle), [this] { newTemplate(); },
                                           m_addMenu, this);
     m_collectionView->setDataSource(this);
+    connect(m_collectionView, &ClickTrackingCollectionView::deleteKeyPressed, this,
+            &TemplateSelectorViewController::deleteSelectedThing);
 
     m_dropIndicator = new DropIndicatorView(m_collectionView->contentWidget());
     m_dropIndicator->resize(4, 50);
@@ -93,6 +96,24 @@ void TemplateSelectorViewController::resizeEvent(QResizeEvent* event)
     // The buttons keep their own corner, so no tile hides under them.
     m_collectionView->setGeometry(0, stripTop, std::max(0, width() - group.width() - 2 * edgeMargin),
                                   height() - stripTop);
+}
+
+void TemplateSelectorViewController::setTemplateEditorViewController(TemplateEditorViewController* host)
+{
+    m_host = host;
+    m_editor = nullptr;
+}
+
+void TemplateSelectorViewController::setTemplateEditor(TemplateSelectorEditor* editor)
+{
+    m_host = nullptr;
+    m_editor = editor;
+}
+
+std::optional<TemplateIndexPath> TemplateSelectorViewController::targetIndexPath() const
+{
+    const std::optional<IndexPath> target = m_collectionView->targetIndexPath();
+    return target ? std::optional<TemplateIndexPath>(TemplateIndexPath{target->section, target->item}) : std::nullopt;
 }
 
 SectionDividerView* TemplateSelectorViewController::dividerView() const
@@ -212,7 +233,9 @@ void TemplateSelectorViewController::openTemplate(const IndexPathSet& indexPaths
     std::shared_ptr<InvoiceTemplate> chosen = templateAt(*indexPaths.begin());
     if (!chosen)
         return;
-    if (m_editor)
+    if (m_host)
+        m_host->setTemplate(chosen);
+    else if (m_editor)
         m_editor->setTemplate(chosen);
     UserDefaults::standard().setString(QString(TemplateSelectorKeys::selectedInvoiceTemplateID), chosen->id());
 }

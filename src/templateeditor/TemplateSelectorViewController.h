@@ -2,6 +2,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/db/Notifications.h"
 #include "templateeditor/ClickTrackingCollectionView.h"
+#include "templateeditor/TemplateSelector.h"
 #include <QPointer>
 #include <QStringList>
 #include <memory>
@@ -17,8 +18,9 @@ class CapsuleButtonGroup;
 class InvoiceTemplate;
 class InvoiceTemplateCollectionViewItem;
 class SectionDividerView;
+class TemplateEditorViewController;
 
-// Where the selector opens the template the user chose: the editor's host.
+// Where the selector opens the template the user chose, when it is not the editor's host.
 class TemplateSelectorEditor {
 public:
     virtual ~TemplateSelectorEditor() = default;
@@ -30,14 +32,17 @@ public:
 // editor and remembers it for the next time. It follows the current account and every insertion
 // into and removal from the user's list, and carries the commands that change that list: New,
 // Duplicate, Delete, Export and reordering by drag.
-class TemplateSelectorViewController : public QWidget, public CollectionViewDataSource {
+class TemplateSelectorViewController : public QWidget, public CollectionViewDataSource, public TemplateSelector {
     Q_OBJECT
 public:
     explicit TemplateSelectorViewController(QWidget* parent = nullptr);
     ~TemplateSelectorViewController() override;
 
-    // Set before the strip is used; null opens nothing.
-    void setTemplateEditorViewController(TemplateSelectorEditor* editor) { m_editor = editor; }
+    // The editor is set before the strip fills; without one nothing opens.
+    void setTemplateEditorViewController(TemplateEditorViewController* host) override;
+    void setTemplateEditor(TemplateSelectorEditor* editor);
+    QWidget* view() override { return this; }
+    std::optional<TemplateIndexPath> targetIndexPath() const override;
 
     ClickTrackingCollectionView* collectionView() const { return m_collectionView; }
     QMenu* addMenu() const { return m_addMenu; }
@@ -61,7 +66,7 @@ public:
     void duplicateTemplate();
     void duplicateTemplate(IndexPath source);
     void deleteTemplate();
-    void confirmDeleteTemplate(int index);
+    void confirmDeleteTemplate(int index) override;
     void deleteSelectedThing();
     void exportTemplate();
     // The menus' items are always on, except Delete, which needs a user template as target.
@@ -123,6 +128,7 @@ private:
     QAction* m_exportAction = nullptr;
     CapsuleButtonGroup* m_addButtonGroup;
     QWidget* m_dropIndicator;
+    QPointer<TemplateEditorViewController> m_host;
     TemplateSelectorEditor* m_editor = nullptr;
     QStringList m_defaultIDs;
     QStringList m_userIDs;

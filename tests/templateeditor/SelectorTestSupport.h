@@ -130,7 +130,7 @@ protected:
         m_selector.reset();
         m_window = std::make_unique<QWidget>();
         m_selector = std::make_unique<TemplateSelectorViewController>(m_window.get());
-        m_selector->setTemplateEditorViewController(&m_editor);
+        m_selector->setTemplateEditor(&m_editor);
         m_window->resize(900, 200);
         m_selector->resize(900, m_selector->height());
         settle();
