@@ -32,12 +32,20 @@ struct ArchivedImage {
     bool operator==(const ArchivedImage&) const = default;
 };
 
+// A font as far as its archive can be read: the first string (its PostScript name) and the first
+// real number (its size) among its values.
+struct ArchivedFont {
+    QString name;
+    double pointSize = 0;
+    bool operator==(const ArchivedFont&) const = default;
+};
+
 // A value decoded from one of the previous version's archives. Only the allow-listed classes
 // become values; anything else is absent (the default).
 class ArchivedValue {
 public:
     using Storage = std::variant<std::monostate, QString, int64_t, double, bool, QByteArray, Date, Decimal, ArchivedColor,
-                                 ArchivedImage, PreviousNumberToken, std::shared_ptr<const ArchivedArray>,
+                                 ArchivedImage, PreviousNumberToken, ArchivedFont, std::shared_ptr<const ArchivedArray>,
                                  std::shared_ptr<const ArchivedDictionary>>;
 
     ArchivedValue() = default;

@@ -1,4 +1,5 @@
 #include "import/DataImport.h"
+#include "import/ImportWrite.h"
 #include "import/PreviousStore.h"
 #include "import/ProfileClientConversion.h"
 #include "platform/UserDefaults.h"
@@ -28,17 +29,9 @@ std::variant<ConversionCounts, QString> convertPreviousStore(const QString& fold
     ConversionContext context{*store, database, folder, timePreferences, {}};
     // Every new folder notes itself as expanded in the defaults: one file write for the run.
     UserDefaults::DeferredWrites deferred(UserDefaults::standard());
-    database.beginWrite();
-    try {
-        ProfileClientConversion(context).run(account, fallbackProfile);
-    } catch (const StoreReadError& failure) {
-        database.cancelWrite();
-        return QString::fromUtf8(failure.what());
-    } catch (const db::Error& failure) {
-        database.cancelWrite();
-        return QString::fromUtf8(failure.what());
-    }
-    database.commitWrite();
+    if (const std::optional<QString> failure =
+            writeImport(database, [&] { ProfileClientConversion(context).run(account, fallbackProfile); }))
+        return *failure;
     return context.counts;
 }
 

@@ -13,12 +13,13 @@ constexpr double referenceDateSince1970 = 978307200.0;
 } // namespace
 
 PreviousRecord::PreviousRecord(const PreviousStore& store, const EntityDescription& entity, int64_t primaryKey,
-                               std::vector<StoredValue> values)
-    : m_store(store), m_entity(entity), m_primaryKey(primaryKey), m_values(std::move(values))
+                               std::vector<StoredValue> values, QString entityName)
+    : m_store(store), m_entity(entity), m_primaryKey(primaryKey),
+      m_entityName(entityName.isEmpty() ? entity.name : std::move(entityName)), m_values(std::move(values))
 {
 }
 
-const QString& PreviousRecord::entityName() const { return m_entity.name; }
+const QString& PreviousRecord::entityName() const { return m_entityName; }
 
 const StoredValue* PreviousRecord::stored(const QString& name, int kind) const
 {

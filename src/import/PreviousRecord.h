@@ -22,8 +22,9 @@ using StoredValue = std::variant<std::monostate, int64_t, double, QString, QByte
 // else reads as absent. Records live as long as their store.
 class PreviousRecord {
 public:
+    // entityName: the record's own entity, which may inherit from the described one.
     PreviousRecord(const PreviousStore& store, const EntityDescription& entity, int64_t primaryKey,
-                   std::vector<StoredValue> values);
+                   std::vector<StoredValue> values, QString entityName = {});
 
     const QString& entityName() const;
     int64_t primaryKey() const { return m_primaryKey; }
@@ -48,6 +49,7 @@ private:
     const PreviousStore& m_store;
     const EntityDescription& m_entity;
     int64_t m_primaryKey;
+    QString m_entityName;
     std::vector<StoredValue> m_values; // in the order of the entity's attributes; sets hold nothing
 };
 

@@ -1,4 +1,5 @@
 #include "import/PreviousStore.h"
+#include "import/ArchivedValue.h"
 #include "platform/PropertyList.h"
 #include <QDir>
 #include <QFile>
@@ -178,13 +179,40 @@ void PreviousStore::readEntityNumbers()
     for (const char* needed : {"Z_ENT", "Z_NAME"})
         if (std::find(columns.begin(), columns.end(), QString::fromLatin1(needed)) == columns.end())
             throw StoreReadError("The store lists no entities.");
-    Statement statement(m_db, QStringLiteral("SELECT \"Z_ENT\", \"Z_NAME\" FROM \"Z_PRIMARYKEY\""));
+    const bool inherits = std::find(columns.begin(), columns.end(), QStringLiteral("Z_SUPER")) != columns.end();
+    Statement statement(m_db, inherits ? QStringLiteral("SELECT \"Z_ENT\", \"Z_NAME\", \"Z_SUPER\" FROM \"Z_PRIMARYKEY\"")
+                                       : QStringLiteral("SELECT \"Z_ENT\", \"Z_NAME\" FROM \"Z_PRIMARYKEY\""));
     while (statement.step()) {
         const StoredValue number = statement.value(0);
         const StoredValue name = statement.value(1);
-        if (std::holds_alternative<int64_t>(number) && std::holds_alternative<QString>(name))
-            m_entityNumbers.emplace(std::get<QString>(name), std::get<int64_t>(number));
+        if (!std::holds_alternative<int64_t>(number) || !std::holds_alternative<QString>(name))
+            continue;
+        const int64_t entity = std::get<int64_t>(number);
+        if (!m_entityNames.emplace(entity, std::get<QString>(name)).second)
+            continue;
+        m_entityNumbers.emplace(std::get<QString>(name), entity);
+        if (const StoredValue super = inherits ? statement.value(2) : StoredValue(); std::holds_alternative<int64_t>(super))
+            if (std::get<int64_t>(super) > 0 && std::get<int64_t>(super) != entity)
+                m_superEntities.emplace(entity, std::get<int64_t>(super));
     }
+}
+
+std::vector<int64_t> PreviousStore::entityNumbersFrom(int64_t number) const
+{
+    std::vector<int64_t> numbers{number};
+    for (const auto& [entity, super] : m_superEntities) {
+        // Walks up a bounded chain: a store may name its entities' parents in a cycle.
+        int64_t ancestor = super;
+        for (int step = 0; step < ArchiveLimits::maxDepth && ancestor != number; ++step) {
+            const auto next = m_superEntities.find(ancestor);
+            if (next == m_superEntities.end())
+                break;
+            ancestor = next->second;
+        }
+        if (ancestor == number && entity != number)
+            numbers.push_back(entity);
+    }
+    return numbers;
 }
 
 std::vector<QString> PreviousStore::columnsOf(const QString& table) const
@@ -226,7 +254,7 @@ void PreviousStore::load(const EntityDescription& entity, LoadedEntity& into) co
         throw StoreReadError(("The store has no table for " + entity.name).toStdString());
 
     // Attributes without a column read as absent; sets live in their members' rows.
-    QStringList selected{QStringLiteral("\"Z_PK\"")};
+    QStringList selected{QStringLiteral("\"Z_PK\""), QStringLiteral("\"Z_ENT\"")};
     std::vector<int> columnOfAttribute;
     for (const AttributeDescription& attribute : entity.attributes) {
         const QString column = ModelDescription::sqlName(attribute.name);
@@ -237,18 +265,27 @@ void PreviousStore::load(const EntityDescription& entity, LoadedEntity& into) co
         columnOfAttribute.push_back(static_cast<int>(selected.size()));
         selected.push_back(quoted(column));
     }
-    Statement statement(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE \"Z_ENT\" = ?1 ORDER BY \"Z_PK\"")
-                                  .arg(selected.join(QStringLiteral(", ")), quoted(table)));
-    statement.bind(1, number->second);
+    const std::vector<int64_t> numbers = entityNumbersFrom(number->second);
+    QStringList marks;
+    for (size_t index = 0; index < numbers.size(); ++index)
+        marks.push_back(QStringLiteral("?%1").arg(index + 1));
+    Statement statement(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE \"Z_ENT\" IN (%3) ORDER BY \"Z_PK\"")
+                                  .arg(selected.join(QStringLiteral(", ")), quoted(table), marks.join(QStringLiteral(", "))));
+    for (size_t index = 0; index < numbers.size(); ++index)
+        statement.bind(static_cast<int>(index) + 1, numbers[index]);
     while (statement.step()) {
         const StoredValue key = statement.value(0);
         if (!std::holds_alternative<int64_t>(key))
             continue;
+        const StoredValue ownEntity = statement.value(1);
+        const auto ownName = std::holds_alternative<int64_t>(ownEntity) ? m_entityNames.find(std::get<int64_t>(ownEntity))
+                                                                         : m_entityNames.end();
         std::vector<StoredValue> values;
         values.reserve(columnOfAttribute.size());
         for (int column : columnOfAttribute)
             values.push_back(column < 0 ? StoredValue() : statement.value(column));
-        auto record = std::make_unique<PreviousRecord>(*this, entity, std::get<int64_t>(key), std::move(values));
+        auto record = std::make_unique<PreviousRecord>(*this, entity, std::get<int64_t>(key), std::move(values),
+                                                       ownName == m_entityNames.end() ? QString() : ownName->second);
         into.records.push_back(record.get());
         into.byKey.emplace(record->primaryKey(), record.get());
         into.owned.push_back(std::move(record));

@@ -31,7 +31,8 @@ public:
     static std::unique_ptr<PreviousStore> open(const QString& folder, const ModelDescription& model, QString* error);
     ~PreviousStore();
 
-    // Every record of an entity in key order; throws StoreReadError.
+    // Every record of an entity, and of the entities that inherit from it, in key order; throws
+    // StoreReadError.
     const std::vector<const PreviousRecord*>& records(const QString& entityName) const;
 
     // Used by the records for their relationships.
@@ -54,11 +55,15 @@ private:
     LoadedEntity& loaded(const QString& entityName) const;
     void load(const EntityDescription& entity, LoadedEntity& into) const;
     std::vector<QString> columnsOf(const QString& table) const;
+    // The entity's number and those of the entities that inherit from it.
+    std::vector<int64_t> entityNumbersFrom(int64_t number) const;
 
     const ModelDescription& m_model;
     std::unique_ptr<QTemporaryDir> m_copy;
     sqlite3* m_db;
     std::map<QString, int64_t> m_entityNumbers;
+    std::map<int64_t, QString> m_entityNames;
+    std::map<int64_t, int64_t> m_superEntities;
     mutable std::map<QString, LoadedEntity> m_loaded;
 };
 

@@ -38,22 +38,6 @@ QImage imageFromArchive(const QByteArray& archive)
 
 } // namespace
 
-QString previousImagePath(const QString& folder, const QString& fileName)
-{
-    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..")
-        || fileName.contains(QLatin1Char('/')) || fileName.contains(QChar(0)))
-        return {};
-    const QFileInfo images(QDir(folder).filePath(QStringLiteral("images")));
-    const QFileInfo file(QDir(images.filePath()).filePath(fileName));
-    if (images.isSymLink() || !images.isDir() || file.isSymLink() || !file.isFile())
-        return {};
-    const QString canonicalImages = images.canonicalFilePath();
-    const QString canonicalFile = file.canonicalFilePath();
-    if (canonicalImages.isEmpty() || QFileInfo(canonicalFile).path() != canonicalImages)
-        return {};
-    return canonicalFile;
-}
-
 void ProfileClientConversion::run(Account& account, const std::shared_ptr<Profile>& fallbackProfile)
 {
     const Records profiles = orderedByText(m_context.store.records(QStringLiteral("UserProfile")), QStringLiteral("name"),

@@ -1,5 +1,6 @@
 #pragma once
 #include "import/ConversionContext.h"
+#include "import/PreviousImagePath.h"
 #include <QString>
 #include <map>
 #include <memory>
@@ -36,9 +37,5 @@ private:
     ConversionContext& m_context;
     std::map<QString, std::shared_ptr<Profile>> m_profilesByIdentifier;
 };
-
-// The picture a store names by file name: only a single path component inside the folder's
-// "images" folder that is no link; an empty path otherwise.
-QString previousImagePath(const QString& folder, const QString& fileName);
 
 } // namespace tessary::import

@@ -191,11 +191,54 @@ private:
             expectEncoding(type);
             return readScalar(type);
         }
+        if (className == "NSFont")
+            return readFont(depth);
         if (className == "NSDate") {
             expectEncoding("d");
             return Date(readReal(8) + 978307200.0);
         }
         throw Refused();
+    }
+
+    // The font's own layout is not published: its values are read by their type encodings up to
+    // the end of the object, and the first string and real number kept.
+    ArchivedValue readFont(int depth)
+    {
+        std::optional<QString> name;
+        std::optional<double> size;
+        while (peekByte() != tagEndOfObject) {
+            for (char type : readTypeEncoding()) {
+                switch (type) {
+                case '@':
+                    if (const ArchivedValue value = readObject(depth + 1); const QString* text = value.get<QString>())
+                        name = name.value_or(*text);
+                    break;
+                case '%':
+                    if (const std::optional<QByteArray> text = readSharedString())
+                        name = name.value_or(QString::fromUtf8(*text));
+                    break;
+                case '*':
+                    name = name.value_or(QString::fromUtf8(readCString()));
+                    break;
+                case 'f':
+                case 'd':
+                    size = size.value_or(readReal(type == 'f' ? 4 : 8));
+                    break;
+                default:
+                    readScalar(QByteArray(1, type));
+                }
+            }
+        }
+        if (!name || !size)
+            throw Refused();
+        return ArchivedFont{*name, *size};
+    }
+
+    int peekByte() const
+    {
+        if (m_position >= m_bytes.size())
+            throw Refused();
+        return static_cast<signed char>(m_bytes[m_position]);
     }
 
     // Two 32-bit integers, in one group or in two.

@@ -6,6 +6,7 @@
 #include "import/DataImport.h"
 #include "import/ImportViewController.h"
 #include "import/PreviousPreferences.h"
+#include "import/TemplateImport.h"
 #include "model/Account.h"
 #include "model/Profile.h"
 #include "platform/MainQueue.h"
@@ -58,28 +59,54 @@ void Tessary3Importer::importData(const QString& folder, QWidget*, QWidget* shee
     const std::shared_ptr<Profile> profile = delegate ? delegate->profile() : nullptr;
     const std::shared_ptr<Account> account = delegate ? delegate->account() : nullptr;
     if (!profile || !account) {
-        endSheet(sheet);
-        showImportFailedAlert(QString(), retry);
+        reportFailure(sheet, QString(), retry);
         return;
     }
     const std::variant<ConversionCounts, QString> outcome = convertPreviousStore(folder, *account, profile, timePreferences);
     if (const QString* error = std::get_if<QString>(&outcome)) {
-        std::fprintf(stderr, "error:  %s\n", qPrintable(*error));
-        endSheet(sheet);
-        showImportFailedAlert(*error, retry);
+        reportFailure(sheet, *error, retry);
         return;
     }
-    const QString summary = importSummary(std::get<ConversionCounts>(outcome));
-    endSheet(sheet);
-    if (account->profiles().count() > 0)
-        delegate->setProfile(account->profiles().at(0));
-    ImportCommands* target = &commands;
-    MainQueue::async([target, summary] { target->showImportSucceededAlert(summary); }, target);
+    reportSuccess(sheet, importSummary(std::get<ConversionCounts>(outcome)), *account, commands);
 }
 
-void Tessary3Importer::importInvoiceTemplates(const QString&, QWidget*, QWidget* sheet, ImportCommands&)
+void Tessary3Importer::importInvoiceTemplates(const QString& folder, QWidget*, QWidget* sheet, ImportCommands& commands)
+{
+    if (sheet)
+        sheet->repaint();
+    const auto retry = [&commands] { commands.importTSY3InvoiceTemplates(); };
+    AppDelegate* delegate = AppDelegate::shared();
+    const std::shared_ptr<Account> account = delegate ? delegate->account() : nullptr;
+    if (!account) {
+        reportFailure(sheet, QString(), retry);
+        return;
+    }
+    const ImportCommands::HomeFolder homeFolder = m_homeFolder;
+    const std::variant<int, QString> outcome = convertPreviousLayouts(folder, *account, [homeFolder] {
+        return PreviousPreferences::paperSizeIsMeasuredInInches(homeFolder ? homeFolder() : std::nullopt);
+    });
+    if (const QString* error = std::get_if<QString>(&outcome)) {
+        reportFailure(sheet, *error, retry);
+        return;
+    }
+    reportSuccess(sheet, templateImportSummary(std::get<int>(outcome)), *account, commands);
+}
+
+void Tessary3Importer::reportFailure(QWidget* sheet, const QString& error, const std::function<void()>& retry)
+{
+    if (!error.isEmpty())
+        std::fprintf(stderr, "error:  %s\n", qPrintable(error));
+    endSheet(sheet);
+    showImportFailedAlert(error, retry);
+}
+
+void Tessary3Importer::reportSuccess(QWidget* sheet, const QString& summary, Account& account, ImportCommands& commands)
 {
     endSheet(sheet);
+    if (account.profiles().count() > 0)
+        AppDelegate::shared()->setProfile(account.profiles().at(0));
+    ImportCommands* target = &commands;
+    MainQueue::async([target, summary] { target->showImportSucceededAlert(summary); }, target);
 }
 
 } // namespace tessary::import

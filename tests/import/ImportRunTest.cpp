@@ -8,6 +8,7 @@
 #include "import/DataImport.h"
 #include "import/KeyedArchiveBuilder.h"
 #include "import/PreviousPreferences.h"
+#include "import/ImportRunFixture.h"
 #include "import/PreviousStoreBuilder.h"
 #include "import/ProfileClientConversion.h"
 #include "import/StreamArchiveWriter.h"
@@ -45,43 +46,8 @@ namespace {
 
 constexpr double may1 = 1'714'550'400.0; // 2024-05-01 08:00 UTC
 
-struct ShownAlert {
-    QString message;
-    QString text;
-    QStringList buttons;
-};
-
-// A launched delegate on a fresh database, every alert answered with its first button and noted.
-class ImportRunTest : public ::testing::Test {
+class ImportRunTest : public ImportRunFixture {
 protected:
-    void SetUp() override
-    {
-        db::Database::closeDefaultDatabase();
-        UserDefaults::standard().removeObjectForKey(QString(AppKeys::selectedAccountID));
-        m_delegate = std::make_unique<AppDelegate>();
-        m_delegate->setBuildNumberText(QStringLiteral("420"));
-        m_delegate->setDatabasePath(test::freshFolder() + QStringLiteral("/Tessary.sqlite"));
-        m_delegate->configureDatabase();
-        m_delegate->applicationWillFinishLaunching();
-        m_folder = test::freshFolder();
-        m_home = test::freshFolder();
-        m_importer.setHomeFolder([this] { return std::optional<QString>(m_home); });
-        Alert::setResponderForTesting([this](Alert& alert) -> QAbstractButton* {
-            QStringList titles;
-            for (QAbstractButton* button : alert.buttons())
-                titles << button->text();
-            m_alerts.push_back({alert.box()->text(), alert.box()->informativeText(), titles});
-            return m_answerTryAgain ? alert.buttons().front() : alert.buttons().back();
-        });
-    }
-    void TearDown() override
-    {
-        Alert::setResponderForTesting(nullptr);
-        MainQueue::drain();
-        m_delegate.reset();
-        db::Database::closeDefaultDatabase();
-    }
-
     // The run as the menu command makes it, then the turn that shows the success alert.
     void runImport()
     {
@@ -108,22 +74,7 @@ protected:
             result << job->title();
         return result;
     }
-    QString writePicture(const QString& name, const QColor& colour)
-    {
-        QDir().mkpath(m_folder + QStringLiteral("/images"));
-        QImage image(8, 4, QImage::Format_RGB32);
-        image.fill(colour);
-        const QString path = m_folder + QStringLiteral("/images/") + name;
-        image.save(path, "PNG");
-        return path;
-    }
 
-    std::unique_ptr<AppDelegate> m_delegate;
-    Tessary3Importer m_importer;
-    QString m_folder;
-    QString m_home;
-    std::vector<ShownAlert> m_alerts;
-    bool m_answerTryAgain = false;
     std::optional<QString> m_commandHome;
     int m_windowRequests = 0;
 };

@@ -96,14 +96,39 @@ void PreviousStoreBuilder::execute(const QString& sql)
     check(m_db, sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr));
 }
 
+int64_t PreviousStoreBuilder::addInherited(const QString& entity, const QString& parent, const Row& values)
+{
+    const EntityDescription* description = m_model.entity(parent);
+    if (!description)
+        throw std::runtime_error("no such entity");
+    auto number = m_inheritedNumbers.find(entity);
+    if (number == m_inheritedNumbers.end()) {
+        const int64_t made = static_cast<int64_t>(m_model.entities().size() + m_inheritedNumbers.size()) + 1;
+        const int64_t parentNumber = (description - m_model.entities().data()) + 1;
+        sqlite3_stmt* statement = nullptr;
+        check(m_db, sqlite3_prepare_v2(m_db, "INSERT INTO Z_PRIMARYKEY VALUES (?1, ?2, ?3, 0)", -1, &statement, nullptr));
+        bind(statement, 1, made);
+        bind(statement, 2, entity);
+        bind(statement, 3, parentNumber);
+        const int status = sqlite3_step(statement);
+        sqlite3_finalize(statement);
+        check(m_db, status);
+        number = m_inheritedNumbers.emplace(entity, made).first;
+    }
+    return insert(*description, number->second, values);
+}
+
 int64_t PreviousStoreBuilder::add(const QString& entity, const Row& values)
 {
     const EntityDescription* description = m_model.entity(entity);
     if (!description)
         throw std::runtime_error("no such entity");
-    int entityNumber = 1;
-    while (&m_model.entities()[static_cast<size_t>(entityNumber - 1)] != description)
-        ++entityNumber;
+    return insert(*description, (description - m_model.entities().data()) + 1, values);
+}
+
+int64_t PreviousStoreBuilder::insert(const EntityDescription& entity, int64_t entityNumber, const Row& values)
+{
+    const EntityDescription* description = &entity;
     QStringList columns{QStringLiteral("Z_PK"), QStringLiteral("Z_ENT"), QStringLiteral("Z_OPT")};
     QStringList marks{QStringLiteral("?1"), QStringLiteral("?2"), QStringLiteral("1")};
     for (const auto& [name, value] : values) {

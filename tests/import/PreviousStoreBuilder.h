@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -30,6 +31,9 @@ public:
 
     // Adds a row of an entity; the columns are attribute names. Gives its primary key.
     int64_t add(const QString& entity, const Row& values);
+    // Adds a row of an entity that inherits from parent and keeps its rows in the parent's table;
+    // the entity is listed in the store on first use.
+    int64_t addInherited(const QString& entity, const QString& parent, const Row& values);
     // Runs SQL as it is, for damaging a store on purpose.
     void execute(const QString& sql);
     void close();
@@ -39,10 +43,13 @@ public:
     QString storePath() const { return m_path; }
 
 private:
+    int64_t insert(const EntityDescription& entity, int64_t entityNumber, const Row& values);
+
     const ModelDescription& m_model;
     QString m_path;
     sqlite3* m_db = nullptr;
     int64_t m_nextKey = 1;
+    std::map<QString, int64_t> m_inheritedNumbers;
 };
 
 } // namespace tessary::import::testing
