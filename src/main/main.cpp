@@ -19,6 +19,7 @@
 #include "jobitems/TimingRecorder.h"
 #include "pickers/MainWindowLookup.h"
 #include "platform/DataFolder.h"
+#include "templateeditor/InspectorScenes.h"
 #include "platform/IdleTimeSource.h"
 #include "templateeditor/TemplateEditorWindowController.h"
 #include "app/IdleTimeAlert.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv)
         });
     registerInvoicingScenes(SceneRegistry::shared());
     registerTemplateEditorWindowScene(SceneRegistry::shared());
+    registerInspectorScenes(SceneRegistry::shared());
     import::Tessary3Importer::registerScene();
     installCurrentAccountProvider();
 

@@ -6,8 +6,8 @@
 namespace tessary {
 
 namespace {
-// The largest page a PDF can have is 200 inches, 14400 points, on a side.
-constexpr qint64 largestPage = 14400;
+constexpr qint64 largestPage = TemplateLimits::largestPage;
+constexpr qint64 largestLineMeasure = TemplateLimits::largestLineMeasure;
 
 struct IntegerLimit {
     const char* key;
@@ -85,12 +85,12 @@ PropertyList::Dictionary TemplateLimits::clampElement(const PropertyList::Dictio
                               {"h", {0, largestPage}},
                               {"headerHeight", {0, largestPage}},
                               {"footerHeight", {0, largestPage}},
-                              {"lineWidth", {0, 1000}},
+                              {"lineWidth", {0, largestLineMeasure}},
                               {"fontTraits", {0, 0x7FFFFFFF}},
                               {"fontWeight", {0, 15}},
-                              {"lineSpacing", {0, 1000}},
+                              {"lineSpacing", {0, largestLineMeasure}},
                           });
-    clampReals(result, {{"radius", {0, double(largestPage)}}, {"fontSize", {1, 1000}}});
+    clampReals(result, {{"radius", {0, double(largestPage)}}, {"fontSize", {1, TemplateLimits::largestFontSize}}});
     return result;
 }
 

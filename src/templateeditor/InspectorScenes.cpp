@@ -1,0 +1,18 @@
+#include "templateeditor/InspectorScenes.h"
+#include "app/SceneRegistry.h"
+#include "templateeditor/ImageLayoutItemDetailViewController.h"
+#include "templateeditor/InspectorKeys.h"
+#include "templateeditor/ShapeLayoutItemDetailViewController.h"
+
+namespace tessary {
+
+void registerInspectorScenes(SceneRegistry& registry)
+{
+    const QString storyboard(InspectorKeys::storyboard);
+    registry.registerScene(storyboard, QString(InspectorKeys::imageSettingsIdentifier),
+                           [](QWidget* parent) { return new ImageLayoutItemDetailViewController(parent); });
+    registry.registerScene(storyboard, QString(InspectorKeys::shapeSettingsIdentifier),
+                           [](QWidget* parent) { return new ShapeLayoutItemDetailViewController(parent); });
+}
+
+} // namespace tessary

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace tessary {
+
+class SceneRegistry;
+
+// Registers the inspector's settings panes of image, line-items and shape items.
+void registerInspectorScenes(SceneRegistry& registry);
+
+} // namespace tessary

@@ -1,0 +1,183 @@
+#include "templateeditor/LayoutItemPane.h"
+#include "app/ObservationError.h"
+#include "controls/RefusalMark.h"
+#include "model/InvoiceTemplate.h"
+#include "model/InvoiceTemplateElement.h"
+#include "platform/MainQueue.h"
+#include "platform/db/Database.h"
+#include "templateeditor/LayoutItemFieldInput.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace tessary {
+
+namespace {
+
+QString refusalReason(const QString& text, const QString& kind, const QString& lower, const QString& upper)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return LayoutItemPane::tr("Type %1 from %2 to %3.").arg(kind, lower, upper);
+    return LayoutItemPane::tr("\u201c%1\u201d is not %2 from %3 to %4.").arg(trimmed, kind, lower, upper);
+}
+
+} // namespace
+
+LayoutItemPane::LayoutItemPane(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+LayoutItemPane::~LayoutItemPane() { m_token.invalidate(); }
+
+void LayoutItemPane::setTemplateElement(const std::shared_ptr<InvoiceTemplateElement>& element)
+{
+    m_templateElement = element;
+}
+
+void LayoutItemPane::dropToken() { m_token = db::NotificationToken(); }
+
+bool LayoutItemPane::isObserving() const { return m_token.isValid(); }
+
+void LayoutItemPane::observeElement(const std::shared_ptr<InvoiceTemplateElement>& element)
+{
+    MainQueue::async(
+        [pane = QPointer<LayoutItemPane>(this), element] {
+            if (!pane)
+                return;
+            pane->dropToken();
+            if (!BaseObject::isAlive(element))
+                return;
+            pane->m_token = element->observe([pane](const db::ObjectChange& change) {
+                if (!pane)
+                    return;
+                switch (change.kind) {
+                case db::ObjectChange::Kind::Change:
+                    pane->elementChanged();
+                    break;
+                case db::ObjectChange::Kind::Deleted:
+                    pane->elementDeleted();
+                    break;
+                case db::ObjectChange::Kind::Error:
+                    printObservationError(change.error);
+                    break;
+                }
+            });
+        },
+        this);
+}
+
+std::shared_ptr<InvoiceTemplateElement> LayoutItemPane::liveElement() const
+{
+    return BaseObject::isAlive(m_templateElement) ? m_templateElement : nullptr;
+}
+
+bool LayoutItemPane::isEditable() const
+{
+    const auto element = liveElement();
+    const auto owner = element ? element->invoiceTemplate() : nullptr;
+    return BaseObject::isAlive(owner) && owner->isEditable();
+}
+
+void LayoutItemPane::elementDeleted()
+{
+    m_templateElement.reset();
+    dropToken();
+    updateUI();
+    observeElement(nullptr);
+}
+
+void LayoutItemPane::write(const std::shared_ptr<InvoiceTemplateElement>& element, Commit commit,
+                           const std::function<void(InvoiceTemplateElement&)>& change)
+{
+    if (!BaseObject::isAlive(element))
+        return;
+    db::Database& database = db::Database::defaultDatabase();
+    database.beginWrite();
+    change(*element);
+    if (commit == Commit::skippingOwnToken)
+        database.commitWrite({&m_token});
+    else
+        database.commitWrite();
+}
+
+void LayoutItemPane::run(Turn turn, std::function<void()> work)
+{
+    if (turn == Turn::now)
+        work();
+    else
+        MainQueue::async(std::move(work), this);
+}
+
+std::shared_ptr<InvoiceTemplateElement> LayoutItemPane::finishedEdit(QLineEdit* field)
+{
+    // Tabbing through a field, or leaving it unchanged, writes nothing.
+    if (!field->isModified())
+        return nullptr;
+    field->setModified(false);
+    return liveElement();
+}
+
+void LayoutItemPane::onWholeNumberEdited(QLineEdit* field, ClosedRange<int64_t> range, IntegerField stored, Turn turn,
+                                         Commit commit, std::function<void(InvoiceTemplateElement&, int64_t)> store)
+{
+    connect(field, &QLineEdit::editingFinished, this, [=, this] {
+        const auto element = finishedEdit(field);
+        if (!element)
+            return;
+        const std::optional<int64_t> value = LayoutItemFieldInput::wholeNumber(field->text(), range);
+        if (!value) {
+            LayoutItemFieldInput::refuse(field, QString::number(((*element).*stored)()),
+                                         refusalReason(field->text(), tr("a whole number"), QString::number(range.lower),
+                                                       QString::number(range.upper)));
+            return;
+        }
+        RefusalMark::clear(field);
+        run(turn, [=, this] { write(element, commit, [&](InvoiceTemplateElement& e) { store(e, *value); }); });
+    });
+}
+
+void LayoutItemPane::onNumberEdited(QLineEdit* field, ClosedRange<double> range,
+                                    std::function<QString(const InvoiceTemplateElement&)> stored, Turn turn, Commit commit,
+                                    std::function<void(InvoiceTemplateElement&, double)> store)
+{
+    connect(field, &QLineEdit::editingFinished, this, [=, this] {
+        const auto element = finishedEdit(field);
+        if (!element)
+            return;
+        const std::optional<double> value = LayoutItemFieldInput::number(field->text(), range);
+        if (!value) {
+            LayoutItemFieldInput::refuse(field, stored(*element),
+                                         refusalReason(field->text(), tr("a number"), LayoutItemFieldInput::numberText(range.lower),
+                                                       LayoutItemFieldInput::numberText(range.upper)));
+            return;
+        }
+        RefusalMark::clear(field);
+        run(turn, [=, this] { write(element, commit, [&](InvoiceTemplateElement& e) { store(e, *value); }); });
+    });
+}
+
+void LayoutItemPane::onTagChosen(QComboBox* popup, Commit commit, std::function<void(InvoiceTemplateElement&, int)> store)
+{
+    connect(popup, &QComboBox::activated, this, [=, this](int index) {
+        const QVariant tag = popup->itemData(index);
+        if (!tag.isValid())
+            return;
+        write(liveElement(), commit, [&](InvoiceTemplateElement& e) { store(e, tag.toInt()); });
+    });
+}
+
+void LayoutItemPane::showText(QLineEdit* field, const QString& text)
+{
+    if (field->hasFocus() && field->isModified())
+        return;
+    if (text != field->text())
+        RefusalMark::clear(field);
+    field->setText(text);
+    field->setModified(false);
+}
+
+void LayoutItemPane::selectTag(QComboBox* popup, int tag) { popup->setCurrentIndex(popup->findData(tag)); }
+
+} // namespace tessary
