@@ -51,6 +51,10 @@ public:
     // The selection fill and the outline, in the tile's coordinates.
     QRectF highlightRect() const;
 
+    // "pauseUpdatesForTemplate" with this tile's template id: the first holds a due rendering
+    // back, the second lets it go and asks for one.
+    void pauseUpdates(const Notification& notification);
+    void resumeUpdates(const Notification& notification);
     bool updatesPaused() const { return m_updatesPaused; }
     bool thumbnailIsUpdating() const { return m_thumbnailIsUpdating; }
     QTimer* coalescingTimer() const { return m_coalescingTimer; }
@@ -62,8 +66,6 @@ protected:
 
 private:
     void thumbnailNeedsUpdating(const Notification& notification);
-    void pauseUpdates(const Notification& notification);
-    void resumeUpdates(const Notification& notification);
     bool isShownTemplate(const Notification& notification) const;
     void renderThumbnail();
     // Puts the stored picture on show; false when there is none to read.

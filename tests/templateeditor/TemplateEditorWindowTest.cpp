@@ -1,0 +1,40 @@
+#include "SelectorTestSupport.h"
+#include "app/AppKeys.h"
+#include "app/SceneRegistry.h"
+#include "templateeditor/TemplateEditorViewController.h"
+#include "templateeditor/TemplateEditorWindowController.h"
+
+namespace tessary::test {
+
+TEST_F(SelectorTest, TheEditorWindowOpensFromItsSceneWithTheStripInItsHostAtTheSavedFrame)
+{
+    SceneRegistry registry;
+    registerTemplateEditorWindowScene(registry);
+    auto window = std::unique_ptr<TemplateEditorWindowController>(registry.createAs<TemplateEditorWindowController>(
+        QString(AppKeys::templateEditorStoryboard), QString(AppKeys::templateEditorWindowIdentifier)));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isWindow());
+    TemplateEditorViewController* host = window->editorViewController();
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->templateSelectorViewController(), window->selectorViewController());
+    settle();
+    EXPECT_EQ(host->invoiceTemplate(), builtIn(0)) << "the strip opens its first template in the host";
+
+    window->show();
+    window->setGeometry(120, 90, 820, 610);
+    settle();
+    EXPECT_TRUE(window->frameSaveTimer()->isActive());
+    window->frameSaveTimer()->stop();
+    window->saveFrame();
+    const QRect saved = window->geometry();
+    window.reset();
+
+    std::unique_ptr<QWidget> again(registry.create(QString(AppKeys::templateEditorStoryboard),
+                                                   QString(AppKeys::templateEditorWindowIdentifier)));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->geometry().size(), saved.size());
+    settle();
+    UserDefaults::standard().removeObjectForKey(QString(TemplateSelectorKeys::windowFrame));
+}
+
+} // namespace tessary::test
