@@ -134,12 +134,43 @@ void InvoiceView::drawPage(QPainter& painter, const QRectF& dirty)
         // One object per item serves every page, so each page replaces its own tokens.
         element->clearCachedStrings();
         if (!sameObject(element, jobItemsElement))
-            drawElement(painter, *element, dirty, false);
+            drawShownElement(painter, *element, dirty, false);
     }
     if (jobItemsElement)
-        drawElement(painter, *jobItemsElement, dirty, true);
-    if (BaseObject::isAlive(m_selectedElement))
-        SelectionOverlay::drawSelection(painter, *m_selectedElement, dirty, 0, static_cast<int64_t>(pageSize().width()));
+        drawShownElement(painter, *jobItemsElement, dirty, true);
+    if (BaseObject::isAlive(m_selectedElement)) {
+        const bool moved = sameObject(m_selectedElement, m_movedElement);
+        painter.save();
+        if (moved)
+            painter.translate(m_movedOffset);
+        SelectionOverlay::drawSelection(painter, *m_selectedElement, moved ? dirty.translated(-m_movedOffset) : dirty, 0,
+                                        static_cast<int64_t>(pageSize().width()));
+        painter.restore();
+    }
+}
+
+void InvoiceView::setMovedElement(const std::shared_ptr<InvoiceTemplateElement>& element, QPointF offset)
+{
+    m_movedElement = element;
+    m_movedOffset = element ? offset : QPointF();
+}
+
+QRectF InvoiceView::shownFrame(const InvoiceTemplateElement& element) const
+{
+    const QRectF frame = element.frame();
+    return m_movedElement.get() == &element ? frame.translated(m_movedOffset) : frame;
+}
+
+void InvoiceView::drawShownElement(QPainter& painter, InvoiceTemplateElement& element, const QRectF& dirty, bool lineItems)
+{
+    if (m_movedElement.get() != &element) {
+        drawElement(painter, element, dirty, lineItems);
+        return;
+    }
+    painter.save();
+    painter.translate(m_movedOffset);
+    drawElement(painter, element, dirty.translated(-m_movedOffset), lineItems);
+    painter.restore();
 }
 
 void InvoiceView::drawElement(QPainter& painter, InvoiceTemplateElement& element, const QRectF& dirty, bool lineItems)
@@ -255,6 +286,7 @@ void InvoiceView::templateDidChange()
     updateRegisteredDragTypes();
     auto previous = std::move(m_selectedElement);
     m_selectedElement.reset();
+    m_movedElement.reset();
     if (m_editorHost)
         m_editorHost->selectionDidChange(previous);
     update();

@@ -54,6 +54,14 @@ public:
     // Paints the page's area inside dirty: on screen, into an image or into a PDF.
     void drawPage(QPainter& painter, const QRectF& dirty);
     const ImageCache& imageCache() const { return m_imageCache; }
+    void forgetCachedImage(const QString& elementID) { m_imageCache.erase(elementID); }
+
+    // While the editor drags an item, it is drawn shifted by offset from its stored frame, which
+    // is written once the drag ends. Null draws every item where it is stored.
+    void setMovedElement(const std::shared_ptr<InvoiceTemplateElement>& element, QPointF offset);
+    std::shared_ptr<InvoiceTemplateElement> movedElement() const { return m_movedElement; }
+    // The frame an item is drawn in: the stored one, or the dragged one.
+    QRectF shownFrame(const InvoiceTemplateElement& element) const;
 
     // Where a background image of that size lands on a page, by its positioning code.
     static QRectF backgroundImageRect(int64_t positioning, QSizeF page, QSizeF image);
@@ -65,6 +73,7 @@ private:
     std::shared_ptr<InvoiceTemplate> drawnTemplate() const;
     void drawBackground(QPainter& painter, const QRectF& dirty);
     void drawElement(QPainter& painter, InvoiceTemplateElement& element, const QRectF& dirty, bool lineItems);
+    void drawShownElement(QPainter& painter, InvoiceTemplateElement& element, const QRectF& dirty, bool lineItems);
     void drawStoredPage(QPainter& painter);
 
     void templateDidChange();
@@ -84,6 +93,8 @@ private:
     bool m_editing = false;
     std::shared_ptr<InvoiceTemplate> m_template;
     std::shared_ptr<InvoiceTemplateElement> m_selectedElement;
+    std::shared_ptr<InvoiceTemplateElement> m_movedElement;
+    QPointF m_movedOffset;
     std::shared_ptr<Invoice> m_invoice;
     TemplateObservation::Subscription m_templateObservation;
     db::NotificationToken m_invoiceToken;

@@ -1,6 +1,21 @@
 #pragma once
 #include "invoicerender/InvoiceView.h"
+#include "templateeditor/CanvasHitTest.h"
+#include "templateeditor/DragGeometry.h"
+#include "templateeditor/SnapEdges.h"
+#include "templateeditor/SnapGuides.h"
+#include <QCursor>
+#include <QRect>
+#include <map>
 #include <memory>
+#include <optional>
+
+class QKeyEvent;
+class QMenu;
+
+namespace tessary::db {
+class Database;
+}
 
 namespace tessary {
 
@@ -8,7 +23,8 @@ class CanvasTextEditor;
 class TemplateEditorViewController;
 
 // The template editor's page: the page view with its editing half, on which the layout items of
-// a user template are selected, moved, resized, nudged and deleted.
+// a user template are selected, moved, resized, nudged and deleted. Built-in templates are only
+// looked at: they can be selected, nothing changes them.
 class TemplateCanvas : public InvoiceView {
     Q_OBJECT
 public:
@@ -26,17 +42,100 @@ public:
 
     // The rectangle redrawn for an item: its frame grown by its line width and 5 points, with its
     // name badge.
-    static QRect redrawArea(const InvoiceTemplateElement& element);
+    static QRect redrawArea(const InvoiceTemplateElement& element, const QRectF& frame);
+    QRect redrawArea(const InvoiceTemplateElement& element) const;
+
+    // The item under a point, and the same cycling down the stack on repeated clicks at one spot.
+    std::shared_ptr<InvoiceTemplateElement> elementAt(QPointF point) const;
+    std::shared_ptr<InvoiceTemplateElement> elementForClick(QPointF point);
+    QPointF lastClickedPoint() const { return m_clicks.lastClickedPoint(); }
+
+    const SnapEdges& snapEdges() const { return m_snapEdges; }
+    const SnapGuides& snapGuides() const { return m_guides; }
 
     void setTextEditor(CanvasTextEditor* editor) { m_textEditor = editor; }
     void beginTextEditing(const std::shared_ptr<InvoiceTemplateElement>& element);
     void endTextEditing();
 
+    // The context menu's Delete: removes the selected item without asking.
+    void deleteSelectedElement();
+    bool canDeleteSelectedElement() const;
+    // The Delete key: asks, then removes the selected item.
+    void confirmDeleteSelectedElement();
+    // Inside the caller's write: the item with its own picture.
+    static void deleteElement(InvoiceTemplateElement& element, db::Database& database);
+
+    // Whether a key press is the canvas's own (claimed before any shortcut), and handling it.
+    bool claimsKey(const QKeyEvent& event) const;
+    bool handleKeyEquivalent(const QKeyEvent& event);
+
+    // The context menu on the selection: Delete, enabled when the item may go.
+    QMenu* buildContextMenu(QWidget* parent);
+    // Tests: the name of the resize cursor shown, empty for another one.
+    QString cursorName() const;
+    // Whether a press is being dragged.
+    bool isTracking() const { return m_move || m_resize; }
+
+protected:
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // The page shows no focus, so gaining or losing it repaints nothing.
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
+
 private:
+    struct MoveDrag {
+        std::shared_ptr<InvoiceTemplateElement> element;
+        QPointF p0;
+        QRect f0;
+        bool moved = false;
+        QRectF frame;
+    };
+    struct ResizeDrag {
+        std::shared_ptr<InvoiceTemplateElement> element;
+        int handle = 0;
+        QRect f0;
+        int64_t header0 = 0;
+        int64_t footer0 = 0;
+        std::optional<QPointF> anchor;
+        std::shared_ptr<InvoiceTemplate> pausedTemplate; // none: nothing is paused
+    };
+
     void redraw(const std::shared_ptr<InvoiceTemplateElement>& element);
+    void leftPress(QMouseEvent* event, int clickCount);
+    void rightPress(QMouseEvent* event);
+    std::optional<int> handleAt(const InvoiceTemplateElement& element, QPointF point) const;
+    void updateCursor(QPointF point);
+    void showGuides(const GuidePositions& guides, const QRectF& selectedFrame);
+
+    // The tracking of a press: a move starts a turn later unless released first; a resize at once.
+    void deferMove(const std::shared_ptr<InvoiceTemplateElement>& element, QPointF p0);
+    void beginMove(const std::shared_ptr<InvoiceTemplateElement>& element, QPointF p0);
+    void trackMove(QMouseEvent* event);
+    void endMove();
+    void beginResize(const std::shared_ptr<InvoiceTemplateElement>& element, int handle);
+    void trackResize(QMouseEvent* event);
+    void trackCornerResize(const ResizeDrag& drag, QPointF p, bool snapping);
+    void trackSpaceLine(const ResizeDrag& drag, double py);
+    void endResize();
+    static void postPauseUpdates(const InvoiceTemplate& invoiceTemplate);
 
     TemplateEditorViewController* m_host = nullptr;
     CanvasTextEditor* m_textEditor = nullptr;
+    ClickCycle m_clicks;
+    SnapEdges m_snapEdges;
+    SnapGuides m_guides;
+    bool m_cancelMove = false;
+    std::optional<MoveDrag> m_pendingMove;
+    std::optional<MoveDrag> m_move;
+    std::optional<ResizeDrag> m_resize;
+    std::map<QString, QCursor> m_cursors;
+    double m_cursorRatio = 0;
 };
 
 } // namespace tessary
