@@ -2,6 +2,7 @@
 #include "app/SceneRegistry.h"
 #include "templateeditor/ImageLayoutItemDetailViewController.h"
 #include "templateeditor/InspectorKeys.h"
+#include "templateeditor/InvoiceItemsLayoutItemDetailViewController.h"
 #include "templateeditor/ShapeLayoutItemDetailViewController.h"
 
 namespace tessary {
@@ -11,6 +12,8 @@ void registerInspectorScenes(SceneRegistry& registry)
     const QString storyboard(InspectorKeys::storyboard);
     registry.registerScene(storyboard, QString(InspectorKeys::imageSettingsIdentifier),
                            [](QWidget* parent) { return new ImageLayoutItemDetailViewController(parent); });
+    registry.registerScene(storyboard, QString(InspectorKeys::invoiceItemsSettingsIdentifier),
+                           [](QWidget* parent) { return new InvoiceItemsLayoutItemDetailViewController(parent); });
     registry.registerScene(storyboard, QString(InspectorKeys::shapeSettingsIdentifier),
                            [](QWidget* parent) { return new ShapeLayoutItemDetailViewController(parent); });
 }
