@@ -48,6 +48,8 @@ LayoutItemDetailViewController::LayoutItemDetailViewController(QWidget* parent)
     setPalette(Appearance::darkPalette());
     setAutoFillBackground(true);
     setObjectName(QStringLiteral("LayoutItemDetailViewController"));
+    // Beside the page at a width of its own, whatever an item's name or font.
+    setFixedWidth(300);
 
     m_nameTextField->setPlaceholderText(tr("Name"));
     m_moveLayerForwardButton->setToolTip(tr("Draw the item above the next item it overlaps"));
@@ -111,6 +113,10 @@ LayoutItemDetailViewController::LayoutItemDetailViewController(QWidget* parent)
 }
 
 LayoutItemDetailViewController::~LayoutItemDetailViewController() = default;
+
+void LayoutItemDetailViewController::setInvoiceView(InvoiceView* canvas) { m_invoiceView = canvas; }
+
+InvoiceView* LayoutItemDetailViewController::invoiceView() const { return m_invoiceView; }
 
 void LayoutItemDetailViewController::setTemplateElement(const std::shared_ptr<InvoiceTemplateElement>& element)
 {

@@ -23,8 +23,8 @@ public:
     ~LayoutItemDetailViewController() override;
 
     QWidget* view() override { return this; }
-    void setInvoiceView(InvoiceView* canvas) override { m_invoiceView = canvas; }
-    InvoiceView* invoiceView() const { return m_invoiceView; }
+    void setInvoiceView(InvoiceView* canvas) override;
+    InvoiceView* invoiceView() const;
     // Ends the edit in progress (written to the item it was typed for), then shows the item.
     void setTemplateElement(const std::shared_ptr<InvoiceTemplateElement>& element) override;
     void updateUI() override;

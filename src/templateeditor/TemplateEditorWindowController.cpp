@@ -3,6 +3,7 @@
 #include "app/SceneRegistry.h"
 #include "app/SplitViewAutosave.h"
 #include "controls/WindowPlacement.h"
+#include "templateeditor/LayoutItemDetailViewController.h"
 #include "templateeditor/TemplateEditorViewController.h"
 #include "templateeditor/TemplateSelectorKeys.h"
 #include "templateeditor/TemplateSelectorViewController.h"
@@ -30,6 +31,7 @@ TemplateEditorWindowController::TemplateEditorWindowController(QWidget* parent)
     // The host is set before the strip fills, one turn from now.
     m_selector = new TemplateSelectorViewController;
     host->setTemplateSelectorViewController(m_selector);
+    host->setItemDetailViewController(new LayoutItemDetailViewController);
 
     if (!SplitViewAutosave::restoreFrame(this, QString(TemplateSelectorKeys::windowFrame))) {
         const QScreen* screen = QApplication::primaryScreen();
