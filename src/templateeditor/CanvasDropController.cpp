@@ -1,0 +1,225 @@
+#include "templateeditor/CanvasDropController.h"
+#include "controls/FilePanels.h"
+#include "model/InvoiceTemplate.h"
+#include "model/InvoiceTemplateElement.h"
+#include "model/StoredImage.h"
+#include "platform/MainQueue.h"
+#include "platform/db/Database.h"
+#include "templateeditor/CanvasInlineTextEditor.h"
+#include "templateeditor/DropsFolder.h"
+#include "templateeditor/InvoiceItemDragPayload.h"
+#include "templateeditor/OutsideDropReader.h"
+#include "templateeditor/TemplateCanvas.h"
+#include <QBuffer>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPointer>
+#include <algorithm>
+#include <cstdio>
+
+namespace tessary {
+
+namespace {
+bool contains(const QRectF& frame, QPointF point)
+{
+    // Half-open, as the canvas's own hit test.
+    return point.x() >= frame.left() && point.x() < frame.right() && point.y() >= frame.top() && point.y() < frame.bottom();
+}
+} // namespace
+
+CanvasDropController::CanvasDropController(TemplateCanvas& canvas, CanvasInlineTextEditor& textEditor)
+    : QObject(&canvas), m_canvas(canvas), m_textEditor(textEditor)
+{
+    canvas.installEventFilter(this);
+}
+
+CanvasDropController& CanvasDropController::attach(TemplateCanvas& canvas)
+{
+    auto* editor = new CanvasInlineTextEditor(canvas);
+    canvas.setTextEditor(editor);
+    return *new CanvasDropController(canvas, *editor);
+}
+
+QSizeF CanvasDropController::fittedSize(QSizeF native, QSizeF page)
+{
+    double w = native.width();
+    double h = native.height();
+    if (page.width() < w) {
+        h = h * page.width() / w;
+        w = page.width();
+    }
+    if (page.height() < h) {
+        w = w * page.height() / h;
+        h = page.height();
+    }
+    return QSizeF(std::max(w, 1.0), std::max(h, 1.0));
+}
+
+bool CanvasDropController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != &m_canvas)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+        m_textEditor.endTextEditing();
+        dragMoved(*static_cast<QDragMoveEvent*>(event));
+        return true;
+    case QEvent::DragMove:
+        dragMoved(*static_cast<QDragMoveEvent*>(event));
+        return true;
+    case QEvent::DragLeave:
+        // The pointer may have gone into the inline editor, which ends the edit itself.
+        return true;
+    case QEvent::Drop:
+        dropped(*static_cast<QDropEvent*>(event));
+        return true;
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}
+
+void CanvasDropController::dragMoved(QDragMoveEvent& event)
+{
+    if (!m_canvas.editing()) {
+        event.ignore();
+        return;
+    }
+    if (event.type() == QEvent::DragMove)
+        updateTextEditingForDrag(event.position());
+    event.setDropAction(Qt::CopyAction);
+    event.accept();
+}
+
+std::shared_ptr<InvoiceTemplateElement> CanvasDropController::elementAt(QPointF location) const
+{
+    const auto shown = m_canvas.invoiceTemplate();
+    if (!BaseObject::isAlive(shown))
+        return nullptr;
+    // The line-items item lies on top of all others; then the later an item, the higher.
+    const auto lineItems = aliveOrNone(shown->jobItemsElement());
+    if (lineItems && contains(lineItems->frame(), location))
+        return lineItems;
+    auto elements = shown->elements();
+    for (int64_t i = elements.count() - 1; i >= 0; --i) {
+        auto element = aliveOrNone(elements.at(i));
+        if (element && element != lineItems && element->isVisible(1, 1) && contains(element->frame(), location))
+            return element;
+    }
+    return nullptr;
+}
+
+void CanvasDropController::updateTextEditingForDrag(QPointF location)
+{
+    if (m_textEditor.isEditing()) {
+        const auto edited = m_textEditor.editedElement();
+        if (BaseObject::isAlive(edited) && !contains(edited->frame(), location))
+            m_textEditor.endTextEditing();
+        if (m_textEditor.isEditing())
+            return;
+    }
+    const auto under = elementAt(location);
+    if (under && under->type() == InvoiceElementType::text)
+        m_textEditor.beginTextEditing(under);
+}
+
+void CanvasDropController::dropped(QDropEvent& event)
+{
+    if (!m_canvas.editing()) {
+        event.ignore();
+        return;
+    }
+    m_textEditor.endTextEditing();
+    event.setDropAction(Qt::CopyAction);
+    event.accept();
+    const QPointF point = event.position();
+    const QMimeData* mime = event.mimeData();
+    if (!mime)
+        return;
+    // Our type counts only from drags of this process.
+    const auto type = InvoiceItemDragPayload::read(*mime, event.source() != nullptr);
+    const auto shown = m_canvas.invoiceTemplate();
+    if (type && BaseObject::isAlive(shown)) {
+        if (*type == InvoiceLayoutItemType::customImage) {
+            chooseImage(point);
+            return;
+        }
+        db::Database& database = db::Database::defaultDatabase();
+        database.write([&] {
+            auto element = shown->addElement(*type, point, database);
+            m_canvas.selectElement(element);
+        });
+        return;
+    }
+    const OutsideDrop drop = OutsideDropReader::read(*mime);
+    for (const QString& file : drop.files)
+        addImageLater(file, point, {}, false);
+    for (const DroppedImageData& image : drop.images) {
+        QString error;
+        const QByteArray bytes = image.bytes.isEmpty() ? [&] {
+            QByteArray encoded;
+            QBuffer buffer(&encoded);
+            buffer.open(QIODevice::WriteOnly);
+            image.image.save(&buffer, "PNG");
+            return encoded;
+        }()
+                                                       : image.bytes;
+        const auto saved = DropsFolder::save(image.name, bytes, &error);
+        if (!saved) {
+            std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+            continue;
+        }
+        addImageLater(*saved, point, displayName(InvoiceLayoutItemType::customImage), true);
+    }
+}
+
+void CanvasDropController::addImageLater(const QString& file, QPointF point, const QString& name, bool removeAfterwards)
+{
+    QPointer<CanvasDropController> self(this);
+    MainQueue::async([self, file, point, name, removeAfterwards] {
+        MainQueue::async([self, file, point, name, removeAfterwards] {
+            if (self)
+                self->addImageElement(file, point, name);
+            if (removeAfterwards)
+                DropsFolder::remove(file);
+        });
+    });
+}
+
+void CanvasDropController::chooseImage(QPointF point)
+{
+    QWidget* window = m_canvas.window();
+    if (!window)
+        return;
+    FileRequest request;
+    request.title = tr("Choose a Picture");
+    request.nameFilter = OpenPanel::imageNameFilter();
+    QPointer<CanvasDropController> self(this);
+    OpenPanel::shared().begin(window, request, [self, point](const QString& path) {
+        if (self && !path.isEmpty())
+            self->addImageLater(path, point, {}, false);
+    });
+}
+
+void CanvasDropController::addImageElement(const QString& file, QPointF point, const QString& name)
+{
+    const auto shown = m_canvas.invoiceTemplate();
+    if (!BaseObject::isAlive(shown))
+        return;
+    db::Database& database = db::Database::defaultDatabase();
+    database.write([&] {
+        auto element = shown->addElement(InvoiceLayoutItemType::customImage, point, database);
+        QSizeF native(1, 1);
+        if (auto image = aliveOrNone(element->image())) {
+            image->setImageFromFile(file, true);
+            native = image->nativeSize();
+        }
+        element->setName(name.isEmpty() ? QFileInfo(file).completeBaseName() : name);
+        const QSizeF size = fittedSize(native, m_canvas.pageSize());
+        element->setFrame(QRectF(point.x() - size.width() / 2, point.y() - size.height() / 2, size.width(), size.height()));
+        m_canvas.selectElement(element);
+    });
+}
+
+} // namespace tessary
