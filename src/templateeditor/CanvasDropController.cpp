@@ -64,50 +64,46 @@ bool CanvasDropController::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::DragEnter:
         m_textEditor.endTextEditing();
-        dragMoved(*static_cast<QDragMoveEvent*>(event));
+        acceptDrag(*static_cast<QDragMoveEvent*>(event));
         return true;
     case QEvent::DragMove:
-        dragMoved(*static_cast<QDragMoveEvent*>(event));
+        acceptDrag(*static_cast<QDragMoveEvent*>(event));
         return true;
     case QEvent::DragLeave:
         // The pointer may have gone into the inline editor, which ends the edit itself.
         return true;
-    case QEvent::Drop:
-        dropped(*static_cast<QDropEvent*>(event));
+    case QEvent::Drop: {
+        auto& dropEvent = *static_cast<QDropEvent*>(event);
+        if (!m_canvas.editing() || !dropEvent.mimeData()) {
+            dropEvent.ignore();
+            return true;
+        }
+        dropEvent.setDropAction(Qt::CopyAction);
+        dropEvent.accept();
+        // Our type counts only from drags of this process.
+        drop(*dropEvent.mimeData(), dropEvent.position(), dropEvent.source() != nullptr);
         return true;
+    }
     default:
         return QObject::eventFilter(watched, event);
     }
 }
 
-void CanvasDropController::dragMoved(QDragMoveEvent& event)
+void CanvasDropController::acceptDrag(QDragMoveEvent& event)
 {
     if (!m_canvas.editing()) {
         event.ignore();
         return;
     }
     if (event.type() == QEvent::DragMove)
-        updateTextEditingForDrag(event.position());
+        dragMoved(event.position());
     event.setDropAction(Qt::CopyAction);
     event.accept();
 }
 
-std::shared_ptr<InvoiceTemplateElement> CanvasDropController::elementAt(QPointF location) const
+void CanvasDropController::dragMoved(QPointF location)
 {
-    const auto shown = m_canvas.invoiceTemplate();
-    if (!BaseObject::isAlive(shown))
-        return nullptr;
-    // The line-items item lies on top of all others; then the later an item, the higher.
-    const auto lineItems = aliveOrNone(shown->jobItemsElement());
-    if (lineItems && contains(lineItems->frame(), location))
-        return lineItems;
-    auto elements = shown->elements();
-    for (int64_t i = elements.count() - 1; i >= 0; --i) {
-        auto element = aliveOrNone(elements.at(i));
-        if (element && element != lineItems && element->isVisible(1, 1) && contains(element->frame(), location))
-            return element;
-    }
-    return nullptr;
+    updateTextEditingForDrag(location);
 }
 
 void CanvasDropController::updateTextEditingForDrag(QPointF location)
@@ -119,26 +115,17 @@ void CanvasDropController::updateTextEditingForDrag(QPointF location)
         if (m_textEditor.isEditing())
             return;
     }
-    const auto under = elementAt(location);
+    const auto under = m_canvas.elementAt(location);
     if (under && under->type() == InvoiceElementType::text)
         m_textEditor.beginTextEditing(under);
 }
 
-void CanvasDropController::dropped(QDropEvent& event)
+void CanvasDropController::drop(const QMimeData& mime, QPointF point, bool fromThisProcess)
 {
-    if (!m_canvas.editing()) {
-        event.ignore();
+    if (!m_canvas.editing())
         return;
-    }
     m_textEditor.endTextEditing();
-    event.setDropAction(Qt::CopyAction);
-    event.accept();
-    const QPointF point = event.position();
-    const QMimeData* mime = event.mimeData();
-    if (!mime)
-        return;
-    // Our type counts only from drags of this process.
-    const auto type = InvoiceItemDragPayload::read(*mime, event.source() != nullptr);
+    const auto type = InvoiceItemDragPayload::read(mime, fromThisProcess);
     const auto shown = m_canvas.invoiceTemplate();
     if (type && BaseObject::isAlive(shown)) {
         if (*type == InvoiceLayoutItemType::customImage) {
@@ -152,10 +139,10 @@ void CanvasDropController::dropped(QDropEvent& event)
         });
         return;
     }
-    const OutsideDrop drop = OutsideDropReader::read(*mime);
-    for (const QString& file : drop.files)
+    const OutsideDrop outside = OutsideDropReader::read(mime);
+    for (const QString& file : outside.files)
         addImageLater(file, point, {}, false);
-    for (const DroppedImageData& image : drop.images) {
+    for (const DroppedImageData& image : outside.images) {
         QString error;
         const QByteArray bytes = image.bytes.isEmpty() ? [&] {
             QByteArray encoded;

@@ -5,7 +5,7 @@
 #include <memory>
 
 class QDragMoveEvent;
-class QDropEvent;
+class QMimeData;
 
 namespace tessary {
 
@@ -28,6 +28,10 @@ public:
     // kept, to fit the page's width and then its height; at least 1 × 1.
     static QSizeF fittedSize(QSizeF native, QSizeF page);
 
+    // What the canvas's drag events come to; public for tests, whose drags have no source.
+    void dragMoved(QPointF location);
+    void drop(const QMimeData& mime, QPointF point, bool fromThisProcess);
+
     // Asks for a picture file in the open panel, then adds it at the point.
     void chooseImage(QPointF point);
     // One picture item from a picture or PDF file, centred on the point and selected, in one
@@ -38,10 +42,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void dragMoved(QDragMoveEvent& event);
-    void dropped(QDropEvent& event);
+    void acceptDrag(QDragMoveEvent& event);
     void updateTextEditingForDrag(QPointF location);
-    std::shared_ptr<InvoiceTemplateElement> elementAt(QPointF location) const;
     // After the hops a file takes on the work queue, so several files keep their order.
     void addImageLater(const QString& file, QPointF point, const QString& name, bool removeAfterwards);
 

@@ -4,6 +4,7 @@
 #include "invoicerender/SelectionOverlay.h"
 #include "model/InvoiceTemplate.h"
 #include "model/InvoiceTemplateElement.h"
+#include "templateeditor/CanvasDropController.h"
 #include "templateeditor/CanvasTextEditor.h"
 #include "templateeditor/LayoutItemInspector.h"
 #include "templateeditor/TemplateEditorKeys.h"
@@ -36,6 +37,7 @@ TemplateCanvas::TemplateCanvas(QWidget* parent) : InvoiceView(parent), m_guides(
 {
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
+    CanvasDropController::attach(*this);
 }
 
 TemplateCanvas::~TemplateCanvas() = default;
