@@ -65,7 +65,12 @@ void PlaceholderCapsules::fill(QTextDocument& document, const QString& text, con
     document.setDefaultTextOption(option);
     document.setDefaultFont(attributes.font);
     QTextCursor cursor(&document);
-    const QTextCharFormat base = baseFormat(attributes);
+    insert(cursor, text, baseFormat(attributes));
+}
+
+void PlaceholderCapsules::insert(QTextCursor& cursor, const QString& text, const QTextCharFormat& format)
+{
+    const QTextCharFormat base = withoutCapsule(format);
     qsizetype copied = 0;
     for (const PlaceholderToken& token : placeholderTokens(text)) {
         cursor.insertText(text.mid(copied, token.position - copied), base);
@@ -74,6 +79,14 @@ void PlaceholderCapsules::fill(QTextDocument& document, const QString& text, con
         copied = token.position + token.length;
     }
     cursor.insertText(text.mid(copied), base);
+}
+
+QTextCharFormat PlaceholderCapsules::withoutCapsule(QTextCharFormat format)
+{
+    format.clearProperty(QTextFormat::ObjectType);
+    for (int property : {labelProperty, textProperty, colorProperty})
+        format.clearProperty(property);
+    return format;
 }
 
 void PlaceholderCapsules::fill(QTextDocument& document, const AttributedText& text)
@@ -92,19 +105,29 @@ void PlaceholderCapsules::fill(QTextDocument& document, const AttributedText& te
 
 QString PlaceholderCapsules::tokenString(const QTextDocument& document)
 {
+    return tokenString(document, 0, document.characterCount() - 1);
+}
+
+QString PlaceholderCapsules::tokenString(const QTextDocument& document, int from, int to)
+{
     QString result;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin())
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to; block = block.next()) {
+        if (block.position() > from)
             result += QLatin1Char('\n');
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextFragment piece = fragment.fragment();
+            const int start = std::max(piece.position(), from);
+            const int end = std::min(piece.position() + piece.length(), to);
+            if (start >= end)
+                continue;
+            const QString text = piece.text().mid(start - piece.position(), end - start);
             const auto placeholder = placeholderOf(piece.charFormat());
             if (!placeholder) {
-                result += piece.text();
+                result += text;
                 continue;
             }
             // One token per replacement character of the run.
-            for (qsizetype i = 0; i < piece.text().size(); ++i)
+            for (qsizetype i = 0; i < text.size(); ++i)
                 result += QStringLiteral("<#") + placeholder->label + QStringLiteral("#>");
         }
     }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+class QTextCursor;
 class QTextDocument;
 
 namespace tessary {
@@ -30,9 +31,15 @@ public:
     // The token text with every token turned into a capsule, in the attributes' font and colour.
     static void fill(QTextDocument& document, const QString& text, const TextAttributes& attributes);
     static void fill(QTextDocument& document, const AttributedText& text);
+    // Inserts token text at the cursor, each token a capsule, everything in the format given.
+    static void insert(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
+    // A format without what makes a character a capsule.
+    static QTextCharFormat withoutCapsule(QTextCharFormat format);
     // The plain text with every capsule written "<#" + label + "#>"; other objects stay as their
     // replacement character.
     static QString tokenString(const QTextDocument& document);
+    // The same for the characters from one position up to another.
+    static QString tokenString(const QTextDocument& document, int from, int to);
     // The capsule at a character position, or none.
     static std::optional<Placeholder> placeholder(int position, const QTextDocument& document);
     // The capsules between two positions, in order, appended to the list.

@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+
+class QTextCharFormat;
+class QTextCursor;
+
+namespace tessary {
+
+// Pasted plain text into a token text: tokens become capsules, everything takes one format.
+class TokenPaste {
+public:
+    // Carriage returns, alone or before a line feed, become one line feed: a pasted Windows line
+    // ending is one line break, not two.
+    static QString withLineFeeds(QString text);
+    static void insert(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
+};
+
+} // namespace tessary

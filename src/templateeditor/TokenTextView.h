@@ -1,0 +1,33 @@
+#pragma once
+#include <QPoint>
+#include <QTextEdit>
+#include <optional>
+
+namespace tessary {
+
+// The text view of in-place text editing: tokens are capsules (one character each), a click
+// selects a capsule, copies carry tokens as "<#label#>" text and pasted token text becomes capsules.
+class TokenTextView : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit TokenTextView(QWidget* parent = nullptr);
+
+    // The position of the character under a point of the viewport, or the nearest one; none in
+    // an empty text.
+    std::optional<int> characterIndexAt(QPoint viewportPoint) const;
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QTextCharFormat pastedFormat() const;
+
+    std::optional<QPoint> m_pressPoint;
+};
+
+} // namespace tessary
