@@ -138,10 +138,13 @@ std::optional<Placeholder> PlaceholderCapsules::placeholder(int position, const 
 {
     if (document.characterAt(position) != QChar::ObjectReplacementCharacter)
         return std::nullopt;
-    QTextCursor cursor(const_cast<QTextDocument*>(&document));
-    cursor.setPosition(position);
-    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-    return placeholderOf(cursor.charFormat());
+    // The fragment holding the character: a cursor would step over a whole grapheme and read
+    // the format of a combining mark that follows the capsule.
+    const QTextBlock block = document.findBlock(position);
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+        if (fragment.fragment().contains(position))
+            return placeholderOf(fragment.fragment().charFormat());
+    return std::nullopt;
 }
 
 void PlaceholderCapsules::collectPlaceholders(const QTextDocument& document, int from, int to,

@@ -104,6 +104,12 @@ TEST_F(TokenViewFixture, PastedTokensBecomeCapsulesInTheFirstCharactersFormat)
     paste(QStringLiteral(" <# Due Date #> <#open <#a\nb#>"));
     EXPECT_EQ(tokens(), QStringLiteral("<#Client Name#> <#Page Number#> / <#Total Pages#> <#Due Date#> <#open <#a\nb#>"));
 
+    // A combining mark right after a token leaves the capsule one character of its own.
+    show(QString());
+    paste(QStringLiteral("<#Pages#>\u036F"));
+    EXPECT_TRUE(isCapsule(0));
+    EXPECT_EQ(tokens(), QStringLiteral("<#Pages#>\u036F"));
+
     // Windows line endings are one line break each.
     show(QString());
     paste(QStringLiteral("one\r\ntwo\rthree <#Total#>"));
