@@ -5,10 +5,10 @@
 #include "model/InvoiceTemplate.h"
 #include "model/StoredImage.h"
 #include "platform/MainQueue.h"
-#include "platform/db/Database.h"
+#include "templateeditor/TemplatePreviewView.h"
 #include "templateeditor/TemplateSelectorKeys.h"
 #include "templateeditor/TemplateThumbnail.h"
-#include <QLabel>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
@@ -26,7 +26,7 @@ constexpr int outlineMilliseconds = 60;
 InvoiceTemplateCollectionViewItem::InvoiceTemplateCollectionViewItem(QWidget* parent)
     : CollectionViewItem(parent)
     , m_nameField(new ElidedLabel(this))
-    , m_previewImageView(new QLabel(this))
+    , m_previewImageView(new TemplatePreviewView(this))
     , m_coalescingTimer(new QTimer(this))
     , m_borderAnimation(new QPropertyAnimation(this, "highlightBorderWidth", this))
 {
@@ -36,7 +36,6 @@ InvoiceTemplateCollectionViewItem::InvoiceTemplateCollectionViewItem(QWidget* pa
     font.setPointSizeF(font.pointSizeF() * 0.85);
     m_nameField->setFont(font);
     m_nameField->setGeometry(4, nameTop, width() - 8, nameHeight);
-    m_previewImageView->setScaledContents(true);
     m_previewImageView->setFixedSize(0, 0);
     m_coalescingTimer->setSingleShot(true);
     m_coalescingTimer->setInterval(coalescingMilliseconds);
@@ -159,14 +158,7 @@ void InvoiceTemplateCollectionViewItem::renderThumbnail()
         m_thumbnailIsUpdating = false;
         return;
     }
-    const QImage image = TemplateThumbnail::render(m_template);
-    if (!image.isNull()) {
-        db::Database& database = db::Database::defaultDatabase();
-        database.beginWrite();
-        if (auto record = BaseObject::isAlive(m_template.get()) ? aliveOrNone(m_template->previewImage()) : nullptr)
-            record->setImage(image, false);
-        database.commitWrite({&m_templateNotificationToken, &m_templateThumbnailNotificationToken});
-    }
+    TemplateThumbnail::renderAndStore(m_template, {&m_templateNotificationToken, &m_templateThumbnailNotificationToken});
     if (!showStoredPicture())
         m_waitingForChange = true;
     m_thumbnailIsUpdating = false;
@@ -176,11 +168,16 @@ bool InvoiceTemplateCollectionViewItem::showStoredPicture()
 {
     auto record = aliveOrNone(m_template->previewImage());
     const QString file = record ? record->fileURL() : QString();
-    const QImage picture = file.isEmpty() ? QImage() : readImage(file);
+    if (file.isEmpty())
+        return false;
+    // Our own PNG of at most 130 points: one reader, within the usual memory limit.
+    QImageReader reader(file);
+    reader.setAllocationLimit(imageAllocationLimitMegabytes);
+    const QImage picture = reader.read();
     if (picture.isNull())
         return false;
     const QSize shown = TemplateThumbnail::shownSize(QSizeF(picture.size()));
-    m_previewImageView->setPixmap(QPixmap::fromImage(picture));
+    m_previewImageView->setImage(picture);
     m_previewImageView->setFixedSize(shown);
     m_previewImageView->move((width() - shown.width()) / 2,
                              imageAreaTop + (int(TemplateThumbnail::shownHeight) - shown.height()) / 2);

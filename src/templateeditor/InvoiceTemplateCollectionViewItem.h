@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <memory>
 
-class QLabel;
 class QPropertyAnimation;
 class QTimer;
 
@@ -13,6 +12,7 @@ namespace tessary {
 
 class ElidedLabel;
 class InvoiceTemplate;
+class TemplatePreviewView;
 
 // One tile of the template strip: the template's name under a small picture of its page, filled
 // with the accent colour when selected and outlined while its context menu is open. It keeps the
@@ -58,7 +58,7 @@ public:
     bool updatesPaused() const { return m_updatesPaused; }
     bool thumbnailIsUpdating() const { return m_thumbnailIsUpdating; }
     QTimer* coalescingTimer() const { return m_coalescingTimer; }
-    QLabel* previewImageView() const { return m_previewImageView; }
+    TemplatePreviewView* previewImageView() const { return m_previewImageView; }
     ElidedLabel* templateNameTextField() const { return m_nameField; }
 
 protected:
@@ -75,7 +75,7 @@ private:
     void somethingChanged();
 
     ElidedLabel* m_nameField;
-    QLabel* m_previewImageView;
+    TemplatePreviewView* m_previewImageView;
     QTimer* m_coalescingTimer;
     QPropertyAnimation* m_borderAnimation;
     bool m_rightClicked = false;

@@ -10,10 +10,10 @@
 #include "platform/UserDefaults.h"
 #include "templateeditor/InvoiceTemplateCollectionViewItem.h"
 #include "templateeditor/SectionDividerView.h"
+#include "templateeditor/TemplatePreviewView.h"
 #include "templateeditor/TemplateEditorViewController.h"
 #include "templateeditor/TemplateSelectorKeys.h"
 #include <QAction>
-#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>

@@ -1,6 +1,8 @@
 #include "templateeditor/TemplateThumbnail.h"
 #include "invoicerender/InvoiceView.h"
 #include "model/InvoiceTemplate.h"
+#include "model/StoredImage.h"
+#include "platform/db/Database.h"
 #include <QPainter>
 #include <cmath>
 
@@ -65,6 +67,22 @@ QImage TemplateThumbnail::render(const std::shared_ptr<InvoiceTemplate>& invoice
     view.drawPage(painter, QRectF(QPointF(0, 0), page));
     painter.end();
     return image;
+}
+
+bool TemplateThumbnail::renderAndStore(const std::shared_ptr<InvoiceTemplate>& invoiceTemplate,
+                                       const db::TokenList& withoutNotifying)
+{
+    const QImage image = render(invoiceTemplate);
+    if (image.isNull())
+        return false;
+    std::shared_ptr<StoredImage> record = aliveOrNone(invoiceTemplate->previewImage());
+    if (!record)
+        return false;
+    db::Database& database = db::Database::defaultDatabase();
+    database.beginWrite();
+    record->setImage(image, false);
+    database.commitWrite(withoutNotifying);
+    return true;
 }
 
 } // namespace tessary

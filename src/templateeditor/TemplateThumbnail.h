@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QSize>
 #include <QSizeF>
+#include "platform/db/Notifications.h"
 #include <memory>
 
 namespace tessary {
@@ -23,6 +24,10 @@ public:
     // The page drawn by a fresh page view into an image of the fitted size; a null image when a
     // side fits to nothing.
     static QImage render(const std::shared_ptr<InvoiceTemplate>& invoiceTemplate);
+    // Renders the page and stores it as the template's preview image in one write that leaves
+    // the given observations unnotified; false when there was nothing to store.
+    static bool renderAndStore(const std::shared_ptr<InvoiceTemplate>& invoiceTemplate,
+                               const db::TokenList& withoutNotifying);
 };
 
 } // namespace tessary

@@ -4,7 +4,7 @@
 #include "templateeditor/TemplateThumbnail.h"
 #include <QFile>
 #include <QImageReader>
-#include <QLabel>
+#include "templateeditor/TemplatePreviewView.h"
 
 namespace tessary::test {
 
