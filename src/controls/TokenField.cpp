@@ -2,6 +2,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDrag>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -37,6 +38,23 @@ std::optional<InvoiceNumberFormatObject> tokenOf(const QTextCharFormat& format)
     return InvoiceNumberFormatObject(static_cast<DateFormatObjectType>(format.intProperty(TokenCapsule::typeProperty)),
                                      static_cast<DateFormatOptionType>(format.intProperty(TokenCapsule::optionProperty)),
                                      format.boolProperty(TokenCapsule::hideMenuProperty));
+}
+
+// Every key typed into a row lays out all its capsules again; their few texts are measured once
+// per font.
+double textWidth(const QFont& font, const QFontMetricsF& metrics, const QString& text)
+{
+    static QFont* measuredFont = new QFont(font);
+    static QHash<QString, double>* widths = new QHash<QString, double>;
+    if (!(font == *measuredFont) || widths->size() >= 256) {
+        *measuredFont = font;
+        widths->clear();
+    }
+    if (const auto found = widths->constFind(text); found != widths->cend())
+        return *found;
+    const double width = metrics.horizontalAdvance(text);
+    widths->insert(text, width);
+    return width;
 }
 
 TokenCapsule& capsuleDrawing()
@@ -111,7 +129,10 @@ void TokenField::setValue(const std::vector<InvoiceNumberToken>& tokens)
     m_settingValue = true;
     document()->clear();
     QTextCursor cursor(document());
+    // One edit, so the line is laid out once rather than after every token.
+    cursor.beginEditBlock();
     insertTokens(cursor, tokens);
+    cursor.endEditBlock();
     setTextCursor(cursor);
     m_settingValue = false;
 }
@@ -268,8 +289,9 @@ void TokenField::mouseMoveEvent(QMouseEvent* event)
 QSizeF TokenCapsule::intrinsicSize(QTextDocument* document, int, const QTextFormat& format)
 {
     const QTextCharFormat charFormat = format.toCharFormat();
-    const QFontMetricsF metrics(document->defaultFont());
-    double width = metrics.horizontalAdvance(charFormat.stringProperty(textProperty)) + 2 * capsulePadding;
+    const QFont font = document->defaultFont();
+    const QFontMetricsF metrics(font);
+    double width = textWidth(font, metrics, charFormat.stringProperty(textProperty)) + 2 * capsulePadding;
     if (!charFormat.boolProperty(hideMenuProperty))
         width += indicatorWidth;
     return QSizeF(width, metrics.height());

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTextDocument>
+#include <cmath>
 
 namespace tessary {
 
@@ -70,10 +71,7 @@ InvoiceNumberFormatterViewController::InvoiceNumberFormatterViewController(QWidg
     m_tokenField = new TokenField(this);
     m_tokenField->setDelegate(clipboardDelegate());
     m_tokenField->setMinimumWidth(420);
-    connect(m_tokenField, &TokenField::userEdited, this, [this] {
-        storeTokens();
-        updateExampleOutput();
-    });
+    connect(m_tokenField, &TokenField::userEdited, this, [this] { updateExampleOutput(storeTokens()); });
     connect(m_tokenField, &TokenField::tokenMenuRequested, this,
             [this](int index, const QPoint& at) { menuForToken(index)->popup(at); });
 
@@ -169,20 +167,34 @@ void InvoiceNumberFormatterViewController::observeFormat()
         m_profileToken = profile->observe(refresh);
 }
 
-void InvoiceNumberFormatterViewController::updateExampleOutput()
+void InvoiceNumberFormatterViewController::updateExampleOutput() { updateExampleOutput(std::nullopt); }
+
+void InvoiceNumberFormatterViewController::updateExampleOutput(const std::optional<std::vector<InvoiceNumberToken>>& stored)
 {
     if (!m_format || !BaseObject::isAlive(m_format))
         return;
-    m_exampleFormatter.setPattern(m_format->invoiceNumberPattern());
-    m_example->setText(m_exampleFormatter.format(Clock::now()));
+    // Tokens just stored need not be read back.
+    const QString pattern = stored ? m_format->invoiceNumberPattern(*stored) : m_format->invoiceNumberPattern();
+    const Date now = Clock::now();
+    // The sheet's own writes come back through its observations: an unchanged pattern on the same
+    // date keeps the example. Zones are offset by whole quarter hours, so within one quarter hour
+    // the local date, all a pattern shows, stays.
+    const auto quarterHour = static_cast<qint64>(std::floor(now.secondsSince1970() / 900));
+    if (m_examplePattern && *m_examplePattern == pattern && m_exampleQuarterHour == quarterHour)
+        return;
+    m_examplePattern = pattern;
+    m_exampleQuarterHour = quarterHour;
+    m_exampleFormatter.setPattern(pattern);
+    m_example->setText(m_exampleFormatter.format(now));
 }
 
-void InvoiceNumberFormatterViewController::storeTokens()
+std::optional<std::vector<InvoiceNumberToken>> InvoiceNumberFormatterViewController::storeTokens()
 {
     if (!m_format || !BaseObject::isAlive(m_format))
-        return;
-    const auto tokens = m_tokenField->value();
+        return std::nullopt;
+    auto tokens = m_tokenField->value();
     db::Database::defaultDatabase().write([&] { m_format->setFormatTokens(tokens); });
+    return tokens;
 }
 
 void InvoiceNumberFormatterViewController::numberEdited(QLineEdit* field)

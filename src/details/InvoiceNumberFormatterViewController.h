@@ -50,7 +50,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void storeTokens();
+    // The stored tokens; none when nothing was stored.
+    std::optional<std::vector<InvoiceNumberToken>> storeTokens();
+    void updateExampleOutput(const std::optional<std::vector<InvoiceNumberToken>>& stored);
     void numberEdited(QLineEdit* field);
     void chooseOption(int index, DateFormatOptionType option);
     void observeFormat();
@@ -65,6 +67,9 @@ private:
     QMenu* m_menu = nullptr;
     // Kept, so that a refresh with an unchanged pattern reuses its ICU formatter.
     DateFormatter m_exampleFormatter;
+    // What the example was last formatted from.
+    std::optional<QString> m_examplePattern;
+    qint64 m_exampleQuarterHour = 0;
 
     std::shared_ptr<InvoiceNumberFormatter> m_format;
     std::optional<std::vector<InvoiceNumberToken>> m_originalTokens;

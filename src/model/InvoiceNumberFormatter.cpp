@@ -1,5 +1,6 @@
 #include "model/InvoiceNumberFormatter.h"
 #include "model/Client.h"
+#include <optional>
 #include "model/FormatTokenList.h"
 #include "model/ModelSchema.h"
 #include "model/Profile.h"
@@ -120,8 +121,19 @@ QString InvoiceNumberFormatter::nextGlobalNumber()
     return stored ? *stored : counterWhenAbsent;
 }
 
-QString InvoiceNumberFormatter::invoiceNumberPattern() const
+QString InvoiceNumberFormatter::invoiceNumberPattern() const { return invoiceNumberPattern(formatTokens()); }
+
+QString InvoiceNumberFormatter::invoiceNumberPattern(const std::vector<InvoiceNumberToken>& tokens) const
 {
+    // Each counter is read once, however many tokens show it: reading one looks up its owner.
+    std::optional<QString> client, profile, global;
+    const auto once = [](std::optional<QString>& value, const auto& read) -> const QString& {
+        if (!value)
+            value = read();
+        return *value;
+    };
+    const auto clientNumber = [&]() -> const QString& { return once(client, [this] { return nextClientNumber(); }); };
+    const auto profileNumber = [&]() -> const QString& { return once(profile, [this] { return nextProfileNumber(); }); };
     // Literals and counters are gathered into one quoted run between date fields: two quoted runs
     // side by side would read as an apostrophe.
     QString pattern;
@@ -131,26 +143,26 @@ QString InvoiceNumberFormatter::invoiceNumberPattern() const
             pattern += quotedLiteral(literal);
         literal.clear();
     };
-    for (const InvoiceNumberToken& token : formatTokens()) {
+    for (const InvoiceNumberToken& token : tokens) {
         if (const QString* text = std::get_if<QString>(&token)) {
             QString substituted = *text;
             if (substituted.contains(clientPlaceholder))
-                substituted.replace(clientPlaceholder, nextClientNumber());
+                substituted.replace(clientPlaceholder, clientNumber());
             if (substituted.contains(profilePlaceholder))
-                substituted.replace(profilePlaceholder, nextProfileNumber());
+                substituted.replace(profilePlaceholder, profileNumber());
             literal += substituted;
             continue;
         }
         const auto& object = std::get<InvoiceNumberFormatObject>(token);
         switch (object.formatType()) {
         case DateFormatObjectType::clientNumber:
-            literal += nextClientNumber();
+            literal += clientNumber();
             break;
         case DateFormatObjectType::profileNumber:
-            literal += nextProfileNumber();
+            literal += profileNumber();
             break;
         case DateFormatObjectType::globalNumber:
-            literal += nextGlobalNumber();
+            literal += once(global, [] { return nextGlobalNumber(); });
             break;
         default:
             flushLiteral();

@@ -43,6 +43,8 @@ public:
 
     // A date pattern with literals and counters quoted, so a date formatter copies them as they are.
     QString invoiceNumberPattern() const;
+    // The pattern these tokens would give with this format's counters.
+    QString invoiceNumberPattern(const std::vector<InvoiceNumberToken>& tokens) const;
     // After a number was issued: the counters the format uses, and the global one in every case
     // (written to the user defaults at once, outside any transaction).
     void advanceCounters();

@@ -67,6 +67,16 @@ DateFormatter& DateFormatter::operator=(DateFormatter&&) noexcept = default;
 
 void DateFormatter::rebuild() const
 {
+    // Only the pattern changed: the formatter takes the new one, much cheaper than making another
+    // (an editor refreshing its example after every key gives a new pattern each time).
+    if (m_built && m_builtTimeZoneGeneration == timeZoneGeneration() && !m_settings.pattern.isEmpty()
+        && !m_builtSettings.pattern.isEmpty() && m_settings.localeIdentifier == m_builtSettings.localeIdentifier) {
+        if (auto* simple = dynamic_cast<icu::SimpleDateFormat*>(m_format.get())) {
+            simple->applyPattern(icuString(m_settings.pattern));
+            m_builtSettings = m_settings;
+            return;
+        }
+    }
     m_format.reset();
     m_builtSettings = m_settings;
     m_builtTimeZoneGeneration = timeZoneGeneration();

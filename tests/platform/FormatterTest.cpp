@@ -73,6 +73,25 @@ TEST_F(DateFormatterTest, FollowsEveryChangeOfSettings)
     EXPECT_EQ(formatter.format(lateEvening).toStdString(), "01.01.1970");
 }
 
+TEST_F(DateFormatterTest, OneFormatterGivenPatternAfterPatternFormatsAsAFreshOneWould)
+{
+    DateFormatter reused;
+    reused.setLocaleIdentifier(QStringLiteral("de_DE"));
+    const char* patterns[] = {"yyyy", "'A-'yyyy-MMMM", "yyyy-j", "dd.MM.yy", "", "''MMM'' 'x'", "yyyy-j", "d"};
+    for (const char* pattern : patterns) {
+        reused.setPattern(QString::fromLatin1(pattern));
+        DateFormatter fresh;
+        fresh.setLocaleIdentifier(QStringLiteral("de_DE"));
+        fresh.setPattern(QString::fromLatin1(pattern));
+        EXPECT_EQ(reused.format(lateEvening).toStdString(), fresh.format(lateEvening).toStdString()) << pattern;
+    }
+    // A change of locale between patterns is taken too.
+    reused.setPattern(QStringLiteral("MMMM"));
+    reused.setLocaleIdentifier(QStringLiteral("en_US"));
+    reused.setPattern(QStringLiteral("MMMM yyyy"));
+    EXPECT_EQ(reused.format(lateEvening).toStdString(), "January 1970");
+}
+
 TEST_F(DateFormatterTest, UsesTheLocalTimeZoneAlsoAfterItChanges)
 {
     DateFormatter formatter;
