@@ -5,6 +5,8 @@
 #include "model/InvoiceNumberFormatter.h"
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -213,6 +215,43 @@ TEST_F(InvoiceNumberFormatSheetTest, ClipboardCarriesTokensOnlyAndPlainTextStays
     row->selectAll();
     QTest::keyClick(row, Qt::Key_C, Qt::ControlModifier);
     EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasFormat(QString(InvoiceNumberTokenClipboard::mimeType)));
+}
+
+TEST_F(InvoiceNumberFormatSheetTest, PaletteTokensDroppedOnTheRowGetTheirKindsMenuAndCountersNone)
+{
+    auto shown = sheet(clientFormat());
+    TokenField* row = shown->tokenField();
+    QWidget* target = row->viewport();
+    // Dropped at the row's end, after the counter already there, as a drag from the palette brings them.
+    for (TokenField* palette : {shown->paletteFields()[0], shown->paletteFields()[4]}) {
+        QMimeData payload;
+        InvoiceNumberTokenClipboard::write(palette->value(), payload);
+        const QPointF end(target->width() - 4, target->height() / 2.0);
+        QDragEnterEvent enter(end.toPoint(), Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDragMoveEvent move(end.toPoint(), Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QDropEvent drop(end, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+    }
+    settle();
+    EXPECT_EQ(clientFormat()->formatTokens(),
+              (std::vector<InvoiceNumberToken>{token(Type::clientNumber, Option::short_, true),
+                                               token(Type::month, Option::long_, false),
+                                               token(Type::profileNumber, Option::short_, true)}));
+    EXPECT_EQ(m_commits, 2);
+    EXPECT_EQ(menuTitles(*shown, 1).size(), 4);
+    EXPECT_TRUE(menuTitles(*shown, 2).isEmpty());
+
+    // A palette takes no drop: its token stays alone.
+    QMimeData text;
+    text.setText(QStringLiteral("dropped"));
+    QDragEnterEvent refused(QPoint(4, 4), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(shown->paletteFields()[1]->viewport(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+    EXPECT_EQ(shown->paletteFields()[1]->value().size(), 1u);
 }
 
 TEST_F(InvoiceNumberFormatSheetTest, EscapeRestoresTheRowOptionsIncludedAndKeepsTheCounters)
