@@ -1,5 +1,10 @@
 // The previous version's store is a file the user picks: any bytes as that file must open with a
-// reason for failing, or read every described value of every record without a crash.
+// reason for failing, or read every described value of every record without a crash, and the
+// layouts' texts, colours, dictionaries and fonts through their readers.
+#include "import/GeometryText.h"
+#include "import/KeyedArchive.h"
+#include "import/LayoutConversion.h"
+#include "import/PreviousFont.h"
 #include "import/PreviousStore.h"
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,6 +31,21 @@ void readEveryValue(const PreviousRecord& record, const EntityDescription& entit
     }
 }
 
+// What the template import reads of a layout or layout item besides plain values.
+void readLayoutValues(const PreviousRecord& record)
+{
+    for (const char* key : {"paperSizeAsString", "tasksRectAsString", "tasksRect2AsString", "itemRectAsString"})
+        if (const auto text = record.text(QString::fromLatin1(key)))
+            (void)GeometryText::rect(*text);
+    for (const char* key : {"backgroundColor", "horizontalLineColor", "color"})
+        if (const auto data = record.data(QString::fromLatin1(key)))
+            (void)archivedColor(*data);
+    if (const auto data = record.data(QStringLiteral("extensiblePropertiesData")))
+        (void)KeyedArchive::decodeRoot(*data);
+    if (const auto data = record.data(QStringLiteral("fontData")))
+        (void)PreviousFont::decode(*data);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -44,8 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     for (const EntityDescription& entity : model.entities()) {
         try {
-            for (const PreviousRecord* record : store->records(entity.name))
+            for (const PreviousRecord* record : store->records(entity.name)) {
                 readEveryValue(*record, entity);
+                readLayoutValues(*record);
+            }
         } catch (const StoreReadError&) {
         }
     }

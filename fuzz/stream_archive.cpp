@@ -1,6 +1,8 @@
-// Invoice-number formats of the previous version are stream archives read from the user's store:
-// any bytes must give a valid token list or none, in bounded time and memory.
+// Invoice-number formats and layout-item fonts of the previous version are stream archives read
+// from the user's store: any bytes must give a valid token list or none, and a named font or none,
+// in bounded time and memory.
 #include "import/FormatTokenConversion.h"
+#include "import/PreviousFont.h"
 #include "model/FormatTokenList.h"
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +25,8 @@ void check(bool condition, const char* what)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    if (const auto font = import::PreviousFont::decode(bytes))
+        check(!font->postScriptName.isEmpty(), "a font without a name");
     const auto tokens = import::convertFormatTokens(bytes);
     if (!tokens)
         return 0;

@@ -67,12 +67,12 @@ void writeFont(const PreviousRecord& item, InvoiceTemplateElement& element)
         element.setFontSize(*size);
         element.clearCachedFonts();
     }
-    const PreviousFont::Description description = font->description();
-    element.setFontFamily(description.family);
+    const FontFace face = font->face();
+    element.setFontFamily(face.family);
     element.clearCachedFonts();
-    element.setFontTraits(description.traits);
+    element.setFontTraits(face.traits);
     element.clearCachedFonts();
-    element.setFontWeight(description.weight);
+    element.setFontWeight(face.weight);
     element.clearCachedFonts();
 }
 

@@ -1,5 +1,6 @@
 #include "import/PreviousFont.h"
 #include "import/StreamArchive.h"
+#include "platform/FontManager.h"
 
 namespace tessary::import {
 
@@ -12,9 +13,9 @@ std::optional<PreviousFont> PreviousFont::decode(const QByteArray& fontData)
     return PreviousFont{font->name, font->pointSize};
 }
 
-PreviousFont::Description PreviousFont::description() const
+FontFace PreviousFont::face() const
 {
-    return {postScriptName, 0, 5};
+    return FontManager::shared().faceWithPostScriptName(postScriptName);
 }
 
 } // namespace tessary::import

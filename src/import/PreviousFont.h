@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/FontManager.h"
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -9,20 +10,14 @@ namespace tessary::import {
 // A font of the previous version's layout items, read best effort from its non-keyed archive: the
 // archived font's full layout is not published, so only its PostScript name and size count.
 struct PreviousFont {
-    // The fields a layout item keeps of a font.
-    struct Description {
-        QString family;
-        int64_t traits = 0;
-        int64_t weight = 0;
-    };
-
     QString postScriptName;
     double pointSize = 0;
+    bool operator==(const PreviousFont&) const = default;
 
     // None when the bytes are no readable archive of a font.
     static std::optional<PreviousFont> decode(const QByteArray& fontData);
-    // Family, traits and weight as the font manager finds the font by its name.
-    Description description() const;
+    // Family, weight and traits as the font manager finds the font by its name.
+    FontFace face() const;
 };
 
 } // namespace tessary::import

@@ -20,6 +20,14 @@ struct FontMember {
     bool operator==(const FontMember&) const = default;
 };
 
+// A face as a template element stores it: family, the 0 to 15 weight and the trait mask.
+struct FontFace {
+    QString family;
+    int64_t weight = 5;
+    int64_t traits = 0;
+    bool operator==(const FontFace&) const = default;
+};
+
 // The font families installed and their faces, over QFontDatabase and fontconfig.
 class FontManager {
 public:
@@ -37,6 +45,11 @@ public:
     QList<FontMember> availableMembers(const QString& family) const;
     // Forgets what was read of the faces, for fonts installed while running.
     void clearCache();
+
+    // The face of a PostScript name such as "Helvetica-Bold": the installed face of that name in
+    // its own family, else the face fontconfig puts in its place, under the family the name starts
+    // with (the name templates use, not the stand-in's).
+    FontFace faceWithPostScriptName(const QString& name) const;
 
     // A weight of Qt's 100 to 900 scale on the element's 0 to 15 scale (nearest hundred).
     static int64_t elementWeight(int qtWeight);

@@ -1,4 +1,5 @@
 #include "import/FormatTokenConversion.h"
+#include "import/PreviousFont.h"
 #include "import/StreamArchive.h"
 #include "import/StreamArchiveWriter.h"
 #include <gtest/gtest.h>
@@ -86,6 +87,33 @@ TEST(StreamArchive, ForeignClassesCyclesAndDamageMakeTheWholeAbsent)
     EXPECT_TRUE(StreamArchive::decodeRoot(bigEndian).isAbsent());
     for (qsizetype length = 0; length < handArchive.size(); ++length)
         EXPECT_TRUE(StreamArchive::decodeRoot(handArchive.left(length)).isAbsent()) << length;
+}
+
+// A font assembled by hand: its name as a shared string ("%"), its size as a float, a flag.
+const QByteArray handFont = QByteArray::fromHex(
+    "040b73747265616d747970656481e803" "840140" "84"
+    "8484064e53466f6e7400" "8484084e534f626a65637400" "85"  // NSFont, NSObject
+    "840125" "840e48656c7665746963612d426f6c64"              // "%" "Helvetica-Bold"
+    "840166" "8300002041"                                    // "f" 10.0
+    "840163" "00" "86");                                     // "c" 0, end
+
+TEST(StreamArchive, FontsGiveTheirFirstStringAndRealNumber)
+{
+    EXPECT_EQ(PreviousFont::decode(handFont), (PreviousFont{"Helvetica-Bold", 10.0}));
+    StreamArchiveWriter written;
+    written.element().font("Optima-Italic", 12.5f);
+    EXPECT_EQ(PreviousFont::decode(written.bytes()), (PreviousFont{"Optima-Italic", 12.5}));
+    for (qsizetype length = 0; length < handFont.size(); ++length)
+        EXPECT_FALSE(PreviousFont::decode(handFont.left(length))) << length;
+    StreamArchiveWriter notAFont;
+    notAFont.element().string("Helvetica");
+    EXPECT_FALSE(PreviousFont::decode(notAFont.bytes()));
+    // A font holding an object of a class no reader allows cannot be read past it.
+    StreamArchiveWriter foreignInside;
+    foreignInside.element().raw(QByteArray::fromHex("84" "8484064e53466f6e7400" "8484084e534f626a65637400" "85"));
+    foreignInside.element().foreign("NSFontDescriptor");
+    foreignInside.end();
+    EXPECT_FALSE(PreviousFont::decode(foreignInside.bytes()));
 }
 
 TEST(FormatTokenConversion, TokensBecomeTheCurrentKindsAndWidths)

@@ -50,6 +50,24 @@ public:
         integer(value);
         return end();
     }
+    // A font as its archive may hold it: the name as a string object, the size as a float, then
+    // a flag.
+    StreamArchiveWriter& font(const QString& name, float size)
+    {
+        beginObject("NSFont", {});
+        element();
+        string(name);
+        typeGroup("f");
+        real(size);
+        typeGroup("c");
+        m_bytes += '\0';
+        return end();
+    }
+    void real(float value)
+    {
+        m_bytes += '\x83';
+        appendLittleEndian(value);
+    }
     // An object of a class no reader allows, with one integer.
     StreamArchiveWriter& foreign(const char* className)
     {

@@ -2,7 +2,16 @@
 #include "import/KeyedArchiveBuilder.h"
 #include "import/PreviousPreferences.h"
 #include "import/PreviousStoreBuilder.h"
+#include "import/StreamArchiveWriter.h"
 #include "import/TemplateImport.h"
+#include "invoicerender/InvoiceView.h"
+#include "model/Client.h"
+#include "model/Invoice.h"
+#include "model/Job.h"
+#include "platform/FontManager.h"
+#include "support/RecordingDevice.h"
+#include <QPainter>
+#include <QPdfWriter>
 #include "model/Account.h"
 #include "model/InvoiceTemplate.h"
 #include "model/InvoiceTemplateElement.h"
@@ -70,6 +79,34 @@ protected:
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         file.write(bytes);
     }
+    // One layout per row holding that one item; each template's items without its line-items item.
+    std::vector<std::vector<std::shared_ptr<InvoiceTemplateElement>>> importItems(const std::vector<Row>& items)
+    {
+        {
+            PreviousStoreBuilder builder(m_folder);
+            int index = 0;
+            for (Row item : items) {
+                const int64_t layout = builder.add("InvoiceLayout", {{"name", QStringLiteral("L%1").arg(index++, 3, 10, QLatin1Char('0'))}});
+                item.push_back({"layout", layout});
+                builder.add("InvoiceLayoutItem", item);
+            }
+        }
+        runImport();
+        std::vector<std::vector<std::shared_ptr<InvoiceTemplateElement>>> result;
+        const auto made = userTemplates();
+        for (size_t index = 0; index < items.size() && index < made.size(); ++index)
+            result.push_back(ownItems(*made[index]));
+        return result;
+    }
+    static std::vector<std::shared_ptr<InvoiceTemplateElement>> ownItems(InvoiceTemplate& made)
+    {
+        std::vector<std::shared_ptr<InvoiceTemplateElement>> items;
+        for (const auto& element : made.elements())
+            if (element != made.jobItemsElement())
+                items.push_back(element);
+        return items;
+    }
+
     std::optional<QString> m_commandHome;
     int m_editorWindowRequests = 0;
 
@@ -352,6 +389,269 @@ TEST_F(TemplateImportTest, WithoutAStoreTryAgainStartsTheTemplateCommandFromItsB
     // The command found the folder and went for the editor's window, to carry a new sheet.
     EXPECT_EQ(m_editorWindowRequests, 1);
     EXPECT_TRUE(userTemplates().empty());
+}
+
+
+QByteArray fontArchive(const QString& name, float size)
+{
+    StreamArchiveWriter writer;
+    writer.element().font(name, size);
+    return writer.bytes();
+}
+
+TEST_F(TemplateImportTest, TypeCodesGiveTheKindNameTokensAndSubtypeOfTheirItems)
+{
+    struct Case {
+        Column type;
+        InvoiceElementType kind;
+        int64_t subType;
+        QString name;
+        QString text;
+        int64_t alignment;
+    };
+    const QString own = QStringLiteral("own <#Text#>");
+    const std::vector<Case> cases = {
+        {int64_t(0), InvoiceElementType::text, 0, "Total Cost", "<#Total Cost#>", 1},
+        {int64_t(1), InvoiceElementType::text, 0, "Total Hours", "<#Total Hours#>", 1},
+        {int64_t(2), InvoiceElementType::text, 0, "Text", own, 1},
+        {int64_t(3), InvoiceElementType::image, 4, "Profile Logo", own, 1},
+        {int64_t(4), InvoiceElementType::text, 0, "Profile Address", "<#Profile Address#>", 1},
+        {int64_t(5), InvoiceElementType::text, 0, "Profile Name", "<#Profile Name#>", 1},
+        {int64_t(6), InvoiceElementType::text, 0, "Client Address", "<#Client Address#>", 1},
+        {int64_t(7), InvoiceElementType::text, 0, "Client Name", "<#Client Name#>", 1},
+        {int64_t(8), InvoiceElementType::shape, 0, "Shape", own, 1},
+        {int64_t(9), InvoiceElementType::text, 0, "Invoice Date", "<#Invoice Date#>", 1},
+        {int64_t(10), InvoiceElementType::text, 0, "Invoice Number", "<#Invoice Number#>", 1},
+        {int64_t(11), InvoiceElementType::text, 0, "Due Date", "<#Due Date#>", 1},
+        {int64_t(12), InvoiceElementType::image, 0, "Image", own, 1},
+        {int64_t(13), InvoiceElementType::text, 0, "Page Number", "<#Page Number#> / <#Total Pages#>", 2},
+        {int64_t(15), InvoiceElementType::text, 0, "", own, 1},
+        {int64_t(-3), InvoiceElementType::text, 0, "", own, 1},
+        {nullptr, InvoiceElementType::text, 0, "", own, 1},
+    };
+    std::vector<Row> rows;
+    for (const Case& test : cases)
+        rows.push_back({{"type", test.type}, {"text", own}, {"textAlignment", int64_t(1)},
+                        {"itemRectAsString", QString("{{100.5, 20}, {200, 30.5}}")}, {"color", colorArchive("0 0.5 0 1")}});
+    const auto made = importItems(rows);
+    ASSERT_EQ(made.size(), cases.size());
+    for (size_t index = 0; index < cases.size(); ++index) {
+        SCOPED_TRACE(index);
+        ASSERT_EQ(made[index].size(), 1u);
+        const auto& item = made[index][0];
+        EXPECT_EQ(item->type(), cases[index].kind);
+        EXPECT_EQ(item->subType(), cases[index].subType);
+        EXPECT_EQ(item->name(), cases[index].name);
+        EXPECT_EQ(item->lowercaseName(), "");
+        EXPECT_EQ(item->text(), cases[index].text);
+        EXPECT_EQ(item->textAlignmentCode(), cases[index].alignment);
+        EXPECT_EQ(item->frame().toRect(), QRect(101, 20, 200, 31));
+        EXPECT_EQ(item->colorData(), "0 0.5 0 1");
+        EXPECT_EQ(item->visibilityCode(), 0);
+        EXPECT_FALSE(item->image());
+    }
+}
+
+TEST_F(TemplateImportTest, OwnValuesOfItemsAndTheirFallbacks)
+{
+    const auto made = importItems({
+        {{"type", int64_t(2)}, {"drawOnFirstPageOnly", int64_t(1)}, {"textAlignment", int64_t(3)}, {"radius", 6.5}},
+        {{"type", int64_t(2)}, {"drawOnFirstPageOnly", int64_t(0)}, {"textAlignment", int64_t(4)}},
+        // Numbers that would reach a stored length as infinity or from beyond the page count as missing.
+        {{"type", int64_t(2)}, {"textAlignment", int64_t(2)}, {"radius", 1e300},
+         {"itemRectAsString", QString("{{10, 10}, {1e7, 20}}")}, {"fontData", fontArchive("Helvetica", -4)}},
+        {{"type", int64_t(2)}, {"radius", QString("wide")}, {"fontData", QByteArray("not a font")},
+         {"color", QByteArray("not a colour")}},
+    });
+    ASSERT_EQ(made.size(), 4u);
+    EXPECT_EQ(made[0][0]->visibilityCode(), 1);
+    EXPECT_EQ(made[0][0]->textAlignmentCode(), 0);
+    EXPECT_FLOAT_EQ(made[0][0]->radius(), 6.5f);
+    EXPECT_EQ(made[0][0]->text(), "");
+    EXPECT_EQ(made[1][0]->visibilityCode(), 0);
+    EXPECT_EQ(made[1][0]->textAlignmentCode(), 0);
+    EXPECT_EQ(made[2][0]->textAlignmentCode(), 2);
+    for (const auto& items : {made[2], made[3]}) {
+        const auto& item = items[0];
+        EXPECT_FLOAT_EQ(item->radius(), 10.0f);
+        EXPECT_EQ(item->frame(), QRectF(0, 0, 0, 0));
+        EXPECT_FLOAT_EQ(item->fontSize(), 12.0f);
+        EXPECT_EQ(item->colorData(), "0 0 0 1\n");
+    }
+    // The font was read, only its size was no size.
+    EXPECT_EQ(made[2][0]->fontFamily(), "Helvetica");
+    EXPECT_EQ(made[3][0]->fontFamily(), "Helvetica");
+    EXPECT_EQ(made[3][0]->fontTraits(), 0);
+    EXPECT_EQ(made[3][0]->fontWeight(), 0);
+}
+
+TEST_F(TemplateImportTest, ShapesTakeTheirOutlineRadiusAndFill)
+{
+    const auto made = importItems({
+        {{"type", int64_t(8)}, {"shape", int64_t(1)}, {"radius", 6.0}, {"color", colorArchive("1 0 0 1")}},
+        {{"type", int64_t(8)}, {"shape", int64_t(2)}},
+        {{"type", int64_t(8)}, {"shape", int64_t(0)}},
+        {{"type", int64_t(8)}, {"shape", int64_t(9)}},
+        {{"type", int64_t(8)}},
+    });
+    ASSERT_EQ(made.size(), 5u);
+    EXPECT_EQ(made[0][0]->subType(), InvoiceTemplateElement::roundedRectangleSubType);
+    EXPECT_FLOAT_EQ(made[0][0]->radius(), 6.0f);
+    EXPECT_EQ(made[0][0]->colorData(), "1 0 0 1");
+    EXPECT_EQ(made[1][0]->subType(), InvoiceTemplateElement::ovalSubType);
+    EXPECT_EQ(made[2][0]->subType(), 1);
+    EXPECT_EQ(made[3][0]->subType(), 1);
+    EXPECT_EQ(made[4][0]->subType(), 0);
+}
+
+TEST_F(TemplateImportTest, PicturesOfImageItemsAreVectorOnlyForALowerCasePdfAndReadOnlyFromTheImagesFolder)
+{
+    writePicture("photo.png", Qt::blue);
+    QPdfWriter pdf(m_folder + QStringLiteral("/images/logo.pdf"));
+    pdf.setPageSize(QPageSize(QSizeF(100, 50), QPageSize::Point));
+    { QPainter painter(&pdf); painter.fillRect(QRectF(0, 0, 10, 10), Qt::red); }
+    QFile::copy(m_folder + QStringLiteral("/images/logo.pdf"), m_folder + QStringLiteral("/images/LOGO.PDF"));
+    QFile::link(m_folder + QStringLiteral("/images/photo.png"), m_folder + QStringLiteral("/images/link.png"));
+    struct Case {
+        Column fileName;
+        bool record;
+        bool file;
+        bool vector;
+    };
+    const std::vector<Case> cases = {
+        {QString("logo.pdf"), true, true, true},   {QString("LOGO.PDF"), true, true, false},
+        {QString("photo.png"), true, true, false}, {QString("../images/photo.png"), true, false, false},
+        {QString("link.png"), true, false, false}, {QString("missing.png"), true, false, false},
+        {QString(""), true, false, false},         {nullptr, false, false, false}};
+    std::vector<Row> rows;
+    for (const Case& test : cases)
+        rows.push_back({{"type", int64_t(12)}, {"imageFilename", test.fileName}});
+    const QStringList picturesBefore = QDir(StoredImage::imagesFolderURL()).entryList(QDir::Files);
+    const auto made = importItems(rows);
+    for (size_t index = 0; index < cases.size(); ++index) {
+        SCOPED_TRACE(index);
+        const auto& item = made[index][0];
+        const Case& test = cases[index];
+        EXPECT_EQ(item->subType(), test.record ? InvoiceTemplateElement::ownImageSubType : 0);
+        ASSERT_EQ(bool(item->image()), test.record);
+        if (!test.record)
+            continue;
+        EXPECT_EQ(QFile::exists(item->image()->fileURL()), test.file);
+        EXPECT_EQ(item->image()->isVectorImage(), test.vector);
+    }
+    // LOGO.PDF is read as an ordinary picture, and so stored as one.
+    EXPECT_EQ(QDir(StoredImage::imagesFolderURL()).entryList(QDir::Files).size(), picturesBefore.size() + 3);
+}
+
+TEST_F(TemplateImportTest, TheOldLineItemsItemGivesOnlyItsFontAndAlignmentToTheTemplatesOwnTheLaterWinning)
+{
+    {
+        PreviousStoreBuilder builder(m_folder);
+        const int64_t layout = builder.add("InvoiceLayout", {{"name", QString("Invoice")},
+                                                             {"tasksRectAsString", QString("{{40, 300}, {520, 380}}")}});
+        builder.add("InvoiceLayoutItem", {{"layout", layout}, {"type", int64_t(14)}, {"textAlignment", int64_t(2)},
+                                          {"fontData", fontArchive("Helvetica", 10)}, {"text", QString("x")},
+                                          {"itemRectAsString", QString("{{1, 2}, {3, 4}}")}, {"drawOnFirstPageOnly", int64_t(1)}});
+        builder.add("InvoiceLayoutItem", {{"layout", layout}, {"type", int64_t(14)}, {"textAlignment", int64_t(1)},
+                                          {"fontData", fontArchive("Helvetica-Bold", 9)}});
+    }
+    runImport();
+    const auto made = userTemplates().front();
+    const auto lineItems = made->jobItemsElement();
+    ASSERT_TRUE(lineItems);
+    EXPECT_EQ(made->elements().count(), 1);
+    EXPECT_EQ(lineItems->frame(), QRectF(40, 300, 520, 380));
+    EXPECT_EQ(lineItems->textAlignmentCode(), 1);
+    EXPECT_FLOAT_EQ(lineItems->fontSize(), 9.0f);
+    EXPECT_EQ(lineItems->fontFamily(), "Helvetica");
+    EXPECT_EQ(lineItems->visibilityCode(), 0);
+    EXPECT_EQ(lineItems->text(), "");
+    EXPECT_EQ(lineItems->type(), InvoiceElementType::jobItems);
+}
+
+TEST_F(TemplateImportTest, ArchivedFontsGiveTheFamilyTheTemplatesUseWithTheStandInsTraitsAndWeight)
+{
+    const auto made = importItems({{{"type", int64_t(2)}, {"fontData", fontArchive("Helvetica-Bold", 10)}},
+                                   {{"type", int64_t(2)}, {"fontData", fontArchive("Helvetica", 11)}},
+                                   {{"type", int64_t(2)}, {"fontData", fontArchive("NimbusSans-Italic", 8)}}});
+    ASSERT_EQ(made.size(), 3u);
+    const auto& bold = made[0][0];
+    EXPECT_EQ(bold->fontFamily(), "Helvetica");
+    EXPECT_EQ(bold->fontTraits() & FontManager::boldTrait, FontManager::boldTrait);
+    EXPECT_EQ(bold->fontWeight(), 9);
+    EXPECT_FLOAT_EQ(bold->fontSize(), 10.0f);
+    EXPECT_EQ(made[1][0]->fontFamily(), "Helvetica");
+    EXPECT_EQ(made[1][0]->fontTraits(), 0);
+    EXPECT_EQ(made[1][0]->fontWeight(), 5);
+    // An installed face keeps its own family.
+    EXPECT_EQ(made[2][0]->fontFamily(), "Nimbus Sans");
+    EXPECT_EQ(made[2][0]->fontTraits() & FontManager::italicTrait, FontManager::italicTrait);
+}
+
+TEST_F(TemplateImportTest, ShapesMoveAheadAndRecordsOfOtherEntitiesAreSkipped)
+{
+    {
+        PreviousStoreBuilder builder(m_folder);
+        const int64_t layout = builder.add("InvoiceLayout", {{"name", QString("Invoice")}});
+        const auto item = [&](int64_t type, const QString& text) {
+            builder.add("InvoiceLayoutItem", {{"layout", layout}, {"type", type}, {"text", text}});
+        };
+        item(2, "text");
+        item(8, "first shape");
+        builder.addInherited("InvoiceLayoutNote", "InvoiceLayoutItem", {{"layout", layout}, {"type", int64_t(2)},
+                                                                        {"text", QString("other entity")}});
+        item(8, "second shape");
+        item(12, "image");
+    }
+    runImport();
+    QStringList order;
+    for (const auto& element : userTemplates().front()->elements())
+        order << (element->type() == InvoiceElementType::jobItems ? QStringLiteral("line items") : element->text());
+    EXPECT_EQ(order, QStringList({"first shape", "second shape", "line items", "text", "image"}));
+}
+
+TEST_F(TemplateImportTest, AnImportedTemplateDrawsItsPageNumberAndItsShapesBeneathItsTexts)
+{
+    {
+        PreviousStoreBuilder builder(m_folder);
+        const int64_t layout = builder.add("InvoiceLayout", {{"name", QString("Invoice")}});
+        builder.add("InvoiceLayoutItem", {{"layout", layout}, {"type", int64_t(13)},
+                                          {"itemRectAsString", QString("{{200, 700}, {200, 30}}")}});
+        builder.add("InvoiceLayoutItem", {{"layout", layout}, {"type", int64_t(8)}, {"color", colorArchive("1 0 0 1")},
+                                          {"itemRectAsString", QString("{{150, 650}, {300, 120}}")}});
+    }
+    runImport();
+    const auto made = userTemplates().front();
+    db::Database& database = db::Database::defaultDatabase();
+    std::shared_ptr<Invoice> invoice;
+    database.write([&] {
+        const auto client = Client::create(m_delegate->profile(), database, 0, true);
+        const auto job = client->jobs().at(0);
+        invoice = job->invoice();
+        invoice->setInvoiceTemplate(made);
+    });
+    InvoiceView page;
+    page.setPageSize(made->paperSize());
+    page.setTemplate(made);
+    page.setInvoice(invoice);
+    page.setPageNumber(1);
+    page.setTotalPages(1);
+    test::RecordingDevice device;
+    {
+        QPainter painter(&device);
+        page.drawPage(painter, QRectF(QPointF(0, 0), made->paperSize()));
+    }
+    const test::RecordingEngine& engine = device.engine();
+    EXPECT_TRUE(engine.textList().join(QString()).contains("1 / 1")) << engine.textList().join("|").toStdString();
+    // The red fill is drawn before the text over it.
+    const auto red = std::find(engine.fills.begin(), engine.fills.end(), QColor(Qt::red));
+    ASSERT_NE(red, engine.fills.end());
+    const size_t redIndex = static_cast<size_t>(red - engine.fills.begin());
+    EXPECT_EQ(engine.paths[redIndex], QRectF(150, 650, 300, 120));
+    const auto number = std::find_if(engine.texts.begin(), engine.texts.end(),
+                                     [](const test::RecordingEngine::Text& text) { return text.text.contains('1'); });
+    ASSERT_NE(number, engine.texts.end());
+    EXPECT_GT(number->pathsBefore, redIndex);
 }
 
 } // namespace

@@ -17,6 +17,7 @@ public:
         QPointF origin;
         QColor color; // the pen's
         QFont font;
+        size_t pathsBefore = 0; // how many paths were drawn before it
     };
     RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
     bool begin(QPaintDevice*) override { return true; }
@@ -37,7 +38,7 @@ public:
     }
     void drawTextItem(const QPointF& p, const QTextItem& item) override
     {
-        texts.push_back({item.text(), m_transform.map(p), m_pen.color(), item.font()});
+        texts.push_back({item.text(), m_transform.map(p), m_pen.color(), item.font(), paths.size()});
     }
     void drawRects(const QRectF* rects, int count) override
     {
