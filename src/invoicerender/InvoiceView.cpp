@@ -390,7 +390,7 @@ void InvoiceView::backgroundImageChanged(const db::ObjectChange& change)
 
 void InvoiceView::elementsChanged(const db::CollectionChange& change)
 {
-    update();
+    redrawAfterElementsChange();
     if (!BaseObject::isAlive(m_template))
         return;
     auto elements = m_template->elements();

@@ -68,6 +68,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // After the template's items changed: the whole page. The editor's canvas has redrawn what
+    // its own writes changed already.
+    virtual void redrawAfterElementsChange() { update(); }
 
 private:
     std::shared_ptr<InvoiceTemplate> drawnTemplate() const;

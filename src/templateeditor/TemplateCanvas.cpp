@@ -4,6 +4,7 @@
 #include "invoicerender/SelectionOverlay.h"
 #include "model/InvoiceTemplate.h"
 #include "model/InvoiceTemplateElement.h"
+#include "platform/db/Database.h"
 #include "templateeditor/CanvasDropController.h"
 #include "templateeditor/CanvasTextEditor.h"
 #include "templateeditor/LayoutItemInspector.h"
@@ -64,6 +65,23 @@ void TemplateCanvas::redraw(const std::shared_ptr<InvoiceTemplateElement>& eleme
 {
     if (BaseObject::isAlive(element))
         update(redrawArea(*element));
+}
+
+void TemplateCanvas::writeOwnChange(const std::function<void()>& body)
+{
+    db::Database& database = db::Database::defaultDatabase();
+    // Earlier commits reach the page first, so the next change it hears of is this one.
+    database.deliverPendingChanges();
+    database.write(body);
+    m_ownChangeTemplate = invoiceTemplate();
+}
+
+void TemplateCanvas::redrawAfterElementsChange()
+{
+    const bool own = m_ownChangeTemplate && m_ownChangeTemplate == invoiceTemplate();
+    m_ownChangeTemplate.reset();
+    if (!own)
+        update();
 }
 
 void TemplateCanvas::selectElement(const std::shared_ptr<InvoiceTemplateElement>& element)

@@ -6,6 +6,7 @@
 #include "templateeditor/SnapGuides.h"
 #include <QCursor>
 #include <QRect>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -84,6 +85,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void redrawAfterElementsChange() override;
     // The page shows no focus, so gaining or losing it repaints nothing.
     void focusInEvent(QFocusEvent*) override {}
     void focusOutEvent(QFocusEvent*) override {}
@@ -107,6 +109,9 @@ private:
     };
 
     void redraw(const std::shared_ptr<InvoiceTemplateElement>& element);
+    // A write of the canvas's own, notifying everyone; the canvas redraws what it changed itself,
+    // so its own delivery of that write repaints nothing more.
+    void writeOwnChange(const std::function<void()>& body);
     void leftPress(QMouseEvent* event, int clickCount);
     void rightPress(QMouseEvent* event);
     std::optional<int> handleAt(const InvoiceTemplateElement& element, QPointF point) const;
@@ -134,6 +139,7 @@ private:
     std::optional<MoveDrag> m_pendingMove;
     std::optional<MoveDrag> m_move;
     std::optional<ResizeDrag> m_resize;
+    std::shared_ptr<InvoiceTemplate> m_ownChangeTemplate; // set until that write is delivered
     std::map<QString, QCursor> m_cursors;
     double m_cursorRatio = 0;
 };

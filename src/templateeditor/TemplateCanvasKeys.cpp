@@ -56,7 +56,7 @@ bool TemplateCanvas::handleKeyEquivalent(const QKeyEvent& event)
         const std::optional<QSizeF> paper = owner ? std::optional<QSizeF>(owner->paperSize()) : std::nullopt;
         const QPoint origin = nudgedOrigin(QPoint(int(element->x()), int(element->y())),
                                            QSize(int(element->w()), int(element->h())), *direction, step, paper);
-        db::Database::defaultDatabase().write([&] {
+        writeOwnChange([&] {
             element->setX(origin.x());
             element->setY(origin.y());
         });

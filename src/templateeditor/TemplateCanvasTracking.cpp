@@ -98,10 +98,8 @@ void TemplateCanvas::endMove()
     m_guides.hideBoth();
     setMovedElement(nullptr, QPointF());
     // An item deleted during the drag is not written; a press without a move writes nothing.
-    if (drag.moved && BaseObject::isAlive(drag.element)) {
-        db::Database& database = db::Database::defaultDatabase();
-        database.write([&] { drag.element->setFrame(drag.frame); });
-    }
+    if (drag.moved && BaseObject::isAlive(drag.element))
+        writeOwnChange([&] { drag.element->setFrame(drag.frame); });
     setCursor(Qt::ArrowCursor);
 }
 
@@ -162,8 +160,7 @@ void TemplateCanvas::trackCornerResize(const ResizeDrag& drag, QPointF p, bool s
         m_guides.hideBoth();
     if (!isFinite(step.frame))
         return;
-    db::Database& database = db::Database::defaultDatabase();
-    database.write([&] {
+    writeOwnChange([&] {
         if (element->type() == InvoiceElementType::jobItems) {
             const auto [header, footer] = DragGeometry::scaledSpaces(drag.header0, drag.footer0, step.frame.height());
             element->setHeaderHeight(header);
@@ -179,8 +176,7 @@ void TemplateCanvas::trackSpaceLine(const ResizeDrag& drag, double py)
     const auto& element = drag.element;
     if (!BaseObject::isAlive(element))
         return;
-    db::Database& database = db::Database::defaultDatabase();
-    database.write([&] {
+    writeOwnChange([&] {
         if (drag.handle == SelectionOverlay::headerSpace)
             element->setHeaderHeight(
                 DragGeometry::headerHeightForLine(element->y(), element->h(), element->footerHeight(), py));

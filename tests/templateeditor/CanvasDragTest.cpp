@@ -119,6 +119,32 @@ TEST_F(CanvasDragTest, OneMoveEventRepaintsOnlyTheOldAndTheNewArea)
     release(QPointF(52, 47));
 }
 
+TEST_F(CanvasDragTest, TheCanvasOwnWritesRepaintOnlyWhatTheyChangedOthersThePage)
+{
+    std::shared_ptr<InvoiceTemplateElement> box, other;
+    write([&] {
+        box = addItem(InvoiceElementType::shape, QRect(30, 30, 60, 40), QStringLiteral("Box"));
+        other = addItem(InvoiceElementType::shape, QRect(400, 400, 60, 40), QStringLiteral("Other"));
+    });
+    m_canvas->selectElement(box);
+    takeCommits();
+    QApplication::processEvents();
+    PaintRecorder recorder(m_canvas);
+    const QRect before = m_canvas->redrawArea(*box);
+    press(QPointF(90, 70));
+    drag(QPointF(120, 90), Qt::AltModifier);
+    release(QPointF(120, 90));
+    EXPECT_EQ(takeCommits(), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(recorder.painted, QRegion(before) + QRegion(m_canvas->redrawArea(*box)));
+
+    recorder.painted = QRegion();
+    write([&] { other->setX(420); });
+    takeCommits();
+    QApplication::processEvents();
+    EXPECT_EQ(recorder.painted, QRegion(m_canvas->rect()));
+}
+
 TEST_F(CanvasDragTest, SnappedMovesShowAGuideAcrossThePage)
 {
     std::shared_ptr<InvoiceTemplateElement> text, box;
