@@ -13,36 +13,32 @@ int roundedSide(double side)
 {
     return std::isfinite(side) ? int(std::lround(side)) : 0;
 }
+
+// Narrowed to the width first, then to the height, never enlarged.
+QSize fitted(QSizeF size, double maxWidth, double maxHeight)
+{
+    double width = size.width();
+    double height = size.height();
+    if (width > maxWidth) {
+        height = height * maxWidth / width;
+        width = maxWidth;
+    }
+    if (height > maxHeight) {
+        width = width * maxHeight / height;
+        height = maxHeight;
+    }
+    return QSize(roundedSide(width), roundedSide(height));
+}
 } // namespace
 
 QSize TemplateThumbnail::fittedSize(QSizeF page)
 {
-    double width = page.width();
-    double height = page.height();
-    if (width > maxSide) {
-        height = height * maxSide / width;
-        width = maxSide;
-    }
-    if (height > maxSide) {
-        width = width * maxSide / height;
-        height = maxSide;
-    }
-    return QSize(roundedSide(width), roundedSide(height));
+    return fitted(page, maxSide, maxSide);
 }
 
 QSize TemplateThumbnail::shownSize(QSizeF picture)
 {
-    double width = picture.width();
-    double height = picture.height();
-    if (width > shownWidth) {
-        height = height * shownWidth / width;
-        width = shownWidth;
-    }
-    if (height > shownHeight) {
-        width = width * shownHeight / height;
-        height = shownHeight;
-    }
-    return QSize(roundedSide(width), roundedSide(height));
+    return fitted(picture, shownWidth, shownHeight);
 }
 
 QImage TemplateThumbnail::render(const std::shared_ptr<InvoiceTemplate>& invoiceTemplate)

@@ -286,6 +286,26 @@ bool E2eSession::quitWithKey()
     return waitForExit(app) && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
 }
 
+QStringList visibleWindows(const E2eSession& session)
+{
+    return session.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral(".")})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString newWindow(const E2eSession& session, const QStringList& known)
+{
+    QString found;
+    waitUntil(
+        [&] {
+            for (const QString& id : visibleWindows(session))
+                if (!known.contains(id))
+                    found = id;
+            return !found.isEmpty();
+        },
+        15000);
+    return found;
+}
+
 QRect windowArea(const E2eSession& session, const QString& windowId)
 {
     const QString geometry = session.xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId});

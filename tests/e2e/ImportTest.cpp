@@ -18,27 +18,6 @@ namespace {
 
 #define REQUIRE_SESSION(session) ASSERT_TRUE((session).isReady()) << qPrintable((session).error())
 
-QStringList visibleWindows(const E2eSession& session)
-{
-    return session.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral(".")})
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-// A visible window other than the given ones, once one is mapped.
-QString newWindow(const E2eSession& session, const QStringList& known)
-{
-    QString found;
-    waitUntil(
-        [&] {
-            for (const QString& id : visibleWindows(session))
-                if (!known.contains(id))
-                    found = id;
-            return !found.isEmpty();
-        },
-        15000);
-    return found;
-}
-
 void writePreviousFolder(const QString& folder)
 {
     PreviousStoreBuilder builder(folder);

@@ -39,26 +39,6 @@ struct Strip {
 
 void pause(int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
 
-QStringList visibleWindows(const E2eSession& session)
-{
-    return session.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral(".*")})
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-QString newWindow(const E2eSession& session, const QStringList& known)
-{
-    QString found;
-    waitUntil(
-        [&] {
-            for (const QString& id : visibleWindows(session))
-                if (!known.contains(id))
-                    found = id;
-            return !found.isEmpty();
-        },
-        15000);
-    return found;
-}
-
 bool click(const E2eSession& session, QPoint at, int button = 1)
 {
     return session.input({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
