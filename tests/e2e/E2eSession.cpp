@@ -286,18 +286,18 @@ bool E2eSession::quitWithKey()
     return waitForExit(app) && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
 }
 
-QStringList visibleWindows(const E2eSession& session)
+QStringList visibleWindows(const E2eSession& session, const QString& titlePattern)
 {
-    return session.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral(".")})
+    return session.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titlePattern})
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-QString newWindow(const E2eSession& session, const QStringList& known)
+QString newWindow(const E2eSession& session, const QStringList& known, const QString& titlePattern)
 {
     QString found;
     waitUntil(
         [&] {
-            for (const QString& id : visibleWindows(session))
+            for (const QString& id : visibleWindows(session, titlePattern))
                 if (!known.contains(id))
                     found = id;
             return !found.isEmpty();

@@ -92,10 +92,11 @@ private:
     std::vector<std::unique_ptr<QProcess>> m_apps;
 };
 
-// The ids of the visible windows with any title.
-QStringList visibleWindows(const E2eSession& session);
+// The ids of the visible windows whose title matches the pattern (any title by default; ".*"
+// also finds untitled windows).
+QStringList visibleWindows(const E2eSession& session, const QString& titlePattern = QStringLiteral("."));
 // A visible window other than the given ones, once one is mapped; empty when none comes in time.
-QString newWindow(const E2eSession& session, const QStringList& known);
+QString newWindow(const E2eSession& session, const QStringList& known, const QString& titlePattern = QStringLiteral("."));
 // The window's frame on the screen, as xdotool reports it.
 QRect windowArea(const E2eSession& session, const QString& windowId);
 // The account button: the white tile at the strip's trailing end, found on the screen within the

@@ -14,6 +14,8 @@ using namespace tessary::e2e;
 namespace {
 
 const QString kEditorTitle = QStringLiteral("Invoice Template Editor");
+// The delete alert has no title of its own.
+const QString kAnyTitle = QStringLiteral(".*");
 
 // The strip's layout: tiles 96 wide with 10 between them from x = 10, 4 below the window's top,
 // and a divider 20 wide before the user's templates.
@@ -113,9 +115,9 @@ TEST(EndToEnd, TheTemplateStripMakesDuplicatesDeletesReordersAndExportsAndKeepsI
     ASSERT_TRUE(chooseFromMenu(session, strip.tileCentre(1, 1), 2));
     pause(500);
     // New Template, Mine, Mine Copy: New Template ▸ Delete, and Return in the alert.
-    const QStringList known = visibleWindows(session);
+    const QStringList known = visibleWindows(session, kAnyTitle);
     ASSERT_TRUE(chooseFromMenu(session, strip.tileCentre(1, 0), 3));
-    const QString alert = newWindow(session, known);
+    const QString alert = newWindow(session, known, kAnyTitle);
     ASSERT_FALSE(alert.isEmpty()) << "no delete alert";
     ASSERT_TRUE(session.pressKeys(alert, QStringLiteral("Return")));
     pause(500);
@@ -124,9 +126,9 @@ TEST(EndToEnd, TheTemplateStripMakesDuplicatesDeletesReordersAndExportsAndKeepsI
     pause(500);
     // Mine Copy, Mine: Mine ▸ Export… to a typed path.
     const QString exported = session.dataFolder() + QStringLiteral("/../Mine exported.tsyTemplate");
-    const QStringList beforeExport = visibleWindows(session);
+    const QStringList beforeExport = visibleWindows(session, kAnyTitle);
     ASSERT_TRUE(chooseFromMenu(session, strip.tileCentre(1, 1), 4));
-    const QString dialog = newWindow(session, beforeExport);
+    const QString dialog = newWindow(session, beforeExport, kAnyTitle);
     ASSERT_FALSE(dialog.isEmpty()) << "no save dialog";
     ASSERT_TRUE(session.pressKeys(dialog, QStringLiteral("ctrl+a")));
     session.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QFileInfo(exported).absoluteFilePath()});
