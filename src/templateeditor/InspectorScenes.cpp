@@ -4,6 +4,7 @@
 #include "templateeditor/InspectorKeys.h"
 #include "templateeditor/InvoiceItemsLayoutItemDetailViewController.h"
 #include "templateeditor/ShapeLayoutItemDetailViewController.h"
+#include "templateeditor/TextLayoutItemDetailViewController.h"
 
 namespace tessary {
 
@@ -16,6 +17,8 @@ void registerInspectorScenes(SceneRegistry& registry)
                            [](QWidget* parent) { return new InvoiceItemsLayoutItemDetailViewController(parent); });
     registry.registerScene(storyboard, QString(InspectorKeys::shapeSettingsIdentifier),
                            [](QWidget* parent) { return new ShapeLayoutItemDetailViewController(parent); });
+    registry.registerScene(storyboard, QString(InspectorKeys::textSettingsIdentifier),
+                           [](QWidget* parent) { return new TextLayoutItemDetailViewController(parent); });
 }
 
 } // namespace tessary

@@ -4,7 +4,7 @@ namespace tessary {
 
 class SceneRegistry;
 
-// Registers the inspector's settings panes of image, line-items and shape items.
+// Registers the inspector's settings panes of text, image, line-items and shape items.
 void registerInspectorScenes(SceneRegistry& registry);
 
 } // namespace tessary

@@ -1,0 +1,245 @@
+#include "InspectorTestSupport.h"
+#include "controls/ColorWell.h"
+#include "platform/FontManager.h"
+#include "templateeditor/TextLayoutItemDetailViewController.h"
+#include <QAbstractButton>
+#include <QColorDialog>
+
+namespace tessary::test {
+
+using Pane = Counting<TextLayoutItemDetailViewController>;
+
+class TextPaneTest : public InspectorFixture {
+protected:
+    void SetUp() override
+    {
+        InspectorFixture::SetUp();
+        SceneRegistry::shared().registerScene(QString(InspectorKeys::storyboard), QString(InspectorKeys::textSettingsIdentifier),
+                                              [](QWidget* parent) { return new Pane(parent); });
+        write([&] { m_text = addItem(InvoiceElementType::text, {10, 10, 200, 40}); });
+    }
+    Pane* textPane() const { return dynamic_cast<Pane*>(m_inspector->currentViewController()); }
+    // Shows the item and lets observations begin; counts start at 0.
+    Pane* show(const std::shared_ptr<InvoiceTemplateElement>& element)
+    {
+        select(element);
+        Pane* pane = textPane();
+        if (pane)
+            pane->refreshes = 0;
+        return pane;
+    }
+    static void pickFamily(QComboBox* popup, const QString& family)
+    {
+        const int index = popup->findText(family);
+        ASSERT_GE(index, 0) << family.toStdString();
+        popup->setCurrentIndex(index);
+        emit popup->activated(index);
+    }
+    std::shared_ptr<InvoiceTemplateElement> m_text;
+};
+
+TEST_F(TextPaneTest, AnEmptyFamilyIsStoredAsHelveticaWhichSelectsNoInstalledFamily)
+{
+    write([&] { m_text->setFontFamily(QString()); });
+    Observer other(*m_text);
+    m_inspector->setTemplateElement(m_text);
+    Pane* pane = textPane();
+    ASSERT_NE(pane, nullptr);
+    MainQueue::drain();
+    EXPECT_EQ(m_text->fontFamily(), QStringLiteral("Helvetica"));
+    EXPECT_EQ(other.changes, 1);
+    EXPECT_EQ(pane->refreshes, 1) << "only the opening refresh: the pane's own write skipped it";
+    EXPECT_EQ(pane->fontPopUpButton()->currentIndex(), -1);
+    EXPECT_EQ(pane->fontStylePopUpButton()->count(), 0);
+}
+
+TEST_F(TextPaneTest, ShowsTheStoredFaceSizeAlignmentColourAndSpacing)
+{
+    write([&] {
+        m_text->setFontFamily(QStringLiteral("Nimbus Sans"));
+        m_text->setFontWeight(9);
+        m_text->setFontTraits(FontManager::boldTrait | FontManager::italicTrait);
+        m_text->setFontSize(13.5f);
+        m_text->setTextAlignmentCode(2);
+        m_text->setColorData(QStringLiteral("1 0 0 1"));
+        m_text->setLineSpacing(-3);
+    });
+    Pane* pane = show(m_text);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->fontPopUpButton()->currentText(), QStringLiteral("Nimbus Sans"));
+    EXPECT_EQ(pane->fontStylePopUpButton()->currentText(), QStringLiteral("Bold Italic"));
+    EXPECT_EQ(pane->fontSizeTextField()->text(), QStringLiteral("13.5"));
+    EXPECT_TRUE(pane->alignmentSegment(1)->isChecked()) << "centre is the middle segment";
+    EXPECT_EQ(pane->textColorWell()->color(), QColor(Qt::red));
+    EXPECT_EQ(pane->lineSpacingTextField()->text(), QStringLiteral("-3"));
+
+    // Stored alignments by segment: 0 left, 2 centre, 1 right; anything else shows left.
+    for (auto [stored, segment] : {std::pair{0, 0}, {1, 2}, {2, 1}, {7, 0}, {-1, 0}}) {
+        write([&] { m_text->setTextAlignmentCode(stored); });
+        MainQueue::drain();
+        EXPECT_TRUE(pane->alignmentSegment(segment)->isChecked()) << stored;
+    }
+}
+
+TEST_F(TextPaneTest, EachControlWritesItsFieldSkippingOnlyThePane)
+{
+    Pane* pane = show(m_text);
+    ASSERT_NE(pane, nullptr);
+    Observer other(*m_text);
+
+    pane->alignmentSegment(2)->click();
+    EXPECT_EQ(m_text->textAlignmentCode(), 1);
+    pane->alignmentSegment(1)->click();
+    EXPECT_EQ(m_text->textAlignmentCode(), 2);
+    pane->alignmentSegment(0)->click();
+    EXPECT_EQ(m_text->textAlignmentCode(), 0);
+
+    type(pane->fontSizeTextField(), QStringLiteral("0"));
+    EXPECT_EQ(m_text->fontSize(), 0.0f) << "written at once, as typed";
+
+    pane->textColorWell()->click();
+    pane->textColorWell()->dialog()->setCurrentColor(QColor(0, 0, 255));
+    pane->textColorWell()->dialog()->accept();
+    EXPECT_EQ(m_text->colorData(), QStringLiteral("0 0 1 1"));
+
+    type(pane->lineSpacingTextField(), QStringLiteral("-4"));
+    EXPECT_EQ(m_text->lineSpacing(), 0) << "line spacing waits a turn";
+    MainQueue::drain();
+    EXPECT_EQ(m_text->lineSpacing(), -4);
+
+    EXPECT_EQ(other.changes, 6);
+    EXPECT_EQ(pane->refreshes, 0);
+}
+
+TEST_F(TextPaneTest, AnotherFamilyRefillsTheStylesAndKeepsTheFaceUntilAStyleIsChosen)
+{
+    write([&] {
+        m_text->setFontFamily(QStringLiteral("Nimbus Sans"));
+        m_text->setFontWeight(9);
+        m_text->setFontTraits(FontManager::boldTrait);
+    });
+    Pane* pane = show(m_text);
+    ASSERT_NE(pane, nullptr);
+    pickFamily(pane->fontPopUpButton(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(m_text->fontFamily(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(m_text->fontWeight(), 9);
+    EXPECT_EQ(m_text->fontTraits(), FontManager::boldTrait);
+    QStringList styles;
+    for (int i = 0; i < pane->fontStylePopUpButton()->count(); ++i)
+        styles << pane->fontStylePopUpButton()->itemText(i);
+    EXPECT_TRUE(styles.contains(QStringLiteral("ExtraLight")));
+
+    const int extraLight = styles.indexOf(QStringLiteral("ExtraLight"));
+    pane->fontStylePopUpButton()->setCurrentIndex(extraLight);
+    emit pane->fontStylePopUpButton()->activated(extraLight);
+    EXPECT_EQ(m_text->fontWeight(), 3);
+    EXPECT_EQ(m_text->fontTraits(), 0);
+
+    // A style entry without a member of four numbers writes nothing.
+    pane->fontStylePopUpButton()->addItem(QStringLiteral("Odd"), QVariantList{QStringLiteral("x"), QStringLiteral("Odd"),
+                                                                              QStringLiteral("heavy"), 0});
+    const int odd = pane->fontStylePopUpButton()->count() - 1;
+    emit pane->fontStylePopUpButton()->activated(odd);
+    EXPECT_EQ(m_text->fontWeight(), 3);
+}
+
+TEST_F(TextPaneTest, OfTwoFacesWithTheSameWeightAndTraitsTheLaterIsShown)
+{
+    write([&] {
+        m_text->setFontFamily(QStringLiteral("Nimbus Sans"));
+        m_text->setFontWeight(5);
+        m_text->setFontTraits(0);
+    });
+    Pane* pane = show(m_text);
+    ASSERT_NE(pane, nullptr);
+    QComboBox* styles = pane->fontStylePopUpButton();
+    styles->addItem(QStringLiteral("Regular Twin"), FontMember{QStringLiteral("Twin"), QStringLiteral("Regular Twin"), 5, 0}.toVariantList());
+    write([&] { m_text->setFontSize(12.5f); });
+    MainQueue::drain();
+    // The refresh refills the styles from the font manager: the twin is gone, Regular is shown.
+    EXPECT_EQ(styles->currentText(), QStringLiteral("Regular"));
+    pane->reloadFontStyles();
+    styles->addItem(QStringLiteral("Regular Twin"), FontMember{QStringLiteral("Twin"), QStringLiteral("Regular Twin"), 5, 0}.toVariantList());
+    int last = -1;
+    for (int i = 0; i < styles->count(); ++i) {
+        const QVariantList member = styles->itemData(i).toList();
+        if (member[2].toLongLong() == 5 && member[3].toLongLong() == 0)
+            last = i;
+    }
+    EXPECT_EQ(styles->itemText(last), QStringLiteral("Regular Twin"));
+}
+
+TEST_F(TextPaneTest, NumbersThatDoNotReadAreRefusedAndTheStoredValueShown)
+{
+    write([&] { m_text->setFontSize(12); m_text->setLineSpacing(2); });
+    Pane* pane = show(m_text);
+    ASSERT_NE(pane, nullptr);
+    Observer other(*m_text);
+    for (const QString& text : {QStringLiteral("abc"), QStringLiteral("12pt"), QString(), QStringLiteral("inf"), QStringLiteral("nan")}) {
+        type(pane->fontSizeTextField(), text);
+        type(pane->lineSpacingTextField(), text);
+        MainQueue::drain();
+        EXPECT_EQ(pane->fontSizeTextField()->text(), QStringLiteral("12")) << text.toStdString();
+        EXPECT_EQ(pane->lineSpacingTextField()->text(), QStringLiteral("2")) << text.toStdString();
+    }
+    EXPECT_EQ(other.changes, 0);
+    type(pane->fontSizeTextField(), QStringLiteral("-2.5"));
+    EXPECT_EQ(m_text->fontSize(), -2.5f);
+}
+
+TEST_F(TextPaneTest, ASpacingEditStaysWithItsItemWhenAnotherIsShownAndIsDroppedWhenItsItemIsGone)
+{
+    std::shared_ptr<InvoiceTemplateElement> second;
+    write([&] { second = addItem(InvoiceElementType::text, {10, 100, 200, 40}, QStringLiteral("Second")); });
+    Pane* pane = show(m_text);
+    ASSERT_NE(pane, nullptr);
+    type(pane->lineSpacingTextField(), QStringLiteral("7"));
+    m_inspector->setTemplateElement(second);
+    MainQueue::drain();
+    EXPECT_EQ(m_text->lineSpacing(), 7);
+    EXPECT_EQ(second->lineSpacing(), 0);
+
+    pane = show(second);
+    type(pane->lineSpacingTextField(), QStringLiteral("9"));
+    m_commits = 0;
+    write([&] { m_db->remove(second); });
+    MainQueue::drain();
+    EXPECT_EQ(m_commits, 1) << "the removal only: the edit of a deleted item writes nothing";
+}
+
+TEST_F(TextPaneTest, EnabledForUserTemplatesOnlyAndDisabledButFilledOnceTheItemIsDeleted)
+{
+    auto controls = [](Pane* pane) {
+        return std::vector<QWidget*>{pane->fontPopUpButton(), pane->fontStylePopUpButton(), pane->fontSizeTextField(),
+                                     pane->alignmentSegment(0), pane->textColorWell(), pane->lineSpacingTextField()};
+    };
+    // The pane on its own, given the item in the inspector's order.
+    Pane pane;
+    pane.setTemplateElement(m_text);
+    pane.dropToken();
+    pane.updateUI();
+    pane.observeElement(m_text);
+    MainQueue::drain();
+    ASSERT_TRUE(pane.isObserving());
+    for (QWidget* control : controls(&pane))
+        EXPECT_TRUE(control->isEnabled());
+
+    write([&] { m_db->remove(m_text); });
+    MainQueue::drain();
+    for (QWidget* control : controls(&pane))
+        EXPECT_FALSE(control->isEnabled());
+    EXPECT_EQ(pane.fontSizeTextField()->text(), QStringLiteral("12"));
+    EXPECT_FALSE(pane.isObserving());
+
+    std::shared_ptr<InvoiceTemplateElement> builtIn;
+    for (int i = 0; i < builtInTemplate()->elements().count(); ++i)
+        if (builtInTemplate()->elements().at(i)->type() == InvoiceElementType::text)
+            builtIn = builtInTemplate()->elements().at(i);
+    ASSERT_NE(builtIn, nullptr);
+    Pane* shown = show(builtIn);
+    ASSERT_NE(shown, nullptr);
+    for (QWidget* control : controls(shown))
+        EXPECT_FALSE(control->isEnabled());
+}
+
+} // namespace tessary::test
