@@ -1,12 +1,14 @@
 #include "invoicerender/PlaceholderCapsules.h"
 #include "model/PlaceholderTokens.h"
 #include <QAbstractTextDocumentLayout>
+#include <QHash>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPoint>
 #include <algorithm>
+#include <memory>
 #include <QTextLayout>
 #include <QPainter>
 #include <QTextBlock>
@@ -70,6 +72,8 @@ void PlaceholderCapsules::fill(QTextDocument& document, const QString& text, con
 
 void PlaceholderCapsules::insert(QTextCursor& cursor, const QString& text, const QTextCharFormat& format)
 {
+    // One edit, laid out once: a layout after each inserted piece costs the square of their number.
+    cursor.beginEditBlock();
     const QTextCharFormat base = withoutCapsule(format);
     qsizetype copied = 0;
     for (const PlaceholderToken& token : placeholderTokens(text)) {
@@ -79,6 +83,7 @@ void PlaceholderCapsules::insert(QTextCursor& cursor, const QString& text, const
         copied = token.position + token.length;
     }
     cursor.insertText(text.mid(copied), base);
+    cursor.endEditBlock();
 }
 
 QTextCharFormat PlaceholderCapsules::withoutCapsule(QTextCharFormat format)
@@ -186,12 +191,32 @@ QPaintDevice* measuringDevice(QTextDocument* document)
 struct LabelMetrics {
     QSizeF size;
     double descent = 0;
+    double ascent = 0;
+    // The label shaped once against the measuring device, whose sizes it keeps on any painter.
+    std::shared_ptr<QTextLayout> layout;
 };
 
-LabelMetrics measureLabel(const QString& text, const QFont& font, QPaintDevice* device)
+// Binding a font to a device and shaping a label cost far more than drawing it, and a text
+// shows the same few labels again and again.
+const LabelMetrics& measureLabel(const QString& text, const QFont& font, QPaintDevice* device)
 {
-    const QFontMetricsF metrics(font, device);
-    return {QSizeF(metrics.horizontalAdvance(text), metrics.height()), metrics.descent()};
+    static QHash<QString, LabelMetrics> measured;
+    const int dpi = device ? device->logicalDpiY() : 0;
+    const QString key = font.key() + QChar(0x1f) + QString::number(dpi) + QChar(0x1f) + text;
+    if (const auto found = measured.constFind(key); found != measured.constEnd())
+        return *found;
+    if (measured.size() > 4096)
+        measured.clear();
+    const QFont bound = device ? QFont(font, device) : font;
+    const QFontMetricsF metrics(bound, device);
+    LabelMetrics label{QSizeF(metrics.horizontalAdvance(text), metrics.height()), metrics.descent(), metrics.ascent(), {}};
+    label.layout = std::make_shared<QTextLayout>(text, bound, device);
+    label.layout->beginLayout();
+    QTextLine line = label.layout->createLine();
+    label.layout->endLayout();
+    line.setPosition(QPointF(0, 0));
+    label.ascent = line.ascent();
+    return *measured.insert(key, std::move(label));
 }
 
 QColor tintColor(QTextDocument* document)
@@ -227,8 +252,8 @@ QFont PlaceholderObject::capsuleFont(const QTextCharFormat& format)
 QSizeF PlaceholderObject::intrinsicSize(QTextDocument* document, int, const QTextFormat& format)
 {
     const QTextCharFormat charFormat = format.toCharFormat();
-    const LabelMetrics label = measureLabel(charFormat.stringProperty(PlaceholderCapsules::textProperty),
-                                            capsuleFont(charFormat), measuringDevice(document));
+    const LabelMetrics& label = measureLabel(charFormat.stringProperty(PlaceholderCapsules::textProperty),
+                                             capsuleFont(charFormat), measuringDevice(document));
     const QRectF frame = capsuleFrame(label.size, label.descent);
     return QSizeF(frame.width(), frame.y() + frame.height());
 }
@@ -238,9 +263,7 @@ void PlaceholderObject::drawObject(QPainter* painter, const QRectF& rect, QTextD
 {
     const QTextCharFormat charFormat = format.toCharFormat();
     const QString text = charFormat.stringProperty(PlaceholderCapsules::textProperty);
-    QPaintDevice* device = measuringDevice(document);
-    const QFont font(capsuleFont(charFormat), device);
-    const LabelMetrics label = measureLabel(text, font, device);
+    const LabelMetrics& label = measureLabel(text, capsuleFont(charFormat), measuringDevice(document));
     const double below = -capsuleFrame(label.size, label.descent).y();
     const QRectF frame(rect.x(), rect.y(), rect.width(), rect.height() + below);
     const bool selected = document && PlaceholderCapsules::isSelected(*document, position);
@@ -257,13 +280,9 @@ void PlaceholderObject::drawObject(QPainter* painter, const QRectF& rect, QTextD
 
     const QVariant ownColor = charFormat.property(PlaceholderCapsules::colorProperty);
     painter->setPen(ownColor.canConvert<QColor>() ? ownColor.value<QColor>() : QColor(Qt::black));
-    QTextLayout layout(text, font, device);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
     const double baseline = rect.y() + rect.height();
-    line.setPosition(QPointF(0, 0));
-    layout.draw(painter, QPointF(frame.x() + (frame.width() - label.size.width()) / 2, baseline - line.ascent()));
+    const QPointF origin(frame.x() + (frame.width() - label.size.width()) / 2, baseline - label.ascent);
+    label.layout->draw(painter, origin);
     painter->restore();
 }
 

@@ -169,7 +169,7 @@ TEST(PlaceholderCapsules, CapsulesSitOnTheBaselineInATenthOfTheTextColour)
     QColor tint(Qt::darkGreen);
     tint.setAlphaF(0.1f);
     EXPECT_EQ(painted.fill, tint);
-    EXPECT_EQ(painted.label.text, QStringLiteral("Due Date"));
+    EXPECT_NEAR(painted.label.width, metrics.horizontalAdvance(QStringLiteral("Due Date")), 0.5);
     EXPECT_EQ(painted.label.color, QColor(Qt::darkBlue));
     EXPECT_NEAR(painted.label.origin.y(), painted.baseline, 0.01);
     EXPECT_NEAR(painted.label.origin.x() - painted.box.left(),

@@ -18,6 +18,7 @@ public:
         QColor color; // the pen's
         QFont font;
         size_t pathsBefore = 0; // how many paths were drawn before it
+        double width = 0;
     };
     RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
     bool begin(QPaintDevice*) override { return true; }
@@ -38,7 +39,7 @@ public:
     }
     void drawTextItem(const QPointF& p, const QTextItem& item) override
     {
-        texts.push_back({item.text(), m_transform.map(p), m_pen.color(), item.font(), paths.size()});
+        texts.push_back({item.text(), m_transform.map(p), m_pen.color(), item.font(), paths.size(), item.width()});
     }
     void drawRects(const QRectF* rects, int count) override
     {
