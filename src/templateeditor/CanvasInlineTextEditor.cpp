@@ -7,6 +7,7 @@
 #include "platform/MainQueue.h"
 #include "platform/db/Database.h"
 #include "templateeditor/TemplateCanvas.h"
+#include "templateeditor/TokenTextView.h"
 #include <QAbstractTextDocumentLayout>
 #include <QFocusEvent>
 #include <QEvent>
@@ -19,12 +20,6 @@
 namespace tessary {
 
 namespace {
-std::function<QTextEdit*()>& textViewFactory()
-{
-    static std::function<QTextEdit*()> factory;
-    return factory;
-}
-
 bool isTextItem(const InvoiceTemplateElement& element)
 {
     return element.type() == InvoiceElementType::text;
@@ -34,11 +29,6 @@ bool isTextItem(const InvoiceTemplateElement& element)
 CanvasInlineTextEditor::CanvasInlineTextEditor(TemplateCanvas& canvas) : QObject(&canvas), m_canvas(canvas) {}
 
 CanvasInlineTextEditor::~CanvasInlineTextEditor() = default;
-
-void CanvasInlineTextEditor::setTextViewFactory(std::function<QTextEdit*()> factory)
-{
-    textViewFactory() = std::move(factory);
-}
 
 bool CanvasInlineTextEditor::isEditing() const
 {
@@ -61,7 +51,7 @@ void CanvasInlineTextEditor::makeViews()
 {
     if (m_textView)
         return;
-    m_textView = textViewFactory() ? textViewFactory()() : new QTextEdit;
+    m_textView = new TokenTextView;
     m_textView->setParent(&m_canvas);
     m_textView->hide();
     m_textView->setFrameStyle(QFrame::Box | QFrame::Plain);

@@ -2,7 +2,6 @@
 #include "templateeditor/CanvasTextEditor.h"
 #include <QObject>
 #include <QPointer>
-#include <functional>
 #include <memory>
 
 class QPushButton;
@@ -30,9 +29,6 @@ public:
     // Made on first use and kept.
     QTextEdit* textView();
     QPushButton* doneButton();
-
-    // The text views: the token view once it exists; tests may replace it.
-    static void setTextViewFactory(std::function<QTextEdit*()> factory);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

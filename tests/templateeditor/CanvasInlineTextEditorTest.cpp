@@ -1,6 +1,9 @@
 #include "DropsTestSupport.h"
 #include "invoicerender/PlaceholderCapsules.h"
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include "templateeditor/InvoiceItemMimeData.h"
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
@@ -156,7 +159,7 @@ TEST_F(InlineTextEditorTest, ADropIntoTheTextOrADragLeavingItEndsTheEdit)
         m_canvas->beginTextEditing(text);
         QTextEdit* view = m_editor->textView();
         view->moveCursor(QTextCursor::End);
-        view->insertPlainText("<#Client Name#>"); // what a dropped tile's text adds
+        view->insertPlainText("<#Client Name#>");
         if (type == QEvent::Drop) {
             QMimeData mime;
             mime.setText("");
@@ -169,6 +172,30 @@ TEST_F(InlineTextEditorTest, ADropIntoTheTextOrADragLeavingItEndsTheEdit)
         MainQueue::drain();
         EXPECT_FALSE(m_editor->isEditing());
         EXPECT_EQ(text->text(), QStringLiteral("Ref <#Client Name#>"));
+    }
+}
+
+TEST_F(InlineTextEditorTest, ATileInTheTextInsertsItsTextFormTokensAsCapsules)
+{
+    const std::pair<InvoiceLayoutItemType, QString> cases[] = {
+        {InvoiceLayoutItemType::clientName, "Ref <#Client Name#>"},
+        {InvoiceLayoutItemType::customText, "Ref Double click to edit"},
+        {InvoiceLayoutItemType::shape, "Ref "},
+        {InvoiceLayoutItemType::customImage, "Ref "},
+    };
+    for (const auto& [type, stored] : cases) {
+        const auto text = addText(QRect(10, 10, 200, 40), "Ref ");
+        m_canvas->beginTextEditing(text);
+        QTextEdit* view = m_editor->textView();
+        view->moveCursor(QTextCursor::End);
+        // The text view takes a dropped tile as it takes a paste of the same data.
+        QGuiApplication::clipboard()->setMimeData(new InvoiceItemMimeData(type));
+        view->paste();
+        if (type == InvoiceLayoutItemType::clientName) {
+            EXPECT_TRUE(PlaceholderCapsules::placeholder(4, *view->document()));
+        }
+        m_canvas->endTextEditing();
+        EXPECT_EQ(text->text(), stored);
     }
 }
 
