@@ -171,7 +171,7 @@ bool InvoiceTemplateCollectionViewItem::showStoredPicture()
     if (file.isEmpty())
         return false;
     // Our own PNG of at most 130 points: one reader, within the usual memory limit.
-    QImageReader reader(file);
+    QImageReader reader(file, "png");
     reader.setAllocationLimit(imageAllocationLimitMegabytes);
     const QImage picture = reader.read();
     if (picture.isNull())
