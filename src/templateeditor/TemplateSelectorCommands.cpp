@@ -63,6 +63,8 @@ void TemplateSelectorViewController::newTemplate(int index)
         return;
     index = std::clamp(index, 0, m_account->invoiceTemplates().count());
     db::Database& database = db::Database::defaultDatabase();
+    // Changes of others still on their way reach the strip first, so its patch applies on top.
+    database.deliverPendingChanges();
     database.beginWrite();
     std::shared_ptr<InvoiceTemplate> made = InvoiceTemplate::createUserTemplate(*m_account, index, database);
     if (auto dictionary = TemplateFile::readBuiltIn(QString(TemplateSelectorKeys::builtInTemplateName)))
@@ -86,6 +88,8 @@ void TemplateSelectorViewController::duplicateTemplate(IndexPath source)
         return;
     const int at = std::clamp(index, 0, m_account->invoiceTemplates().count());
     db::Database& database = db::Database::defaultDatabase();
+    // Changes of others still on their way reach the strip first, so its patch applies on top.
+    database.deliverPendingChanges();
     database.beginWrite();
     std::shared_ptr<InvoiceTemplate> made = InvoiceTemplate::createUserTemplate(*m_account, at, database);
     original->copy(*made, database);
@@ -133,13 +137,15 @@ void TemplateSelectorViewController::confirmDeleteTemplate(int index)
     if (alert.runModal() != deleteButton)
         return;
 
-    // The answer took a while: the template may have gone or moved meanwhile.
+    // Changes of others still on their way reach the strip first, so its patch applies on top;
+    // the answer took a while, so the template may have gone or moved meanwhile.
+    db::Database& database = db::Database::defaultDatabase();
+    database.deliverPendingChanges();
     std::shared_ptr<Account> owner = BaseObject::isAlive(doomed.get()) ? aliveOrNone(doomed->account()) : nullptr;
     const int removal = owner ? owner->invoiceTemplates().indexOf(doomed) : -1;
-    const qsizetype shown = m_userIDs.indexOf(doomed->id());
+    const qsizetype shown = removal >= 0 ? m_userIDs.indexOf(doomed->id()) : -1;
     if (removal < 0 || shown < 0)
         return;
-    db::Database& database = db::Database::defaultDatabase();
     database.beginWrite();
     doomed->deleteWithElements(database);
     database.commitWrite({&m_templatesNotificationToken});

@@ -114,6 +114,8 @@ void TemplateSelectorViewController::moveTemplate(int from, int to)
         || to >= m_userIDs.size())
         return;
     db::Database& database = db::Database::defaultDatabase();
+    // Changes of others still on their way reach the strip first, so its patch applies on top.
+    database.deliverPendingChanges();
     database.beginWrite();
     templates.move(from, to);
     database.commitWrite({&m_templatesNotificationToken});

@@ -54,6 +54,22 @@ TEST_F(TemplateCommandsTest, NewGoesAfterAUserTargetElseToTheTopAndOpens)
     }
 }
 
+TEST_F(TemplateCommandsTest, ACommandRightAfterAChangeElsewherePatchesOnTopOfIt)
+{
+    // Each write elsewhere is committed but not yet delivered when the command runs.
+    addUserTemplates({QStringLiteral("Elsewhere")});
+    m_selector->newTemplate(0);
+    expectShownAsStored();
+    addUserTemplates({QStringLiteral("Later")});
+    m_selector->duplicateTemplate({1, 1});
+    expectShownAsStored();
+    m_db->write([&] { m_account->invoiceTemplates().move(0, 3); });
+    m_alertAnswer = QStringLiteral("Delete");
+    m_selector->confirmDeleteTemplate(0);
+    expectShownAsStored();
+    EXPECT_EQ(userNames().size(), 7);
+}
+
 TEST_F(TemplateCommandsTest, DuplicateGoesAfterItsSourceOrToTheTopWithCopyAppended)
 {
     m_db->write([&] { builtIn(0)->setName(QStringLiteral("Invoice")); });
