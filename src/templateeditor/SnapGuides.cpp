@@ -13,6 +13,8 @@ QWidget* makeGuide(QWidget* canvas)
     QPalette palette = guide->palette();
     palette.setColor(QPalette::Window, SnapGuides::color);
     guide->setPalette(palette);
+    // Else it takes the role of the canvas's surroundings.
+    guide->setBackgroundRole(QPalette::Window);
     guide->setAutoFillBackground(true);
     guide->hide();
     return guide;

@@ -162,7 +162,7 @@ TEST_F(CanvasDragTest, SnappedMovesShowAGuideAcrossThePage)
     EXPECT_EQ(guide->geometry(), QRect(49, 0, 1, m_canvas->height())) << "left of the position while the item is not on it";
     drag(QPointF(61.4, 110));
     EXPECT_EQ(guide->geometry(), QRect(50, 0, 1, m_canvas->height())) << "on the item's first column once it is there";
-    EXPECT_EQ(guide->palette().color(QPalette::Window), QColor(240, 158, 255));
+    EXPECT_EQ(m_canvas->grab(QRect(50, 20, 1, 1)).toImage().pixelColor(0, 0), QColor(240, 158, 255));
     drag(QPointF(61.5, 110), Qt::AltModifier);
     EXPECT_FALSE(guide->isVisible());
     EXPECT_EQ(m_canvas->shownFrame(*box).x(), 52) << "Alt follows the pointer";

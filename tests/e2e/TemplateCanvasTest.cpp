@@ -1,0 +1,206 @@
+#include "E2eSession.h"
+#include "model/Account.h"
+#include "model/InvoiceTemplate.h"
+#include "model/InvoiceTemplateElement.h"
+#include <QColor>
+#include <QThread>
+#include <vector>
+#include <gtest/gtest.h>
+
+using namespace tessary;
+using namespace tessary::e2e;
+
+namespace {
+
+const QString kEditorTitle = QStringLiteral("Invoice Template Editor");
+const QString kTemplateName = QStringLiteral("Canvas");
+// The shape's grey, 0.45 of white.
+constexpr int kGrey = 115;
+const QColor kGuide(240, 158, 255);
+
+void pause(int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
+
+bool isGrey(QRgb pixel)
+{
+    return qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel) && std::abs(qRed(pixel) - kGrey) <= 3;
+}
+
+// Where the shape's grey fills the area: the rows and columns holding at least 20 grey pixels,
+// which no anti-aliased letter does. Empty when nowhere.
+QRect greyArea(const QImage& screen, const QRect& area)
+{
+    const QRect within = area.intersected(screen.rect());
+    std::vector<int> rows(size_t(within.height()), 0);
+    std::vector<int> columns(size_t(within.width()), 0);
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (isGrey(screen.pixel(x, y))) {
+                ++rows[size_t(y - within.top())];
+                ++columns[size_t(x - within.left())];
+            }
+    auto span = [](const std::vector<int>& counts, int& first, int& last) {
+        first = -1;
+        for (int i = 0; i < int(counts.size()); ++i)
+            if (counts[size_t(i)] >= 20) {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        return first >= 0;
+    };
+    int top = 0, bottom = 0, left = 0, right = 0;
+    if (!span(rows, top, bottom) || !span(columns, left, right))
+        return {};
+    return QRect(within.left() + left, within.top() + top, right - left + 1, bottom - top + 1);
+}
+
+// The page's top-left corner: the first white pixel of the page left of and above the shape.
+QPoint pageOrigin(const QImage& screen, const QRect& shape)
+{
+    const QRgb white = qRgb(255, 255, 255);
+    int x = shape.left() - 1;
+    while (x > 0 && screen.pixel(x - 1, shape.center().y()) == white)
+        --x;
+    int y = shape.top() - 1;
+    while (y > 0 && screen.pixel(shape.center().x(), y - 1) == white)
+        --y;
+    return QPoint(x, y);
+}
+
+QString openEditor(E2eSession& session)
+{
+    if (!session.waitForWindow() || !session.pressKeys(session.visibleWindow(), QStringLiteral("ctrl+t"))
+        || !session.waitForWindow(15000, kEditorTitle))
+        return {};
+    return session.visibleWindow(kEditorTitle);
+}
+
+bool click(const E2eSession& session, QPoint at)
+{
+    return session.input({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                          QStringLiteral("click"), QStringLiteral("1")});
+}
+
+QString newWindow(const E2eSession& session, const QString& besides)
+{
+    QString found;
+    waitUntil(
+        [&] {
+            const QStringList ids = session.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                     QStringLiteral("--name"), QStringLiteral(".*")})
+                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            for (const QString& id : ids)
+                if (id != besides && id != session.visibleWindow())
+                    found = id;
+            return !found.isEmpty();
+        },
+        15000);
+    return found;
+}
+
+// Rows of the column from the page's top down that many points show the guide's colour.
+int guideRows(const QImage& screen, int x, int top, int rows)
+{
+    int count = 0;
+    for (int y = top; y < top + rows; ++y)
+        if (screen.rect().contains(x, y) && QColor(screen.pixel(x, y)) == kGuide)
+            ++count;
+    return count;
+}
+
+TEST(EndToEnd, TheCanvasMovesSnapsResizesNudgesAndDeletesLayoutItems)
+{
+    E2eSession session;
+    ASSERT_TRUE(session.isReady()) << qPrintable(session.error());
+    int builtIns = 0;
+    ASSERT_TRUE(session.prepareDatabase([&](db::Database& database) {
+        auto account = Account::create(database);
+        builtIns = account->defaultInvoiceTemplates().count();
+        auto canvas = InvoiceTemplate::createUserTemplate(*account, 0, database);
+        canvas->setName(kTemplateName);
+        canvas->jobItemsElement()->setFrame(QRect(60, 620, 490, 120));
+        auto text = InvoiceTemplateElement::create(*canvas, database);
+        text->setFrame(QRect(100, 100, 200, 40));
+        text->setText(QStringLiteral("Hello"));
+        text->setName(QStringLiteral("Greeting"));
+        auto shape = InvoiceTemplateElement::create(*canvas, database);
+        shape->setType(InvoiceElementType::shape);
+        shape->setFrame(QRect(300, 300, 120, 80));
+        shape->setColor(QColor::fromRgbF(0.45f, 0.45f, 0.45f));
+        shape->setName(QStringLiteral("Box"));
+    }));
+
+    QProcess& app = session.launch();
+    const QString editor = openEditor(session);
+    ASSERT_FALSE(editor.isEmpty()) << qPrintable(E2eSession::describe(app));
+    const QRect window = windowArea(session, editor);
+    // The strip's first user tile: tiles 96 wide every 106 from x 10, a divider of 20 after the built-ins.
+    const QPoint tile = window.topLeft() + QPoint(10 + builtIns * 106 + 20 + 48, 4 + 40);
+    ASSERT_TRUE(click(session, tile));
+    const QRect below(window.left(), window.top() + 130, window.width(), window.height() - 130);
+    QRect shape;
+    ASSERT_TRUE(waitUntil([&] { return (shape = greyArea(session.grabScreen(), below)).size() == QSize(120, 80); }, kPatience))
+        << qPrintable(keepScreenshot(session.grabScreen(), QStringLiteral("canvas-opened.png")));
+    const QPoint page = shape.topLeft() - QPoint(300, 300);
+    auto at = [&](int x, int y) { return page + QPoint(x, y); };
+
+    // Dragged left until its left edge is 1 point from the text's, held: the guide spans the page.
+    ASSERT_TRUE(dragPointer(session, at(360, 340), at(161, 340), false));
+    pause(500);
+    const QImage held = session.grabScreen();
+    keepScreenshot(held, QStringLiteral("canvas-guide.png"));
+    const int rows = window.bottom() - 10 - page.y();
+    EXPECT_EQ(std::max(guideRows(held, page.x() + 99, page.y(), rows), guideRows(held, page.x() + 100, page.y(), rows)), rows)
+        << "a 1-point column of the guide's colour from the page's top";
+    ASSERT_TRUE(releasePointer(session));
+    pause(500);
+    // Its bottom-right handle by (40, 20), then Shift+Right.
+    ASSERT_TRUE(dragPointer(session, at(220, 380), at(260, 400)));
+    pause(500);
+    ASSERT_TRUE(session.pressKeys(editor, QStringLiteral("shift+Right")));
+    pause(500);
+    // The text, Backspace, and Delete in the alert.
+    ASSERT_TRUE(click(session, at(150, 120)));
+    pause(500);
+    ASSERT_TRUE(session.pressKeys(editor, QStringLiteral("BackSpace")));
+    const QString alert = newWindow(session, editor);
+    ASSERT_FALSE(alert.isEmpty()) << qPrintable(keepScreenshot(session.grabScreen(), QStringLiteral("canvas-no-alert.png")));
+    keepScreenshot(session.grabScreen(), QStringLiteral("canvas-alert.png"));
+    ASSERT_TRUE(session.pressKeys(alert, QStringLiteral("Return")));
+    pause(500);
+    ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(app));
+
+    {
+        auto opened = session.openDatabase();
+        ASSERT_TRUE(opened.database) << qPrintable(opened.error);
+        auto account = opened.database->objects<Account>().first();
+        auto canvas = account->invoiceTemplates().at(0);
+        ASSERT_EQ(canvas->name(), kTemplateName);
+        QStringList names;
+        QRectF boxFrame;
+        for (const auto& element : canvas->elements()) {
+            names << element->name();
+            if (element->name() == QStringLiteral("Box"))
+                boxFrame = element->frame();
+        }
+        EXPECT_FALSE(names.contains(QStringLiteral("Greeting")));
+        EXPECT_EQ(boxFrame, QRectF(110, 300, 160, 100)) << "snapped to 100, grown by (40, 20), nudged by 10";
+    }
+
+    QProcess& again = session.launch();
+    const QString reopened = openEditor(session);
+    ASSERT_FALSE(reopened.isEmpty()) << qPrintable(E2eSession::describe(again));
+    const QRect area = windowArea(session, reopened);
+    const QRect lower(area.left(), area.top() + 130, area.width(), area.height() - 130);
+    ASSERT_TRUE(waitUntil([&] { return (shape = greyArea(session.grabScreen(), lower)).size() == QSize(160, 100); }, kPatience))
+        << qPrintable(keepScreenshot(session.grabScreen(), QStringLiteral("canvas-relaunched.png")));
+    const QImage shown = session.grabScreen();
+    keepScreenshot(shown, QStringLiteral("canvas-relaunched.png"));
+    const QPoint origin = pageOrigin(shown, shape);
+    EXPECT_EQ(shape.topLeft() - origin, QPoint(110, 300));
+    EXPECT_EQ(QColor(shown.pixel(origin + QPoint(360, 340))), QColor(Qt::white)) << "where the shape was";
+    EXPECT_EQ(QColor(shown.pixel(origin + QPoint(150, 120))), QColor(Qt::white)) << "where the text was";
+    ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(again));
+}
+
+} // namespace
