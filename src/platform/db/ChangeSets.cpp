@@ -66,6 +66,12 @@ NotificationToken ChangeSets::add(std::shared_ptr<TokenState> state)
         state->baseline = state->object->m_lists[state->object->objectSchema().slot(state->field)];
     else if (state->kind == TokenState::Kind::Results)
         state->baseline = m_query(*state->schema, state->predicate);
+    // Commits drop invalidated tokens; observations made and ended with no write between them (a
+    // pane shown object after object) are dropped here too, whenever the list has doubled.
+    if (m_tokens.size() >= m_compactionSize) {
+        dropInvalidTokens();
+        m_compactionSize = std::max<size_t>(minimumCompactionSize, 2 * m_tokens.size());
+    }
     m_tokens.push_back(state);
     if (state->kind == TokenState::Kind::List || state->kind == TokenState::Kind::Results) {
         state->initialPending = true;
@@ -80,6 +86,12 @@ NotificationToken ChangeSets::add(std::shared_ptr<TokenState> state)
         }});
     }
     return NotificationToken(state);
+}
+
+void ChangeSets::dropInvalidTokens()
+{
+    m_tokens.erase(std::remove_if(m_tokens.begin(), m_tokens.end(), [](const auto& state) { return !state->valid; }),
+                   m_tokens.end());
 }
 
 void ChangeSets::invalidateAll()
@@ -231,8 +243,7 @@ void ChangeSets::commit(const WriteLog& log, const TokenList& skip)
         }
         }
     }
-    m_tokens.erase(std::remove_if(m_tokens.begin(), m_tokens.end(), [](const auto& state) { return !state->valid; }),
-                   m_tokens.end());
+    dropInvalidTokens();
     std::vector<std::function<void()>> deliveries;
     deliveries.reserve(round.size());
     for (auto& delivery : round)

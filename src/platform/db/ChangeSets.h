@@ -46,7 +46,11 @@ private:
     static void deliverFront(const std::shared_ptr<Queue>& queue, size_t count);
 
     Query m_query;
+    void dropInvalidTokens();
+
+    static constexpr size_t minimumCompactionSize = 64;
     std::vector<std::shared_ptr<TokenState>> m_tokens; // registration order
+    size_t m_compactionSize = minimumCompactionSize;
     // One queue for initial events and updates, so a drain keeps their order even when it starts
     // inside a handler in the middle of a round.
     std::shared_ptr<Queue> m_pending = std::make_shared<Queue>();

@@ -354,3 +354,26 @@ TEST_F(NotificationTest, ResultsReportInsertionsDeletionsAndModifications)
 }
 
 } // namespace
+
+TEST_F(NotificationTest, EndedObservationsAreReleasedWithoutACommit)
+{
+    // A pane shown object after object observes and ends observations with no write between:
+    // what an ended one holds is let go, not kept until the next commit.
+    auto held = std::make_shared<int>(0);
+    const std::weak_ptr<int> watched = held;
+    NotificationToken first = m_person->observe([held](const ObjectChange&) {});
+    held.reset();
+    first.invalidate();
+    NotificationToken live = m_person->observe([](const ObjectChange&) {});
+    for (int i = 0; i < 1000; ++i) {
+        NotificationToken ended = m_person->dogs().at(0)->observe([](const ObjectChange&) {});
+    }
+    EXPECT_TRUE(watched.expired());
+
+    // The live token still hears the next commit.
+    int heard = 0;
+    live = m_person->observe([&](const ObjectChange&) { ++heard; });
+    m_db->write([&] { m_person->setString(Person::F::name, QStringLiteral("Bea")); });
+    MainQueue::drain();
+    EXPECT_EQ(heard, 1);
+}
