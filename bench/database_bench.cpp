@@ -118,7 +118,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     g_path = generateScratchDatabase();
     g_rawCopy = scratchFolder() + QStringLiteral("/raw-copy.sqlite");
-    QFile::copy(g_path, g_rawCopy);
+    RawSqlite::copyDatabase(g_path, g_rawCopy);
 
     benchmark::RegisterBenchmark("open and load", openAndLoad)->Iterations(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("raw SQLite scan", rawScan)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -158,7 +158,7 @@ int main(int argc, char** argv)
     const QString path = scratchFolder() + QStringLiteral("/detail.sqlite");
     generateDatabase(path, shape);
     g_rawCopy = scratchFolder() + QStringLiteral("/raw.sqlite");
-    QFile::copy(path, g_rawCopy);
+    RawSqlite::copyDatabase(path, g_rawCopy);
     db::Database::setDefaultConfiguration(ModelSchema::configuration(path, 1));
     db::Database::defaultDatabase();
     registerJobItemsScenes(SceneRegistry::shared());

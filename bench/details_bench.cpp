@@ -7,12 +7,14 @@
 #include "details/ClientDetailViewController.h"
 #include "details/FormatRegion.h"
 #include "details/FormatRegionSection.h"
+#include "controls/ThumbnailButton.h"
 #include "model/Account.h"
 #include "model/Client.h"
 #include "model/InvoiceTemplate.h"
 #include "model/ModelSchema.h"
 #include "model/Profile.h"
 #include "model/StoredImage.h"
+#include "platform/LargeBlocks.h"
 #include "platform/LocaleNames.h"
 #include "platform/MainQueue.h"
 #include "support/GeneratedDatabase.h"
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QThreadPool>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -102,7 +105,7 @@ void show(benchmark::State& state)
     }
 }
 
-// The same widgets and menus, filled from prepared texts.
+// The same widgets and menus, filled from prepared texts and pictures.
 void showFloor(benchmark::State& state)
 {
     ClientDetailViewController pane;
@@ -122,10 +125,27 @@ void showFloor(benchmark::State& state)
     auto* templates = new QStandardItemModel(&pane);
     QList<QLineEdit*> fields = pane.findChildren<QLineEdit*>();
     QList<QLabel*> labels = pane.findChildren<QLabel*>();
+    // What the pane shows for each client, its picture too, taken once: the floor fills these.
+    struct Shown {
+        QStringList fields, labels;
+        QImage picture;
+    };
+    std::array<Shown, 2> shown;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        pane.setDetailObject(g_clients[i]);
+        settle();
+        for (QLineEdit* field : fields)
+            shown[i].fields << field->text();
+        for (QLabel* label : labels)
+            shown[i].labels << label->text();
+        shown[i].picture = pane.thumbnailButton()->tile().picture();
+    }
+    pane.setDetailObject(nullptr);
+    settle();
     std::unique_ptr<QMenu> menu;
     size_t next = 0;
     for (auto _ : state) {
-        const QString text = QString::number(next++ % 2);
+        const Shown& values = shown[next++ % 2];
         const auto start = std::chrono::steady_clock::now();
         menu = std::make_unique<QMenu>();
         int index = 0;
@@ -142,10 +162,11 @@ void showFloor(benchmark::State& state)
         templates->clear();
         for (const QString& title : templateTitles)
             templates->appendRow(new QStandardItem(title));
-        for (QLineEdit* field : fields)
-            field->setText(text);
-        for (QLabel* label : labels)
-            label->setText(label->text());
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            fields[i]->setText(values.fields[i]);
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            labels[i]->setText(values.labels[i]);
+        pane.thumbnailButton()->tile().setPicture(values.picture);
         settle();
         recordSeconds(kShowFloor, secondsSince(start));
     }
@@ -236,6 +257,8 @@ void prepareClients()
 
 int main(int argc, char** argv)
 {
+    // As the application does, so the resident memory measured is the application's.
+    returnLargeBlocksToTheSystem();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

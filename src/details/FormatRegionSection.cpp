@@ -146,8 +146,15 @@ void FormatRegionSection::buildRegionMenu()
 {
     if (!m_currentRegion)
         return;
+    const QString title = m_names->regionName(m_currentRegion->countryCode());
+    m_regionButton->setText(title);
+    // The continents' lists are the same for every object: only the title above them changes.
+    if (m_regionMenu && !m_regionMenu->actions().isEmpty()) {
+        m_regionMenu->actions().first()->setText(QString(title).replace(u'&', QStringLiteral("&&")));
+        return;
+    }
     auto menu = std::make_unique<QMenu>();
-    menu->addAction(m_names->regionName(m_currentRegion->countryCode()))->setEnabled(false);
+    menu->addAction(QString(title).replace(u'&', QStringLiteral("&&")))->setEnabled(false);
     for (const FormatRegionCategory& category : FormatRegions::categories()) {
         QMenu* submenu = menu->addMenu(category.name);
         for (const std::shared_ptr<FormatRegion>& region : category.formatRegions) {
@@ -158,7 +165,6 @@ void FormatRegionSection::buildRegionMenu()
     }
     m_regionButton->setMenu(menu.get());
     m_regionMenu = std::move(menu);
-    m_regionButton->setText(m_names->regionName(m_currentRegion->countryCode()));
 }
 
 void FormatRegionSection::updateRegionMenuTitle()

@@ -18,6 +18,7 @@
 #include "jobitems/JobItemsViewController.h"
 #include "jobitems/TimingRecorder.h"
 #include "pickers/MainWindowLookup.h"
+#include "platform/LargeBlocks.h"
 #include "platform/DataFolder.h"
 #include "templateeditor/InspectorScenes.h"
 #include "platform/IdleTimeSource.h"
@@ -49,6 +50,7 @@ public:
 
 int main(int argc, char** argv)
 {
+    returnLargeBlocksToTheSystem();
     // Panels and popovers are placed by screen position, which only the X11 plugin allows
     // (XWayland under Wayland).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
