@@ -3,12 +3,15 @@
 #include "controls/ThumbnailButton.h"
 #include "controls/ThumbnailTile.h"
 #include "details/ClientDetailViewController.h"
+#include "details/FormatRegion.h"
+#include "details/FormatRegionSection.h"
 #include "model/InvoiceNumberFormatter.h"
 #include "model/InvoiceTemplate.h"
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -346,6 +349,42 @@ TEST_F(ClientDetailTest, ThePreviewShowsTodaysNumberAndAClientWithoutAFormatShow
     EXPECT_EQ(m_client->nextInvoiceNumber(), counter);
     // Without a format the sheet opens empty and stores nothing.
     shown->customizeButton()->click();
+}
+
+} // namespace tessary::test
+
+namespace tessary::test {
+
+TEST_F(ClientDetailTest, TheKeptRegionMenuFollowsEachClientAndWritesToTheOneShown)
+{
+    const std::shared_ptr<Client> other = secondClient();
+    write([&] {
+        m_client->setFormatRegionIdentifier(QStringLiteral("en_US"));
+        other->setFormatRegionIdentifier(QStringLiteral("de_DE"));
+    });
+    auto shown = pane(m_client);
+    FormatRegionSection& section = shown->formatRegionSection();
+    for (const auto& [client, region] : {std::pair{other, QStringLiteral("Germany")}, std::pair{m_client, QStringLiteral("United States")},
+                                         std::pair{other, QStringLiteral("Germany")}}) {
+        shown->setDetailObject(client);
+        settle();
+        EXPECT_EQ(section.regionPopupButton()->text(), region);
+        ASSERT_TRUE(section.regionMenu());
+        EXPECT_EQ(section.regionMenu()->actions().first()->text(), region);
+        EXPECT_EQ(section.regionMenu()->actions().size(), 1 + static_cast<qsizetype>(FormatRegions::categories().size()));
+    }
+    // An item of the kept menu writes to the client now shown.
+    QAction* france = nullptr;
+    for (QAction* continent : section.regionMenu()->actions())
+        if (QMenu* submenu = continent->menu())
+            for (QAction* item : submenu->actions())
+                if (item->text() == QStringLiteral("France"))
+                    france = item;
+    ASSERT_TRUE(france);
+    france->trigger();
+    settle();
+    EXPECT_TRUE(other->formatRegionIdentifier().endsWith(QStringLiteral("_FR")));
+    EXPECT_EQ(m_client->formatRegionIdentifier(), QStringLiteral("en_US"));
 }
 
 } // namespace tessary::test
