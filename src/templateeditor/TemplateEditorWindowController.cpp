@@ -4,6 +4,7 @@
 #include "app/SplitViewAutosave.h"
 #include "controls/WindowPlacement.h"
 #include "templateeditor/LayoutItemDetailViewController.h"
+#include "templateeditor/TemplateEditorSidebarViewController.h"
 #include "templateeditor/TemplateEditorViewController.h"
 #include "templateeditor/TemplateSelectorKeys.h"
 #include "templateeditor/TemplateSelectorViewController.h"
@@ -32,6 +33,7 @@ TemplateEditorWindowController::TemplateEditorWindowController(QWidget* parent)
     m_selector = new TemplateSelectorViewController;
     host->setTemplateSelectorViewController(m_selector);
     host->setItemDetailViewController(new LayoutItemDetailViewController);
+    host->setSidebarViewController(new TemplateEditorSidebarViewController);
 
     if (!SplitViewAutosave::restoreFrame(this, QString(TemplateSelectorKeys::windowFrame))) {
         const QScreen* screen = QApplication::primaryScreen();
