@@ -5,6 +5,7 @@
 #include "templateeditor/TemplateCanvas.h"
 #include "templateeditor/TemplateEditorSidebar.h"
 #include "templateeditor/TemplateSelector.h"
+#include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -57,6 +58,13 @@ TemplateEditorViewController::TemplateEditorViewController(QWidget* parent)
 
     // The canvas edits from the start; each opened template then says whether it may.
     m_invoiceView->setTemplateEditorViewController(this);
+
+    // The editor's Delete, unless the strip or the canvas nearer the focus takes the key first.
+    auto* remove = new QAction(this);
+    remove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backspace));
+    remove->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(remove, &QAction::triggered, this, [this] { deleteSelectedThing(); });
+    addAction(remove);
 }
 
 TemplateEditorViewController::~TemplateEditorViewController()

@@ -1,7 +1,9 @@
 #include "CanvasTestSupport.h"
 #include "templateeditor/TemplateCanvas.h"
 #include "templateeditor/TemplateEditorViewController.h"
+#include <QApplication>
 #include <QScrollArea>
+#include <QTest>
 
 namespace tessary::test {
 namespace {
@@ -141,6 +143,28 @@ TEST_F(TemplateEditorHostTest, DeleteAsksOnlyForAUserTemplateTarget)
         m_host->deleteSelectedThing();
         EXPECT_EQ(m_journal, expected);
     }
+}
+
+TEST_F(TemplateEditorHostTest, CtrlBackspaceReachesTheHostUnlessTheCanvasTakesIt)
+{
+    std::shared_ptr<InvoiceTemplateElement> box;
+    write([&] { box = addItem(InvoiceElementType::shape, QRect(10, 10, 50, 50), QStringLiteral("Box")); });
+    m_host->setTemplate(m_userTemplate);
+    m_selector->target = TemplateIndexPath{1, 0};
+    m_host->show();
+    m_host->activateWindow();
+    QApplication::processEvents();
+    m_host->invoiceView()->setFocus();
+    m_journal.clear();
+
+    QTest::keyClick(m_host->invoiceView(), Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(m_journal, QStringList{QStringLiteral("selector.confirmDelete 0")}) << "nothing selected on the page";
+
+    m_host->invoiceView()->selectElement(box);
+    m_journal.clear();
+    QTest::keyClick(m_host->invoiceView(), Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(m_journal, QStringList{}) << "the canvas consumes it";
+    EXPECT_TRUE(BaseObject::isAlive(box));
 }
 
 } // namespace
