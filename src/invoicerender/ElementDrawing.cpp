@@ -12,6 +12,7 @@
 #include "model/Profile.h"
 #include "model/StoredImage.h"
 #include <QAbstractTextDocumentLayout>
+#include <QHash>
 #include <QPaintDevice>
 #include <QTextDocument>
 #include <QPaintEngine>
@@ -74,24 +75,44 @@ QSizeF keptSize(const InvoiceTemplateElement& element, QSizeF picture)
     return size;
 }
 
+// A capsule text laid out for one width. Every paint of the editor's page draws the same texts
+// again, and laying one out costs far more than drawing it: the layouts are kept, up to a bound.
+std::shared_ptr<QTextDocument> capsuleDocument(const AttributedText& text, double width)
+{
+    const TextAttributes& attributes = text.attributes();
+    QString key = text.text() + QChar(0x1e) + attributes.font.key() + QChar(0x1e)
+                  + QString::number(attributes.foregroundColor.rgba64()) + QChar(0x1e)
+                  + QString::number(attributes.alignment) + QChar(0x1e) + QString::number(attributes.lineSpacing)
+                  + QChar(0x1e) + QString::number(width);
+    for (const QString& label : text.placeholderLabels())
+        key += QChar(0x1f) + label;
+    static QHash<QString, std::shared_ptr<QTextDocument>> kept;
+    if (const auto found = kept.constFind(key); found != kept.constEnd())
+        return *found;
+    if (kept.size() > 512)
+        kept.clear();
+    auto document = std::make_shared<QTextDocument>();
+    document->documentLayout()->setPaintDevice(&InvoiceText::referenceDevice());
+    AttributedText referenced(text.text(), text.placeholderLabels(),
+                              TextAttributes{InvoiceText::referenceFont(attributes.font), attributes.foregroundColor,
+                                             attributes.alignment, attributes.lineSpacing});
+    PlaceholderCapsules::fill(*document, referenced);
+    PlaceholderCapsules::setTintColor(*document, attributes.foregroundColor);
+    document->setTextWidth(width);
+    kept.insert(key, document);
+    return document;
+}
+
 // Tokens shown as capsules, laid out by the rich-text layout that draws them.
 void drawCapsuleText(QPainter& painter, const AttributedText& text, const QRectF& frame)
 {
-    QTextDocument document;
-    document.documentLayout()->setPaintDevice(&InvoiceText::referenceDevice());
-    AttributedText referenced(text.text(), text.placeholderLabels(),
-                              TextAttributes{InvoiceText::referenceFont(text.attributes().font),
-                                             text.attributes().foregroundColor, text.attributes().alignment,
-                                             text.attributes().lineSpacing});
-    PlaceholderCapsules::fill(document, referenced);
-    PlaceholderCapsules::setTintColor(document, text.attributes().foregroundColor);
-    document.setTextWidth(frame.width());
+    const std::shared_ptr<QTextDocument> document = capsuleDocument(text, frame.width());
     painter.save();
     painter.translate(frame.topLeft());
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = QRectF(QPointF(0, 0), frame.size());
     context.palette.setColor(QPalette::Text, text.attributes().foregroundColor);
-    document.documentLayout()->draw(&painter, context);
+    document->documentLayout()->draw(&painter, context);
     painter.restore();
 }
 

@@ -132,10 +132,10 @@ void CanvasDropController::drop(const QMimeData& mime, QPointF point, bool fromT
             chooseImage(point);
             return;
         }
-        db::Database& database = db::Database::defaultDatabase();
-        database.write([&] {
-            auto element = shown->addElement(*type, point, database);
-            m_canvas.selectElement(element);
+        // Selecting the new item redraws its area, which is all the write changes on the page.
+        m_canvas.writeOwnChange([&] {
+            db::Database& database = db::Database::defaultDatabase();
+            m_canvas.selectElement(shown->addElement(*type, point, database));
         });
         return;
     }
@@ -194,8 +194,8 @@ void CanvasDropController::addImageElement(const QString& file, QPointF point, c
     const auto shown = m_canvas.invoiceTemplate();
     if (!BaseObject::isAlive(shown))
         return;
-    db::Database& database = db::Database::defaultDatabase();
-    database.write([&] {
+    m_canvas.writeOwnChange([&] {
+        db::Database& database = db::Database::defaultDatabase();
         auto element = shown->addElement(InvoiceLayoutItemType::customImage, point, database);
         QSizeF native(1, 1);
         if (auto image = aliveOrNone(element->image())) {

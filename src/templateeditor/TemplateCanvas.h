@@ -54,6 +54,9 @@ public:
     const SnapEdges& snapEdges() const { return m_snapEdges; }
     const SnapGuides& snapGuides() const { return m_guides; }
 
+    // A write of the canvas's own, notifying everyone; the canvas redraws what it changed itself,
+    // so its own delivery of that write repaints nothing more.
+    void writeOwnChange(const std::function<void()>& body);
     void setTextEditor(CanvasTextEditor* editor) { m_textEditor = editor; }
     void beginTextEditing(const std::shared_ptr<InvoiceTemplateElement>& element);
     void endTextEditing();
@@ -109,9 +112,6 @@ private:
     };
 
     void redraw(const std::shared_ptr<InvoiceTemplateElement>& element);
-    // A write of the canvas's own, notifying everyone; the canvas redraws what it changed itself,
-    // so its own delivery of that write repaints nothing more.
-    void writeOwnChange(const std::function<void()>& body);
     void leftPress(QMouseEvent* event, int clickCount);
     void rightPress(QMouseEvent* event);
     std::optional<int> handleAt(const InvoiceTemplateElement& element, QPointF point) const;
