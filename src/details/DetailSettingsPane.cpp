@@ -94,8 +94,14 @@ DetailSettingsPane::~DetailSettingsPane() = default;
 
 void DetailSettingsPane::buildForm()
 {
+    // The rows keep to the top of a pane taller than they are instead of spreading apart.
     auto* content = new QWidget;
-    m_form = new QFormLayout(content);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* rows = new QWidget;
+    column->addWidget(rows);
+    column->addStretch(1);
+    m_form = new QFormLayout(rows);
     m_form->setContentsMargins(20, 20, 20, 20);
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_form->setRowWrapPolicy(QFormLayout::DontWrapRows);
