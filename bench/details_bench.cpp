@@ -189,6 +189,8 @@ void edit(benchmark::State& state)
     for (auto _ : state) {
         field->setText(QStringLiteral("Tax %1").arg(++count));
         field->setModified(true);
+        // The typed text is drawn while typing, before the edit ends.
+        MainQueue::drain();
         const int before = delivered;
         const auto start = std::chrono::steady_clock::now();
         emit field->editingFinished();
