@@ -115,7 +115,13 @@ QString PlaceholderCapsules::tokenString(const QTextDocument& document)
 
 QString PlaceholderCapsules::tokenString(const QTextDocument& document, int from, int to)
 {
+    // Characters come from the raw text; each format is asked once whether it is a capsule's.
+    const QString raw = document.toRawText();
+    from = std::clamp(from, 0, int(raw.size()));
+    to = std::clamp(to, from, int(raw.size()));
+    QHash<int, std::optional<Placeholder>> capsules;
     QString result;
+    result.reserve(to - from);
     for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to; block = block.next()) {
         if (block.position() > from)
             result += QLatin1Char('\n');
@@ -125,15 +131,17 @@ QString PlaceholderCapsules::tokenString(const QTextDocument& document, int from
             const int end = std::min(piece.position() + piece.length(), to);
             if (start >= end)
                 continue;
-            const QString text = piece.text().mid(start - piece.position(), end - start);
-            const auto placeholder = placeholderOf(piece.charFormat());
-            if (!placeholder) {
-                result += text;
+            const int index = piece.charFormatIndex();
+            auto known = capsules.find(index);
+            if (known == capsules.end())
+                known = capsules.insert(index, placeholderOf(piece.charFormat()));
+            if (!*known) {
+                result += QStringView(raw).mid(start, end - start);
                 continue;
             }
             // One token per replacement character of the run.
-            for (qsizetype i = 0; i < text.size(); ++i)
-                result += QStringLiteral("<#") + placeholder->label + QStringLiteral("#>");
+            for (int i = start; i < end; ++i)
+                result += QStringLiteral("<#") + (*known)->label + QStringLiteral("#>");
         }
     }
     return result;
