@@ -9,7 +9,7 @@
 #include "platform/NotificationCenter.h"
 #include "templateeditor/PictureHeader.h"
 #include "templateeditor/TemplateCanvas.h"
-#include "templateeditor/TemplateEditorKeys.h"
+#include "templateeditor/TemplateSelectorKeys.h"
 #include <QMouseEvent>
 #include <algorithm>
 #include <cmath>
@@ -105,7 +105,7 @@ void TemplateCanvas::endMove()
 
 void TemplateCanvas::postPauseUpdates(const InvoiceTemplate& invoiceTemplate)
 {
-    NotificationCenter::defaultCenter().post(kPauseUpdatesForTemplate, invoiceTemplate.id());
+    NotificationCenter::defaultCenter().post(QString(TemplateSelectorKeys::pauseUpdatesForTemplate), invoiceTemplate.id());
 }
 
 void TemplateCanvas::beginResize(const std::shared_ptr<InvoiceTemplateElement>& element, int handle)

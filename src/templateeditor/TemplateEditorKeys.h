@@ -3,9 +3,6 @@
 
 namespace tessary {
 
-// Posted with a template's id at the start and at the end of a corner resize on the canvas.
-inline const QString kPauseUpdatesForTemplate = QStringLiteral("pauseUpdatesForTemplate");
-
 // The canvas's confirmation before the Delete key removes a layout item.
 inline QString deleteElementMessageText(const QString& typeName)
 {

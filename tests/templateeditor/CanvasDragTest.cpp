@@ -2,7 +2,7 @@
 #include "invoicerender/SelectionOverlay.h"
 #include "model/StoredImage.h"
 #include "platform/NotificationCenter.h"
-#include "templateeditor/TemplateEditorKeys.h"
+#include "templateeditor/TemplateSelectorKeys.h"
 #include <QFile>
 #include <QImage>
 
@@ -15,7 +15,7 @@ protected:
     {
         CanvasWidgetFixture::SetUp();
         m_pauses = NotificationCenter::defaultCenter().observe(
-            kPauseUpdatesForTemplate, nullptr, nullptr,
+            QString(TemplateSelectorKeys::pauseUpdatesForTemplate), nullptr, nullptr,
             [this](const Notification& notification) { if (const QString* id = notification.objectAs<QString>()) m_paused << *id; });
     }
     void TearDown() override
