@@ -1,11 +1,18 @@
-// The previous version's data import against plain SQLite copying the same rows, and keyed-archive
-// decoding against reading the same property lists.
+// The previous version's data import against plain SQLite copying the same rows, its invoice
+// layouts' import against making the same templates directly, and keyed-archive decoding against
+// reading the same property lists.
 #include "import/DataImport.h"
 #include "import/KeyedArchive.h"
 #include "import/KeyedArchiveBuilder.h"
 #include "import/PreviousStoreBuilder.h"
+#include "import/TemplateImport.h"
 #include "import/StreamArchiveWriter.h"
 #include "model/Account.h"
+#include "model/InvoiceTemplate.h"
+#include "model/InvoiceTemplateElement.h"
+#include "model/StoredImage.h"
+#include "platform/ColorString.h"
+#include "platform/MainQueue.h"
 #include "model/ModelSchema.h"
 #include "model/Profile.h"
 #include "platform/UserDefaults.h"
@@ -162,6 +169,119 @@ std::shared_ptr<Account> freshDatabase()
     return account;
 }
 
+QString g_layoutFolder;
+constexpr int layoutCount = 200;
+constexpr int itemsPerLayout = 30;
+constexpr int backgroundPictures = 20;
+
+QString layoutItemRect(int item) { return QStringLiteral("{{%1, %2}, {120, 30}}").arg(20 + item * 3).arg(40 + item * 20); }
+QString backgroundName(int layout) { return QStringLiteral("paper%1.png").arg(layout / (layoutCount / backgroundPictures)); }
+bool hasBackground(int layout) { return layout % (layoutCount / backgroundPictures) == 0; }
+
+// 200 layouts of 30 items each (texts with fonts and colours, shapes, the line-items item), 20 of
+// them with a background picture of their own.
+void writeLayoutStore()
+{
+    g_layoutFolder = scratchFolder() + QStringLiteral("/layouts");
+    QDir().mkpath(g_layoutFolder + QStringLiteral("/images"));
+    for (int picture = 0; picture < backgroundPictures; ++picture) {
+        QImage image(600, 800, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(picture * 17, 40, 250));
+        image.save(g_layoutFolder + QStringLiteral("/images/paper%1.png").arg(picture), "PNG");
+    }
+    KeyedArchiveBuilder colorBuilder;
+    const QByteArray colour = colorBuilder.archive(
+        colorBuilder.instance("NSColor", {{"NSColorSpace", 1}, {"NSRGB", QByteArray("0.2 0.3 0.4")}}));
+    std::vector<QByteArray> fonts;
+    for (const char* name : {"Helvetica", "Helvetica-Bold", "Times-Roman", "Courier"}) {
+        StreamArchiveWriter writer;
+        writer.element().font(QString::fromLatin1(name), 11);
+        fonts.push_back(writer.bytes());
+    }
+    PreviousStoreBuilder builder(g_layoutFolder);
+    builder.execute("BEGIN");
+    for (int layout = 0; layout < layoutCount; ++layout) {
+        Row row = {{"name", QStringLiteral("Layout %1").arg(layout, 3, 10, QLatin1Char('0'))},
+                   {"paperSizeAsString", QString("{8.5, 11}")}, {"backgroundColor", colour},
+                   {"columnTranslationCost", QString("Cost")}, {"tasksRectAsString", QString("{{40, 300}, {520, 380}}")},
+                   {"tasksRect2AsString", QString("{{40, 120}, {520, 560}}")}, {"showTax", int64_t(1)}};
+        if (hasBackground(layout))
+            row.push_back({"backgroundImageFilename", backgroundName(layout)});
+        const int64_t key = builder.add("InvoiceLayout", row);
+        for (int item = 0; item < itemsPerLayout; ++item)
+            builder.add("InvoiceLayoutItem", {{"layout", key}, {"type", int64_t(item % 14)}, {"shape", int64_t(item % 3)},
+                                              {"text", QStringLiteral("Item %1").arg(item)}, {"color", colour},
+                                              {"fontData", fonts[static_cast<size_t>(item) % fonts.size()]},
+                                              {"itemRectAsString", layoutItemRect(item)}, {"textAlignment", int64_t(item % 3)}});
+    }
+    builder.execute("COMMIT");
+}
+
+int g_layoutChangeSets = -1;
+
+void layoutImportRun(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::shared_ptr<Account> account = freshDatabase();
+        int changeSets = 0;
+        auto token = db::Database::defaultDatabase().observe([&changeSets] { ++changeSets; });
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const auto outcome = convertPreviousLayouts(g_layoutFolder, *account, [] { return std::optional<bool>(true); });
+        recordSeconds("200 layouts imported", secondsSince(start));
+        if (!std::holds_alternative<int>(outcome)) {
+            state.SkipWithError(std::get<QString>(outcome).toStdString().c_str());
+            break;
+        }
+        MainQueue::drain();
+        g_layoutChangeSets = changeSets;
+    }
+}
+
+// The same 200 templates and 6,000 items with the same values, made in one write from no store.
+void directTemplates(benchmark::State& state)
+{
+    const ColorString colour(0.2, 0.3, 0.4, 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::shared_ptr<Account> account = freshDatabase();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        db::Database& database = db::Database::defaultDatabase();
+        database.write([&] {
+            for (int layout = 0; layout < layoutCount; ++layout) {
+                auto made = InvoiceTemplate::createUserTemplate(*account, layout, database);
+                made->setName(QStringLiteral("Layout %1").arg(layout, 3, 10, QLatin1Char('0')));
+                made->setBackgroundColorData(colour.toString());
+                made->setColumnTranslationCost(QStringLiteral("Cost"));
+                made->setPaperSizeWidth(21.59f);
+                made->setPaperSizeHeight(27.94f);
+                made->setPaperSizeUnitCode(1);
+                made->setShowTax(true);
+                if (hasBackground(layout))
+                    made->backgroundImage()->setImageFromFile(g_layoutFolder + QStringLiteral("/images/") + backgroundName(layout), true);
+                made->jobItemsElement()->setFrame(QRectF(40, 120, 520, 560));
+                made->jobItemsElement()->setHeaderHeight(180);
+                for (int item = 0; item < itemsPerLayout; ++item) {
+                    auto element = InvoiceTemplateElement::create(*made, database);
+                    element->setColorData(colour.toString());
+                    element->setFrame(QRectF(20 + item * 3, 40 + item * 20, 120, 30));
+                    element->setText(QStringLiteral("Item %1").arg(item));
+                    element->setTextAlignmentCode(item % 3);
+                    element->setFontSize(11);
+                    element->setFontFamily(QStringLiteral("Helvetica"));
+                    element->setFontTraits(item % 4 == 1 ? 2 : 0);
+                    element->setFontWeight(item % 4 == 1 ? 9 : 5);
+                    element->setType(item % 14 == 8 ? InvoiceElementType::shape : InvoiceElementType::text);
+                    element->setName(QStringLiteral("Text"));
+                }
+            }
+        });
+        recordSeconds("200 templates made directly", secondsSince(start));
+    }
+}
+
 qint64 g_defaultsWrites = -1;
 Memory g_memory;
 
@@ -254,9 +374,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     scratchFolder();
     writeStore();
+    writeLayoutStore();
 
     benchmark::RegisterBenchmark("whole import run", wholeRun)->Iterations(2)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("raw copy of the store's rows", rawCopy)->Iterations(2)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("200 layouts imported", layoutImportRun)->Iterations(2)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("200 templates made directly", directTemplates)->Iterations(2)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("10,000 keyed archives decoded", decodeArchives)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("10,000 property lists read", readPropertyLists)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
@@ -264,6 +387,8 @@ int main(int argc, char** argv)
     std::printf("\n");
     printComparison("whole import run", "raw copy of the store's rows", 3);
     printComparison("10,000 keyed archives decoded", "10,000 property lists read", 1.5);
+    printComparison("200 layouts imported", "200 templates made directly", 2);
+    std::printf("change sets an observer of the templates hears per layout import: %d (target 1)\n", g_layoutChangeSets);
     std::printf("defaults file writes during the run: %lld (a fixed number, not one per folder)\n",
                 static_cast<long long>(g_defaultsWrites));
     std::printf("peak resident memory %.1f MB beside %.1f MB after the commit: %.2fx (target at most 2x)\n",

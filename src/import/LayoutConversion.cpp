@@ -169,10 +169,9 @@ void LayoutConversion::importItems(const PreviousRecord& record, InvoiceTemplate
     const std::optional<Records> items = record.set(QStringLiteral("layoutItems"));
     if (!items)
         return;
-    LayoutItemConversion conversion(m_context.database, m_context.folder);
     for (const PreviousRecord* item : *items)
         if (item->entityName() == QLatin1String(LayoutItemConversion::entityName))
-            conversion.importLayoutItem(*item, made);
+            m_items.importLayoutItem(*item, made);
 }
 
 void LayoutConversion::moveShapesAhead(InvoiceTemplate& made)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include "import/LayoutItemConversion.h"
 #include "platform/ColorString.h"
 #include <QString>
 #include <functional>
@@ -35,7 +36,10 @@ class LayoutConversion {
 public:
     static constexpr const char* fallbackName = "Imported Invoice";
 
-    explicit LayoutConversion(const LayoutConversionContext& context) : m_context(context) {}
+    explicit LayoutConversion(const LayoutConversionContext& context)
+        : m_context(context), m_items(context.database, context.folder)
+    {
+    }
 
     // Gives the number of templates made.
     int run(Account& account);
@@ -50,6 +54,7 @@ private:
     static void moveShapesAhead(InvoiceTemplate& made);
 
     const LayoutConversionContext& m_context;
+    LayoutItemConversion m_items;
 };
 
 // The colour a keyed archive of a colour holds, in its stored form; none for any other bytes.

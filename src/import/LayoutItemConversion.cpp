@@ -57,25 +57,6 @@ std::optional<float> finiteFloat(std::optional<double> value)
     return static_cast<float>(*value);
 }
 
-void writeFont(const PreviousRecord& item, InvoiceTemplateElement& element)
-{
-    const std::optional<QByteArray> data = item.data(QStringLiteral("fontData"));
-    const std::optional<PreviousFont> font = data ? PreviousFont::decode(*data) : std::nullopt;
-    if (!font)
-        return;
-    if (const std::optional<float> size = finiteFloat(font->pointSize); size && *size > 0) {
-        element.setFontSize(*size);
-        element.clearCachedFonts();
-    }
-    const FontFace face = font->face();
-    element.setFontFamily(face.family);
-    element.clearCachedFonts();
-    element.setFontTraits(face.traits);
-    element.clearCachedFonts();
-    element.setFontWeight(face.weight);
-    element.clearCachedFonts();
-}
-
 } // namespace
 
 std::shared_ptr<InvoiceTemplateElement> LayoutItemConversion::importLayoutItem(const PreviousRecord& item,
@@ -143,6 +124,27 @@ void LayoutItemConversion::applyTypeCode(int64_t code, const PreviousRecord& ite
     element.setString(InvoiceTemplateElement::F::name, displayName(row.kind));
     if (code == pageNumberCode)
         element.setTextAlignmentCode(static_cast<int64_t>(InvoiceElementTextAlignment::center));
+}
+
+void LayoutItemConversion::writeFont(const PreviousRecord& item, InvoiceTemplateElement& element)
+{
+    const std::optional<QByteArray> data = item.data(QStringLiteral("fontData"));
+    const std::optional<PreviousFont> font = data ? PreviousFont::decode(*data) : std::nullopt;
+    if (!font)
+        return;
+    if (const std::optional<float> size = finiteFloat(font->pointSize); size && *size > 0) {
+        element.setFontSize(*size);
+        element.clearCachedFonts();
+    }
+    auto face = m_faces.find(font->postScriptName);
+    if (face == m_faces.end())
+        face = m_faces.emplace(font->postScriptName, font->face()).first;
+    element.setFontFamily(face->second.family);
+    element.clearCachedFonts();
+    element.setFontTraits(face->second.traits);
+    element.clearCachedFonts();
+    element.setFontWeight(face->second.weight);
+    element.clearCachedFonts();
 }
 
 void LayoutItemConversion::importPicture(const QString& fileName, InvoiceTemplateElement& element)

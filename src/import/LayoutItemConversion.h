@@ -1,5 +1,8 @@
 #pragma once
+#include "platform/FontManager.h"
+#include <QByteArray>
 #include <QString>
+#include <map>
 #include <memory>
 
 namespace tessary {
@@ -31,9 +34,12 @@ private:
     void writeOwnValues(const PreviousRecord& item, InvoiceTemplateElement& element);
     void applyTypeCode(int64_t code, const PreviousRecord& item, InvoiceTemplateElement& element);
     void importPicture(const QString& fileName, InvoiceTemplateElement& element);
+    void writeFont(const PreviousRecord& item, InvoiceTemplateElement& element);
 
     db::Database& m_database;
     QString m_folder;
+    // Layouts share a handful of fonts: each is looked up once per run.
+    std::map<QString, FontFace> m_faces;
 };
 
 } // namespace tessary::import
