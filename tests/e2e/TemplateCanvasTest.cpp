@@ -110,7 +110,8 @@ int guideRows(const QImage& screen, int x, int top, int rows)
 
 TEST(EndToEnd, TheCanvasMovesSnapsResizesNudgesAndDeletesLayoutItems)
 {
-    E2eSession session;
+    // Room for the strip, the sidebar, the whole page's width and the inspector.
+    E2eSession session(QSize(1600, 1000));
     ASSERT_TRUE(session.isReady()) << qPrintable(session.error());
     int builtIns = 0;
     ASSERT_TRUE(session.prepareDatabase([&](db::Database& database) {
@@ -133,6 +134,9 @@ TEST(EndToEnd, TheCanvasMovesSnapsResizesNudgesAndDeletesLayoutItems)
     QProcess& app = session.launch();
     const QString editor = openEditor(session);
     ASSERT_FALSE(editor.isEmpty()) << qPrintable(E2eSession::describe(app));
+    session.xdotool({QStringLiteral("windowmove"), editor, QStringLiteral("0"), QStringLiteral("0")});
+    session.xdotool({QStringLiteral("windowsize"), editor, QStringLiteral("1560"), QStringLiteral("980")});
+    ASSERT_TRUE(waitUntil([&] { return windowArea(session, editor).size() == QSize(1560, 980); }, kPatience));
     const QRect window = windowArea(session, editor);
     // The strip's first user tile: tiles 96 wide every 106 from x 10, a divider of 20 after the built-ins.
     const QPoint tile = window.topLeft() + QPoint(10 + builtIns * 106 + 20 + 48, 4 + 40);
@@ -146,12 +150,15 @@ TEST(EndToEnd, TheCanvasMovesSnapsResizesNudgesAndDeletesLayoutItems)
 
     // Dragged left until its left edge is 1 point from the text's, held: the guide spans the page.
     ASSERT_TRUE(dragPointer(session, at(360, 340), at(161, 340), false));
-    pause(500);
-    const QImage held = session.grabScreen();
+    const int rows = std::min(window.bottom() - 10 - page.y(), 792);
+    QImage held;
+    auto guideSpansThePage = [&] {
+        held = session.grabScreen();
+        return std::max(guideRows(held, page.x() + 99, page.y(), rows), guideRows(held, page.x() + 100, page.y(), rows))
+               == rows;
+    };
+    EXPECT_TRUE(waitUntil(guideSpansThePage, kPatience)) << "a 1-point column of the guide's colour from the page's top";
     keepScreenshot(held, QStringLiteral("canvas-guide.png"));
-    const int rows = window.bottom() - 10 - page.y();
-    EXPECT_EQ(std::max(guideRows(held, page.x() + 99, page.y(), rows), guideRows(held, page.x() + 100, page.y(), rows)), rows)
-        << "a 1-point column of the guide's colour from the page's top";
     ASSERT_TRUE(releasePointer(session));
     pause(500);
     // Its bottom-right handle by (40, 20), then Shift+Right.
