@@ -75,9 +75,15 @@ size_t qHash(const Measurement& measurement, size_t seed = 0)
 // An invoice measures the same texts again and again (its dates, hours and amounts on every line,
 // and everything anew at each layout run), and every measurement lays the text out in full: the
 // answers are kept, up to a bound.
-int64_t measured(const QString& text, const QFont& font, std::optional<double> wrapWidth)
+QHash<Measurement, int64_t>& keptMeasurements()
 {
     static QHash<Measurement, int64_t> kept;
+    return kept;
+}
+
+int64_t measured(const QString& text, const QFont& font, std::optional<double> wrapWidth)
+{
+    auto& kept = keptMeasurements();
     Measurement key{text, font, font.pointSizeF(), wrapWidth};
     if (const auto found = kept.constFind(key); found != kept.constEnd())
         return *found;
@@ -100,6 +106,11 @@ int64_t InvoiceText::width(const QString& text, const QFont& font)
 int64_t InvoiceText::height(const QString& text, const QFont& font, double width)
 {
     return measured(text, font, width);
+}
+
+void InvoiceText::forgetMeasurements()
+{
+    keptMeasurements().clear();
 }
 
 } // namespace tessary

@@ -21,6 +21,8 @@ public:
     static int64_t width(const QString& text, const QFont& font);
     // The height of the text wrapped at the width, rounded up.
     static int64_t height(const QString& text, const QFont& font, double width);
+    // Answers are kept across layout runs; this drops them, so the next run measures afresh.
+    static void forgetMeasurements();
 };
 
 } // namespace tessary

@@ -124,6 +124,8 @@ TEST(TextService, RepeatedMeasurementsAnswerForTheirOwnFontAndWidth)
         style.font = fontOf("Helvetica", 12);
         return static_cast<int64_t>(std::ceil(TextBox(text, style, QSizeF(width, unlimited())).usedHeight()));
     };
+    // The first round measures afresh, the second finds the answers kept.
+    InvoiceText::forgetMeasurements();
     for (int round = 0; round < 2; ++round) {
         for (const QFont& font : {fontOf("Helvetica", 12), fontOf("Helvetica", 12, true), fontOf("Helvetica", 18),
                                   fontOf("Times", 12, false, true)})
