@@ -48,7 +48,7 @@ QStringList typed(const QString& text)
 }
 
 // "Customize…" at the trailing end of the invoice-number row, the pane's second last.
-QPoint customizeButton(const QRect& window) { return {window.right() - 62, window.top() + 640}; }
+QPoint customizeButton(const QRect& window) { return {window.right() - 62, window.top() + 615}; }
 
 // Places in the sheet, from its top-left corner, as its fixed layout puts them.
 QPoint inSheet(const QRect& sheet, int x, int y) { return sheet.topLeft() + QPoint(x, y); }
@@ -114,6 +114,7 @@ TEST(EndToEndInvoiceNumberSheet, EditsInTheSheetAreStoredAndEscapeRestoresTheRow
     ASSERT_TRUE(waitUntil([&] { return (top = selectionTop(session, window, area)) >= 0; }, kPatience));
     ASSERT_TRUE(session.input(clickAt({area.left() + 120, top + 20}), false));
     ASSERT_TRUE(session.waitForStillScreen());
+    keepScreenshot(session.grabScreen(), QStringLiteral("number-sheet-pane.png"));
 
     QString sheet = openSheet(session, area);
     ASSERT_FALSE(sheet.isEmpty());
@@ -169,7 +170,7 @@ TEST(EndToEndInvoiceNumberSheet, EditsInTheSheetAreStoredAndEscapeRestoresTheRow
     ASSERT_TRUE(session.waitForStillScreen());
     const QImage screen = session.grabScreen();
     keepScreenshot(screen, QStringLiteral("number-sheet-preview.png"));
-    EXPECT_GT(darkPixels(screen, QRect(shown.left() + 400, shown.top() + 630, 400, 20)), 20) << "an empty preview";
+    EXPECT_GT(darkPixels(screen, QRect(shown.left() + 400, shown.top() + 605, 400, 20)), 20) << "an empty preview";
     ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(again));
 
     db::OpenResult opened = session.openDatabase();
