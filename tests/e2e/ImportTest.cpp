@@ -1,4 +1,5 @@
 #include "E2eSession.h"
+#include "ImportSteps.h"
 #include "import/PreviousStoreBuilder.h"
 #include "model/Client.h"
 #include "model/Job.h"
@@ -49,19 +50,8 @@ TEST(EndToEnd, ImportingAChosenFolderConvertsItsStoreAndTheProfileStaysCurrent)
     // Quit, Close Window, the templates, then the data.
     for (const char* key : {"alt+f", "Up", "Up", "Up", "Up", "Return"})
         ASSERT_TRUE(session.pressKeys(main, QString::fromLatin1(key))) << key;
-    const QString notFound = newWindow(session, {main});
-    ASSERT_FALSE(notFound.isEmpty()) << "no folder-not-found alert";
-    ASSERT_TRUE(session.pressKeys(notFound, QStringLiteral("Return"))); // OK
-    const QString dialog = newWindow(session, {main, notFound});
-    ASSERT_FALSE(dialog.isEmpty()) << "no folder dialog";
-    ASSERT_TRUE(session.pressKeys(dialog, QStringLiteral("ctrl+a")));
-    bool typed = false;
-    session.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), chosen}, &typed);
-    ASSERT_TRUE(typed);
-    ASSERT_TRUE(session.pressKeys(dialog, QStringLiteral("Escape"))); // closes the completer's list only
-    ASSERT_TRUE(session.pressKeys(dialog, QStringLiteral("Return")));
-
-    ASSERT_TRUE(waitUntil([&] { return !visibleWindows(session).contains(dialog); }, 10000)) << "the dialog stays";
+    const QString failure = chooseFolderAfterNotFound(session, main, chosen);
+    ASSERT_TRUE(failure.isEmpty()) << qPrintable(failure);
     // The success alert, titled like every alert; the progress sheet has ended before it.
     QString succeeded;
     ASSERT_TRUE(waitUntil(

@@ -1,4 +1,5 @@
 #include "E2eSession.h"
+#include "ImportSteps.h"
 #include "import/KeyedArchiveBuilder.h"
 #include "import/PreviousStoreBuilder.h"
 #include "model/Account.h"
@@ -67,17 +68,8 @@ TEST(EndToEnd, TheMenuCommandImportsTheOldLayoutsAsTemplatesThatTheEditorShows)
     // Quit, Close Window, then the templates.
     for (const char* key : {"alt+f", "Up", "Up", "Up", "Return"})
         ASSERT_TRUE(session.pressKeys(main, QString::fromLatin1(key))) << key;
-    const QString notFound = newWindow(session, {main});
-    ASSERT_FALSE(notFound.isEmpty()) << "no folder-not-found alert";
-    ASSERT_TRUE(session.pressKeys(notFound, QStringLiteral("Return"))); // OK
-    const QString dialog = newWindow(session, {main, notFound});
-    ASSERT_FALSE(dialog.isEmpty()) << "no folder dialog";
-    ASSERT_TRUE(session.pressKeys(dialog, QStringLiteral("ctrl+a")));
-    bool typed = false;
-    session.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), chosen}, &typed);
-    ASSERT_TRUE(typed);
-    ASSERT_TRUE(session.pressKeys(dialog, QStringLiteral("Escape"))); // closes the completer's list only
-    ASSERT_TRUE(session.pressKeys(dialog, QStringLiteral("Return")));
+    const QString failure = chooseFolderAfterNotFound(session, main, chosen);
+    ASSERT_TRUE(failure.isEmpty()) << qPrintable(failure);
 
     ASSERT_TRUE(session.waitForWindow(15000, kEditorTitle)) << "the editor does not open";
     const QString editor = session.visibleWindow(kEditorTitle);
