@@ -6,8 +6,6 @@
 namespace tessary {
 
 namespace {
-constexpr qint64 largestPage = TemplateLimits::largestPage;
-constexpr qint64 largestLineMeasure = TemplateLimits::largestLineMeasure;
 
 struct IntegerLimit {
     const char* key;
