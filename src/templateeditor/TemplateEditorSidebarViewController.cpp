@@ -17,7 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <charconv>
 
 namespace tessary {
 
@@ -66,7 +68,13 @@ const CaptionField captionFields[10] = {
 };
 
 
-QString floatText(float value) { return QString::number(value, 'g', 9); }
+// The shortest text that reads back as the same float, whatever the C locale.
+QString floatText(float value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
 
 void selectTag(QComboBox* popup, int tag) { popup->setCurrentIndex(popup->findData(tag)); }
 
@@ -74,7 +82,7 @@ SidebarSectionView* makeSection(const QString& name, QLayout* content, QWidget* 
 {
     auto* section = new SidebarSectionView(name, parent);
     section->setLayout(content);
-    content->setContentsMargins(12, 4, 8, 8);
+    content->setContentsMargins(6, 4, 4, 8);
     return section;
 }
 
@@ -102,7 +110,8 @@ TemplateEditorSidebarViewController::TemplateEditorSidebarViewController(QWidget
     buildControls();
     m_stackView->addStretch(1);
     setWidget(m_content);
-    setMinimumWidth(260);
+    // Wide enough for the widest section beside the vertical scroll bar: nothing is cut off.
+    setMinimumWidth(m_content->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
     connectActions();
     assignDragItemTypes();
     buildSections();
@@ -151,7 +160,7 @@ void TemplateEditorSidebarViewController::buildControls()
     m_stackView->addWidget(makeSection(tr("Background"), background, m_content));
 
     auto* tiles = new QGridLayout;
-    tiles->setHorizontalSpacing(4);
+    tiles->setHorizontalSpacing(2);
     tiles->setVerticalSpacing(4);
     for (int tile = 0; tile < int(m_dragItems.size()); ++tile) {
         m_dragItems[tile] = new InvoiceItemDragView;

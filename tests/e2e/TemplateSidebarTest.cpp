@@ -1,0 +1,119 @@
+#include "E2eSession.h"
+#include "model/Account.h"
+#include "model/InvoiceTemplate.h"
+#include "platform/UserDefaults.h"
+#include <QImage>
+#include <gtest/gtest.h>
+
+using namespace tessary;
+using namespace tessary::e2e;
+
+namespace {
+
+#define REQUIRE_SESSION(session) ASSERT_TRUE((session).isReady()) << qPrintable((session).error())
+
+const QString editorTitle = QStringLiteral("Invoice Template Editor");
+
+QString prepareMine(const E2eSession& session)
+{
+    QString templateID;
+    EXPECT_TRUE(session.prepareDatabase([&](db::Database& database) {
+        auto account = Account::create(database);
+        auto mine = InvoiceTemplate::createUserTemplate(*account, 0, database);
+        mine->setName(QStringLiteral("Mine"));
+        mine->setPaperSizeWidth(8.5f);
+        mine->setPaperSizeHeight(11.0f);
+        mine->setPaperSizeUnitCode(0);
+        mine->setShowHoursColumn(false);
+        templateID = mine->id();
+    }));
+    UserDefaults defaults(session.dataFolder(), QString());
+    defaults.setString(QStringLiteral("selectedInvoiceTemplateID"), templateID);
+    return templateID;
+}
+
+QString openEditor(E2eSession& session)
+{
+    if (!session.waitForWindow())
+        return {};
+    if (!session.pressKeys(session.visibleWindow(), QStringLiteral("ctrl+t")) || !session.waitForWindow(15000, editorTitle))
+        return {};
+    session.waitForStillScreen();
+    return session.visibleWindow(editorTitle);
+}
+
+// Where the sidebar's controls sit from the editor window's top left corner.
+const QPoint backgroundDisclosure(15, 280);
+const QPoint nameField(150, 163);
+const QPoint hoursColumnBox(91, 720);
+
+bool clickAt(const E2eSession& session, QPoint at)
+{
+    return session.input({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                          QStringLiteral("1")});
+}
+
+bool keys(const E2eSession& session, const QStringList& names)
+{
+    QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80")};
+    return session.input(arguments + names);
+}
+
+TEST(EndToEnd, TheSidebarRenamesAndConvertsATemplateAndKeepsACollapsedSectionAcrossLaunches)
+{
+    E2eSession session;
+    REQUIRE_SESSION(session);
+    const QString templateID = prepareMine(session);
+    session.launch();
+    QString editor = openEditor(session);
+    ASSERT_FALSE(editor.isEmpty()) << qPrintable(E2eSession::describe(session.current()));
+    QPoint corner = windowArea(session, editor).topLeft();
+
+    ASSERT_TRUE(session.actAndSettle([&] { return clickAt(session, corner + backgroundDisclosure); }));
+    ASSERT_TRUE(clickAt(session, corner + nameField));
+    ASSERT_TRUE(keys(session, {QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(session.input({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("Studio Invoice")}));
+    // Tab writes the name; two more reach the unit pop-up, where Down chooses centimetres.
+    ASSERT_TRUE(keys(session, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Down")}));
+    session.waitForStillScreen();
+    const QImage collapsed = session.grabScreen();
+    keepScreenshot(collapsed, QStringLiteral("sidebar-collapsed.png"));
+    ASSERT_TRUE(session.quitWithKey());
+
+    {
+        db::OpenResult opened = session.openDatabase();
+        ASSERT_TRUE(opened.database) << qPrintable(opened.error);
+        auto mine = opened.database->object<InvoiceTemplate>(templateID);
+        ASSERT_TRUE(mine);
+        EXPECT_EQ(mine->name(), QStringLiteral("Studio Invoice"));
+        EXPECT_EQ(mine->lowercaseName(), QStringLiteral("studio invoice"));
+        EXPECT_EQ(mine->paperSizeUnitCode(), 1);
+        EXPECT_EQ(mine->paperSizeWidth(), 8.5f * 2.54f);
+        EXPECT_EQ(mine->paperSizeHeight(), 11.0f * 2.54f);
+    }
+    {
+        UserDefaults defaults(session.dataFolder(), QString());
+        EXPECT_EQ(defaults.stringArrayForKey(QStringLiteral("collapsedTemplateEditorSections")), QStringList{QStringLiteral("Background")});
+    }
+
+    session.launch();
+    editor = openEditor(session);
+    ASSERT_FALSE(editor.isEmpty()) << qPrintable(E2eSession::describe(session.current()));
+    corner = windowArea(session, editor).topLeft();
+    const QImage again = session.grabScreen();
+    keepScreenshot(again, QStringLiteral("sidebar-relaunched.png"));
+    // The collapsed section's header sits right above the next one: the tiles' title row takes
+    // the place where the background colour was.
+    const QRgb atColourWell = again.pixel(corner + QPoint(150, 309));
+    EXPECT_NE(atColourWell, QColor(Qt::white).rgb()) << qPrintable(keepScreenshot(again, QStringLiteral("sidebar-not-collapsed.png")));
+    // With the background collapsed the hours column's box is in view.
+    ASSERT_TRUE(session.actAndSettle([&] { return clickAt(session, corner + hoursColumnBox); }));
+    ASSERT_TRUE(session.quitWithKey());
+    db::OpenResult opened = session.openDatabase();
+    ASSERT_TRUE(opened.database) << qPrintable(opened.error);
+    auto mine = opened.database->object<InvoiceTemplate>(templateID);
+    ASSERT_TRUE(mine);
+    EXPECT_TRUE(mine->showHoursColumn());
+}
+
+} // namespace
