@@ -93,6 +93,8 @@ int64_t FontManager::elementWeight(int qtWeight)
 
 QStringList FontManager::availableFontFamilies() const
 {
+    if (m_families)
+        return *m_families;
     QStringList families;
     QSet<QString> seen;
     for (const QString& family : QFontDatabase::families()) {
@@ -104,6 +106,7 @@ QStringList FontManager::availableFontFamilies() const
             families.append(name);
         }
     }
+    m_families = families;
     return families;
 }
 
@@ -149,6 +152,7 @@ QList<FontMember> FontManager::availableMembers(const QString& family) const
 
 void FontManager::clearCache()
 {
+    m_families.reset();
     m_members.clear();
 }
 

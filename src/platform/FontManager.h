@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <cstdint>
+#include <optional>
 
 namespace tessary {
 
@@ -43,7 +44,7 @@ public:
     QStringList availableFontFamilies() const;
     // The family's faces ordered by weight, upright before slanted; empty for an unknown family.
     QList<FontMember> availableMembers(const QString& family) const;
-    // Forgets what was read of the faces, for fonts installed while running.
+    // Forgets what was read of the families and faces, for fonts installed while running.
     void clearCache();
 
     // The face of a PostScript name such as "Helvetica-Bold": the installed face of that name in
@@ -56,6 +57,7 @@ public:
 
 private:
     mutable QHash<QString, QList<FontMember>> m_members;
+    mutable std::optional<QStringList> m_families;
 };
 
 } // namespace tessary
