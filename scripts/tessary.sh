@@ -30,30 +30,51 @@ build_main() {
   cmake --build build -j "$jobs"
 }
 
+# One fuzz target's runs; a failure leaves its log in $fuzz_failures for run_fuzzers to show.
+fuzz_target() {
+  local target=$1 runs=$2 name=${1##*/fuzz_} work
+  work=$(mktemp -d)
+  if "$target" -runs="$runs" -max_len=65536 -rss_limit_mb=4096 -artifact_prefix="$work.artifact-" "$work" "fuzz/corpus/$name" 2>"$work.log"; then
+    echo "fuzzed $name ($runs runs)"
+    rm -rf "$work" "$work.log"
+  else
+    mv "$work.log" "$fuzz_failures/$name.log"
+    echo "fuzzing $name failed; its inputs are in $work"
+  fi
+}
+
+# The targets run side by side, one a processor: each libFuzzer run is single-threaded.
 run_fuzzers() {
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARY_FUZZ=ON >/dev/null
   cmake --build build-fuzz -j "$jobs"
   local runs=${TESSARY_FUZZ_RUNS:-20000}
+  fuzz_failures=$(mktemp -d)
   for target in build-fuzz/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
-    local name=${target##*/fuzz_}
-    local work
-    work=$(mktemp -d)
     # Each run of the store target copies and opens an SQLite file: a quarter of the runs keeps
     # it to about a minute.
     local target_runs=$runs
-    [ "$name" = previous_store ] && target_runs=$((runs / 4))
-    echo "fuzzing $name ($target_runs runs)"
-    "$target" -runs="$target_runs" -max_len=65536 -rss_limit_mb=4096 -artifact_prefix="$work.artifact-" "$work" "fuzz/corpus/$name" 2>"$work.log" \
-      || { tail -n 60 "$work.log"; exit 1; }
-    rm -rf "$work" "$work.log"
+    [ "${target##*/fuzz_}" = previous_store ] && target_runs=$((runs / 4))
+    while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
+    fuzz_target "$target" "$target_runs" &
   done
+  wait
+  local failed=0
+  for log in "$fuzz_failures"/*.log; do
+    [ -e "$log" ] || continue
+    echo "== ${log##*/}"
+    tail -n 60 "$log"
+    failed=1
+  done
+  rm -rf "$fuzz_failures"
+  return "$failed"
 }
 
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer; the end-to-end tests,
-# minutes long under them, run in the plain build only (leave out -LE to run them too).
+# minutes long under them, run in the plain build only (build them with -DTESSARY_E2E=ON and leave
+# out -LE to run them too).
 run_sanitized_tests() {
-  cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARY_SANITIZE=ON >/dev/null
+  cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARY_SANITIZE=ON -DTESSARY_E2E=OFF >/dev/null
   cmake --build build-sanitize -j "$jobs"
   (cd build-sanitize && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300 -LE 'e2e|durability')
 }
