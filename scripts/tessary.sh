@@ -25,8 +25,9 @@ install_missing() {
 
 jobs=$(nproc)
 
+# Line tables (-g1) are enough for stack traces and profiles and compile a fifth faster than -g.
 build_main() {
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
   cmake --build build -j "$jobs"
 }
 
@@ -90,10 +91,11 @@ case "${1:-}" in
     ;;
   test)
     install_missing
-    build_main
-    (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300)
-    run_fuzzers
-    run_sanitized_tests
+    TIMEFORMAT="%R s wall, %U s user, %S s system"
+    echo "== build"; time build_main
+    echo "== tests"; time (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300)
+    echo "== fuzz"; time run_fuzzers
+    echo "== sanitizers"; time run_sanitized_tests
     ;;
   *)
     echo "usage: $0 run|test" >&2

@@ -1,0 +1,3 @@
+// The shared headers and GoogleTest, for the test programs.
+#include "PrecompiledHeaders.h"
+#include <gtest/gtest.h>
