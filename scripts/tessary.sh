@@ -44,10 +44,13 @@ fuzz_target() {
   fi
 }
 
-# The targets run side by side, one a processor: each libFuzzer run is single-threaded.
-run_fuzzers() {
+build_fuzzers() {
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARY_FUZZ=ON >/dev/null
   cmake --build build-fuzz -j "$jobs"
+}
+
+# The targets run side by side, one a processor: each libFuzzer run is single-threaded.
+run_fuzzers() {
   local runs=${TESSARY_FUZZ_RUNS:-20000}
   fuzz_failures=$(mktemp -d)
   for target in build-fuzz/fuzz/fuzz_*; do
@@ -71,12 +74,15 @@ run_fuzzers() {
   return "$failed"
 }
 
+build_sanitized() {
+  cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARY_SANITIZE=ON -DTESSARY_E2E=OFF >/dev/null
+  cmake --build build-sanitize -j "$jobs"
+}
+
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer; the end-to-end tests,
 # minutes long under them, run in the plain build only (build them with -DTESSARY_E2E=ON and leave
 # out -LE to run them too).
 run_sanitized_tests() {
-  cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARY_SANITIZE=ON -DTESSARY_E2E=OFF >/dev/null
-  cmake --build build-sanitize -j "$jobs"
   (cd build-sanitize && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300 -LE 'e2e|durability')
 }
 
@@ -94,8 +100,14 @@ case "${1:-}" in
     TIMEFORMAT="%R s wall, %U s user, %S s system"
     echo "== build"; time build_main
     echo "== tests"; time (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300)
-    echo "== fuzz"; time run_fuzzers
-    echo "== sanitizers"; time run_sanitized_tests
+    echo "== fuzz build"; time build_fuzzers
+    # The fuzz targets run while the sanitizer build compiles: the longest of them runs for minutes
+    # on one processor and would leave the others idle. The sanitized tests start after both.
+    run_fuzzers &
+    fuzzing=$!
+    echo "== sanitizer build"; time build_sanitized
+    echo "== fuzz runs (what is left)"; time wait "$fuzzing"
+    echo "== sanitized tests"; time run_sanitized_tests
     ;;
   *)
     echo "usage: $0 run|test" >&2
