@@ -1,6 +1,6 @@
-// The previous version's data import against plain SQLite copying the same rows, its invoice
-// layouts' import against making the same templates directly, and keyed-archive decoding against
-// reading the same property lists.
+// The previous version's data import against plain SQLite writing the same rows and files, its
+// invoice layouts' import against making the same templates directly, and keyed-archive decoding
+// against reading the same property lists.
 #include "import/DataImport.h"
 #include "import/KeyedArchive.h"
 #include "import/KeyedArchiveBuilder.h"
@@ -20,14 +20,21 @@
 #include "support/GeneratedDatabase.h"
 #include "support/RawSqlite.h"
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
+#include <map>
+#include <set>
+#include <unistd.h>
 
 using namespace tessary;
 using namespace tessary::bench;
@@ -139,6 +146,21 @@ void writeStore()
     builder.execute("COMMIT");
 }
 
+QString g_lastDatabase;
+std::map<QString, QDateTime> g_filesBefore;
+// The files under the data folder with their modification times, leaving out databases.
+std::map<QString, QDateTime> dataFiles()
+{
+    std::map<QString, QDateTime> files;
+    QDirIterator it(scratchFolder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (!info.fileName().contains(QStringLiteral(".sqlite")) && !info.filePath().startsWith(g_folder))
+            files[info.filePath()] = info.lastModified();
+    }
+    return files;
+}
+
 struct Memory {
     double residentMegabytes = 0;
     double peakMegabytes = 0;
@@ -161,8 +183,8 @@ Memory memory()
 std::shared_ptr<Account> freshDatabase()
 {
     db::Database::closeDefaultDatabase();
-    const QString path = scratchFolder() + QStringLiteral("/import-%1.sqlite").arg(++g_run);
-    db::Database::setDefaultConfiguration(ModelSchema::configuration(path, 1));
+    g_lastDatabase = scratchFolder() + QStringLiteral("/import-%1.sqlite").arg(++g_run);
+    db::Database::setDefaultConfiguration(ModelSchema::configuration(g_lastDatabase, 1));
     db::Database& database = db::Database::defaultDatabase();
     std::shared_ptr<Account> account;
     database.write([&] { account = Account::create(database); });
@@ -291,6 +313,7 @@ void wholeRun(benchmark::State& state)
         state.PauseTiming();
         const std::shared_ptr<Account> account = freshDatabase();
         const qint64 writesBefore = UserDefaults::standard().fileWriteCount();
+        g_filesBefore = dataFiles();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const auto outcome = convertPreviousStore(g_folder, *account, account->profiles().at(0), {});
@@ -304,45 +327,157 @@ void wholeRun(benchmark::State& state)
     }
 }
 
-// Every row of every table read with plain SQLite and inserted into a fresh file in one write.
+// What the last run left behind, read back once so that the floor writes the same: the statements
+// that made its database's tables and indexes (in the order they were made), every row, and the
+// files the run wrote or replaced.
+struct StoredValue {
+    int type = SQLITE_NULL;
+    sqlite3_int64 integer = 0;
+    double real = 0;
+    std::string bytes;
+};
+
+struct TableRows {
+    std::string name;
+    int columns = 0;
+    std::vector<StoredValue> values;
+};
+
+struct RunResult {
+    std::vector<std::string> schema;
+    std::vector<TableRows> tables;
+    std::vector<std::pair<QString, QByteArray>> files;
+};
+
+RunResult g_result;
+
+RunResult readRunResult()
+{
+    db::Database::closeDefaultDatabase();
+    RunResult result;
+    RawSqlite database(g_lastDatabase);
+    sqlite3_stmt* list = database.prepare(
+        "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY rowid");
+    std::vector<std::string> tables;
+    while (sqlite3_step(list) == SQLITE_ROW) {
+        result.schema.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 2)));
+        if (std::string(reinterpret_cast<const char*>(sqlite3_column_text(list, 0))) == "table")
+            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 1)));
+    }
+    sqlite3_finalize(list);
+    for (const std::string& name : tables) {
+        TableRows rows{name, 0, {}};
+        sqlite3_stmt* read = database.prepare(("SELECT * FROM \"" + name + "\"").c_str());
+        rows.columns = sqlite3_column_count(read);
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            for (int column = 0; column < rows.columns; ++column) {
+                StoredValue value;
+                value.type = sqlite3_column_type(read, column);
+                if (value.type == SQLITE_INTEGER)
+                    value.integer = sqlite3_column_int64(read, column);
+                else if (value.type == SQLITE_FLOAT)
+                    value.real = sqlite3_column_double(read, column);
+                else if (value.type != SQLITE_NULL)
+                    value.bytes.assign(static_cast<const char*>(sqlite3_column_blob(read, column)),
+                                       static_cast<size_t>(sqlite3_column_bytes(read, column)));
+                rows.values.push_back(std::move(value));
+            }
+        }
+        sqlite3_finalize(read);
+        result.tables.push_back(std::move(rows));
+    }
+    for (const auto& [path, modified] : dataFiles()) {
+        const auto before = g_filesBefore.find(path);
+        if (before != g_filesBefore.end() && before->second == modified)
+            continue;
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        result.files.emplace_back(path, file.readAll());
+    }
+    return result;
+}
+
+void bind(sqlite3_stmt* insert, int index, const StoredValue& value)
+{
+    switch (value.type) {
+    case SQLITE_INTEGER:
+        sqlite3_bind_int64(insert, index, value.integer);
+        break;
+    case SQLITE_FLOAT:
+        sqlite3_bind_double(insert, index, value.real);
+        break;
+    case SQLITE_TEXT:
+        sqlite3_bind_text(insert, index, value.bytes.data(), static_cast<int>(value.bytes.size()), SQLITE_STATIC);
+        break;
+    case SQLITE_BLOB:
+        sqlite3_bind_blob(insert, index, value.bytes.data(), static_cast<int>(value.bytes.size()), SQLITE_STATIC);
+        break;
+    default:
+        sqlite3_bind_null(insert, index);
+    }
+}
+
+// Each file written in full and flushed, then each folder flushed once.
+void writeFilesDurably(const std::vector<std::pair<QString, QByteArray>>& files)
+{
+    std::set<QByteArray> folders;
+    for (const auto& [path, bytes] : files) {
+        const QByteArray name = QFile::encodeName(path + QStringLiteral(".floor"));
+        const int file = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (file < 0 || ::write(file, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::fsync(file) != 0)
+            throw std::runtime_error("cannot write " + name.toStdString());
+        ::close(file);
+        folders.insert(QFile::encodeName(QFileInfo(path).absolutePath()));
+    }
+    for (const QByteArray& folder : folders) {
+        const int directory = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (directory >= 0) {
+            ::fsync(directory);
+            ::close(directory);
+        }
+    }
+}
+
+// The floor of a run: every row of the previous store read with plain SQLite, the rows the run
+// stored inserted in one write into a fresh file with the same tables and indexes, and the files
+// the run wrote written durably.
 void rawCopy(benchmark::State& state)
 {
+    if (g_result.schema.empty())
+        g_result = readRunResult();
     for (auto _ : state) {
         const QString target = scratchFolder() + QStringLiteral("/raw-copy-%1.sqlite").arg(++g_run);
         const auto start = std::chrono::steady_clock::now();
         RawSqlite source(g_folder + QStringLiteral("/Tessary.tsys"));
+        benchmark::DoNotOptimize(source.scanEverything());
         RawSqlite copy(target);
-        std::vector<std::pair<std::string, std::string>> tables;
-        sqlite3_stmt* list = nullptr;
-        sqlite3_prepare_v2(source.handle(), "SELECT name, sql FROM sqlite_master WHERE type = 'table'", -1, &list, nullptr);
-        while (sqlite3_step(list) == SQLITE_ROW)
-            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)),
-                                reinterpret_cast<const char*>(sqlite3_column_text(list, 1)));
-        sqlite3_finalize(list);
+        copy.exec("PRAGMA cache_size = -65536");
         copy.exec("BEGIN");
-        for (const auto& [name, sql] : tables) {
-            copy.exec(sql.c_str());
-            sqlite3_stmt* read = nullptr;
-            sqlite3_prepare_v2(source.handle(), ("SELECT * FROM \"" + name + "\"").c_str(), -1, &read, nullptr);
-            const int columns = sqlite3_column_count(read);
+        for (const std::string& statement : g_result.schema)
+            copy.exec(statement.c_str());
+        for (const TableRows& rows : g_result.tables) {
             std::string marks;
-            for (int column = 0; column < columns; ++column)
+            for (int column = 0; column < rows.columns; ++column)
                 marks += column ? ", ?" : "?";
-            sqlite3_stmt* insert = nullptr;
-            sqlite3_prepare_v2(copy.handle(), ("INSERT INTO \"" + name + "\" VALUES (" + marks + ")").c_str(), -1, &insert,
-                               nullptr);
-            while (sqlite3_step(read) == SQLITE_ROW) {
-                for (int column = 0; column < columns; ++column)
-                    sqlite3_bind_value(insert, column + 1, sqlite3_column_value(read, column));
-                sqlite3_step(insert);
+            sqlite3_stmt* insert = copy.prepare(("INSERT INTO \"" + rows.name + "\" VALUES (" + marks + ")").c_str());
+            for (size_t row = 0; row * size_t(rows.columns) < rows.values.size(); ++row) {
+                for (int column = 0; column < rows.columns; ++column)
+                    bind(insert, column + 1, rows.values[row * size_t(rows.columns) + size_t(column)]);
+                if (sqlite3_step(insert) != SQLITE_DONE)
+                    throw std::runtime_error(sqlite3_errmsg(copy.handle()));
                 sqlite3_reset(insert);
             }
             sqlite3_finalize(insert);
-            sqlite3_finalize(read);
         }
         copy.exec("COMMIT");
-        recordSeconds("raw copy of the store's rows", secondsSince(start));
+        writeFilesDurably(g_result.files);
+        recordSeconds("raw copy of the run's rows and files", secondsSince(start));
     }
+    long long rows = 0;
+    for (const TableRows& table : g_result.tables)
+        rows += table.columns ? static_cast<long long>(table.values.size()) / table.columns : 0;
+    std::printf("the floor writes %lld rows into %zu tables and indexes and %zu files\n", rows,
+                g_result.schema.size(), g_result.files.size());
 }
 
 void decodeArchives(benchmark::State& state)
@@ -377,7 +512,7 @@ int main(int argc, char** argv)
     writeLayoutStore();
 
     benchmark::RegisterBenchmark("whole import run", wholeRun)->Iterations(2)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("raw copy of the store's rows", rawCopy)->Iterations(2)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("raw copy of the run's rows and files", rawCopy)->Iterations(2)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("200 layouts imported", layoutImportRun)->Iterations(2)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("200 templates made directly", directTemplates)->Iterations(2)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("10,000 keyed archives decoded", decodeArchives)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -385,7 +520,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
 
     std::printf("\n");
-    printComparison("whole import run", "raw copy of the store's rows", 3);
+    printComparison("whole import run", "raw copy of the run's rows and files", 3);
     printComparison("10,000 keyed archives decoded", "10,000 property lists read", 1.5);
     printComparison("200 layouts imported", "200 templates made directly", 2);
     std::printf("change sets an observer of the templates hears per layout import: %d (target 1)\n", g_layoutChangeSets);
