@@ -1,3 +1,0 @@
-// The shared headers and GoogleTest, for the test programs.
-#include "PrecompiledHeaders.h"
-#include <gtest/gtest.h>
