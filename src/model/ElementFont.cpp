@@ -1,4 +1,5 @@
 #include "model/ElementFont.h"
+#include "platform/FontManager.h"
 #include <QFontDatabase>
 #include <QStringList>
 #include <cstdlib>
@@ -51,13 +52,13 @@ QFont ElementFont::font(const QString& family, int64_t traits, int64_t weight, f
     QFont font = family.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont) : QFont(family);
     // A negative mask is no set of traits.
     const int64_t mask = traits < 0 ? 0 : traits;
-    font.setWeight((mask & boldTrait) ? QFont::Bold : availableWeight(font, qtWeight(weight), weight));
-    font.setItalic(mask & italicTrait);
-    if (mask & condensedTrait)
+    font.setWeight((mask & FontManager::boldTrait) ? QFont::Bold : availableWeight(font, qtWeight(weight), weight));
+    font.setItalic(mask & FontManager::italicTrait);
+    if (mask & FontManager::condensedTrait)
         font.setStretch(QFont::Condensed);
-    if (mask & smallCapsTrait)
+    if (mask & FontManager::smallCapsTrait)
         font.setCapitalization(QFont::SmallCaps);
-    if (mask & fixedPitchTrait) {
+    if (mask & FontManager::fixedPitchTrait) {
         font.setFixedPitch(true);
         font.setStyleHint(QFont::Monospace);
     }

@@ -5,16 +5,10 @@
 
 namespace tessary {
 
-// Fonts described as the template elements store them: a family, a trait mask (1 italic,
-// 2 bold, 0x40 condensed, 0x80 small caps, 0x400 fixed pitch), a weight from 0 to 15 and a size.
+// Fonts described as the template elements store them: a family, a trait mask (FontManager's
+// traits), a weight from 0 to 15 and a size.
 class ElementFont {
 public:
-    static constexpr int64_t italicTrait = 0x1;
-    static constexpr int64_t boldTrait = 0x2;
-    static constexpr int64_t condensedTrait = 0x40;
-    static constexpr int64_t smallCapsTrait = 0x80;
-    static constexpr int64_t fixedPitchTrait = 0x400;
-
     // The family as the system resolves it (a metric clone stands in for a missing family such as
     // Helvetica); the system font when no family is named.
     static QFont font(const QString& family, int64_t traits, int64_t weight, float size);
