@@ -30,7 +30,9 @@ QPoint WindowPlacement::centredIn(QSize frame, const QRect& area)
             centredStart(frame.height(), area.top(), area.height(), 1, 3)};
 }
 
-void WindowPlacement::centreOnScreen(QWidget& window, const QWidget* other)
+void WindowPlacement::centreOnScreen(QWidget& window, const QWidget* other) { fitOnScreen(window, window.size(), other); }
+
+void WindowPlacement::fitOnScreen(QWidget& window, QSize wanted, const QWidget* other)
 {
     const QWidget* decorated = other ? other->window() : nullptr;
     QScreen* screen = decorated ? decorated->screen() : QGuiApplication::primaryScreen();
@@ -39,9 +41,12 @@ void WindowPlacement::centreOnScreen(QWidget& window, const QWidget* other)
     QMargins margins = decoration(window);
     if (margins.isNull() && decorated)
         margins = decoration(*decorated);
-    const QSize frame = window.size().grownBy(margins);
+    const QRect area = screen->availableGeometry();
+    const QSize size = wanted.boundedTo(area.size().shrunkBy(margins)).expandedTo(window.minimumSize());
+    if (size != window.size())
+        window.resize(size);
     // A window's position is that of its frame.
-    window.move(centredIn(frame, screen->availableGeometry()));
+    window.move(centredIn(size.grownBy(margins), area));
 }
 
 } // namespace tessary

@@ -20,6 +20,10 @@ public:
     // primary screen without one). Before the window has a frame of its own, the other window's
     // decoration stands in for it: both come from the same window manager.
     static void centreOnScreen(QWidget& window, const QWidget* other);
+
+    // Gives the window the wanted size, made smaller where its frame would not fit the available
+    // area of that screen, and centres it there.
+    static void fitOnScreen(QWidget& window, QSize wanted, const QWidget* other);
 };
 
 } // namespace tessary

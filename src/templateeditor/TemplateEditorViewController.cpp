@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -17,6 +18,7 @@ namespace tessary {
 
 namespace {
 constexpr int pageMargin = 24;
+constexpr QSize letterPage{612, 792};
 
 QWidget* makePlace(QWidget* parent)
 {
@@ -145,6 +147,19 @@ void TemplateEditorViewController::updateCanvasSize()
     // The widget covers the whole page; a fraction of a point at the edge stays white.
     m_invoiceView->setFixedSize(static_cast<int>(std::ceil(paper.width())), static_cast<int>(std::ceil(paper.height())));
     m_invoiceView->update();
+}
+
+QSize TemplateEditorViewController::sizeHint() const
+{
+    const QSize page = BaseObject::isAlive(m_template) ? m_invoiceView->size() : letterPage;
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scrollArea);
+    QSize size = page + QSize(2 * pageMargin + scrollBar, 2 * pageMargin + scrollBar);
+    for (const QWidget* side : {m_sidebarPlace, m_inspectorPlace})
+        if (!side->isHidden())
+            size.rwidth() += side->sizeHint().width();
+    if (!m_selectorPlace->isHidden())
+        size.rheight() += m_selectorPlace->sizeHint().height();
+    return size;
 }
 
 void TemplateEditorViewController::deleteSelectedThing()

@@ -51,6 +51,10 @@ public:
     void endTextEditing() override;
     void selectionDidChange(const std::shared_ptr<InvoiceTemplateElement>& previous) override;
 
+    // Room for the strip, the sidebar, the whole page in its margins and the inspector; a Letter
+    // page stands in until a template is open.
+    QSize sizeHint() const override;
+
 private:
     void templateChanged(const db::ObjectChange& change);
     void embed(QWidget* place, QWidget* view, QMetaObject::Connection& forget, std::function<void()> onDestroyed);

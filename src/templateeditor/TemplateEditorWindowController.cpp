@@ -9,15 +9,10 @@
 #include "templateeditor/TemplateSelectorKeys.h"
 #include "templateeditor/TemplateSelectorViewController.h"
 #include <QApplication>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace tessary {
-
-namespace {
-constexpr QSize firstSize{1000, 760};
-} // namespace
 
 TemplateEditorWindowController::TemplateEditorWindowController(QWidget* parent)
     : QWidget(parent, Qt::Window), m_selector(nullptr), m_editor(nullptr), m_saveTimer(new QTimer(this))
@@ -35,13 +30,9 @@ TemplateEditorWindowController::TemplateEditorWindowController(QWidget* parent)
     host->setItemDetailViewController(new LayoutItemDetailViewController);
     host->setSidebarViewController(new TemplateEditorSidebarViewController);
 
-    if (!SplitViewAutosave::restoreFrame(this, QString(TemplateSelectorKeys::windowFrame))) {
-        const QScreen* screen = QApplication::primaryScreen();
-        const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), firstSize);
-        const QSize size = firstSize.boundedTo(area.size());
-        resize(size);
-        move(WindowPlacement::centredIn(size, area));
-    }
+    // First opened, the window shows the whole page where the screen has room for it.
+    if (!SplitViewAutosave::restoreFrame(this, QString(TemplateSelectorKeys::windowFrame)))
+        WindowPlacement::fitOnScreen(*this, sizeHint(), QApplication::activeWindow());
     // A burst of moves during a drag of the window ends in one write.
     m_saveTimer->setSingleShot(true);
     m_saveTimer->setInterval(saveDelayMilliseconds);

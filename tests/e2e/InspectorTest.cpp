@@ -45,13 +45,19 @@ Prepared prepare(const E2eSession& session)
     return ids;
 }
 
-// The centre of the screen's pixels of that colour inside the area, or a null point.
+// The centre of the screen's area filled with that colour: only pixels with the same colour a few
+// pixels away on all four sides count, so the light look's grey field borders and the strip's
+// small thumbnail of the shape do not pull it off the shape. A null point when none shows.
 QPoint centreOf(const QImage& screen, const QColor& colour, const QRect& area)
 {
+    constexpr int reach = 6;
+    const QRgb wanted = colour.rgb();
+    const QRect inner = area.intersected(screen.rect()).adjusted(reach, reach, -reach, -reach);
     long sumX = 0, sumY = 0, count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (screen.pixelColor(x, y).rgb() == colour.rgb()) {
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            if (screen.pixel(x, y) == wanted && screen.pixel(x - reach, y) == wanted && screen.pixel(x + reach, y) == wanted
+                && screen.pixel(x, y - reach) == wanted && screen.pixel(x, y + reach) == wanted) {
                 sumX += x;
                 sumY += y;
                 ++count;
