@@ -374,6 +374,9 @@ void InvoiceView::templateChanged(const db::ObjectChange& change)
     }
     if (change.kind != db::ObjectChange::Kind::Change)
         return;
+    // The items' own observation repaints what a change of the list touched.
+    if (change.properties.size() == 1 && change.hasProperty(QStringLiteral("elements")))
+        return;
     if (change.hasProperty(QStringLiteral("paperSizeHeight")) || change.hasProperty(QStringLiteral("paperSizeWidth"))
         || change.hasProperty(QStringLiteral("backgroundImagePositioning_data")))
         forgetBackgroundImage();
@@ -390,7 +393,7 @@ void InvoiceView::backgroundImageChanged(const db::ObjectChange& change)
 
 void InvoiceView::elementsChanged(const db::CollectionChange& change)
 {
-    redrawAfterElementsChange();
+    redrawAfterElementsChange(change);
     if (!BaseObject::isAlive(m_template))
         return;
     auto elements = m_template->elements();

@@ -69,8 +69,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     // After the template's items changed: the whole page. The editor's canvas has redrawn what
-    // its own writes changed already.
-    virtual void redrawAfterElementsChange() { update(); }
+    // its own writes changed already, and repaints only the items another write changed.
+    virtual void redrawAfterElementsChange(const db::CollectionChange&) { update(); }
 
 private:
     std::shared_ptr<InvoiceTemplate> drawnTemplate() const;

@@ -76,12 +76,23 @@ void TemplateCanvas::writeOwnChange(const std::function<void()>& body)
     m_ownChangeTemplate = invoiceTemplate();
 }
 
-void TemplateCanvas::redrawAfterElementsChange()
+void TemplateCanvas::redrawAfterElementsChange(const db::CollectionChange& change)
 {
     const bool own = m_ownChangeTemplate && m_ownChangeTemplate == invoiceTemplate();
     m_ownChangeTemplate.reset();
-    if (!own)
+    const auto region = m_redrawAreas.regionFor(invoiceTemplate(), change, areaOfElement());
+    if (own)
+        return;
+    // A dragged item is shown away from the frame its areas follow.
+    if (region && !movedElement())
+        update(*region);
+    else
         update();
+}
+
+LayoutItemRedrawAreas::AreaOf TemplateCanvas::areaOfElement() const
+{
+    return [this](const InvoiceTemplateElement& element) { return redrawArea(element); };
 }
 
 void TemplateCanvas::selectElement(const std::shared_ptr<InvoiceTemplateElement>& element)
@@ -93,6 +104,11 @@ void TemplateCanvas::selectElement(const std::shared_ptr<InvoiceTemplateElement>
 
 void TemplateCanvas::selectionDidChange(const std::shared_ptr<InvoiceTemplateElement>& previous)
 {
+    // A template just shown: its items' areas are taken together with a repaint of the page.
+    if (!m_redrawAreas.follows(invoiceTemplate())) {
+        m_redrawAreas.rebuild(invoiceTemplate(), areaOfElement());
+        update();
+    }
     const auto current = selectedElement();
     if (previous && current
         && (!BaseObject::isAlive(previous) || !BaseObject::isAlive(current) || previous->id() == current->id()))

@@ -2,6 +2,7 @@
 #include "invoicerender/InvoiceView.h"
 #include "templateeditor/CanvasHitTest.h"
 #include "templateeditor/DragGeometry.h"
+#include "templateeditor/LayoutItemRedrawAreas.h"
 #include "templateeditor/SnapEdges.h"
 #include "templateeditor/SnapGuides.h"
 #include <QCursor>
@@ -88,7 +89,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void redrawAfterElementsChange() override;
+    void redrawAfterElementsChange(const db::CollectionChange& change) override;
     // The page shows no focus, so gaining or losing it repaints nothing.
     void focusInEvent(QFocusEvent*) override {}
     void focusOutEvent(QFocusEvent*) override {}
@@ -112,6 +113,7 @@ private:
     };
 
     void redraw(const std::shared_ptr<InvoiceTemplateElement>& element);
+    LayoutItemRedrawAreas::AreaOf areaOfElement() const;
     void leftPress(QMouseEvent* event, int clickCount);
     void rightPress(QMouseEvent* event);
     std::optional<int> handleAt(const InvoiceTemplateElement& element, QPointF point) const;
@@ -140,6 +142,7 @@ private:
     std::optional<MoveDrag> m_move;
     std::optional<ResizeDrag> m_resize;
     std::shared_ptr<InvoiceTemplate> m_ownChangeTemplate; // set until that write is delivered
+    LayoutItemRedrawAreas m_redrawAreas;
     std::map<QString, QCursor> m_cursors;
     double m_cursorRatio = 0;
 };

@@ -119,7 +119,7 @@ TEST_F(CanvasDragTest, OneMoveEventRepaintsOnlyTheOldAndTheNewArea)
     release(QPointF(52, 47));
 }
 
-TEST_F(CanvasDragTest, TheCanvasOwnWritesRepaintOnlyWhatTheyChangedOthersThePage)
+TEST_F(CanvasDragTest, TheCanvasOwnWritesRepaintOnlyWhatTheyChanged)
 {
     std::shared_ptr<InvoiceTemplateElement> box, other;
     write([&] {
@@ -139,10 +139,11 @@ TEST_F(CanvasDragTest, TheCanvasOwnWritesRepaintOnlyWhatTheyChangedOthersThePage
     EXPECT_EQ(recorder.painted, QRegion(before) + QRegion(m_canvas->redrawArea(*box)));
 
     recorder.painted = QRegion();
+    const QRect otherBefore = m_canvas->redrawArea(*other);
     write([&] { other->setX(420); });
     takeCommits();
     QApplication::processEvents();
-    EXPECT_EQ(recorder.painted, QRegion(m_canvas->rect()));
+    EXPECT_EQ(recorder.painted, QRegion(otherBefore) + QRegion(m_canvas->redrawArea(*other)));
 }
 
 TEST_F(CanvasDragTest, SnappedMovesShowAGuideAcrossThePage)
