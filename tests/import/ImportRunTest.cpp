@@ -13,6 +13,9 @@
 #include "import/ProfileClientConversion.h"
 #include "import/StreamArchiveWriter.h"
 #include "import/Tessary3Importer.h"
+#include "invoicerender/InvoicePDF.h"
+#include "invoicerender/InvoiceViewController.h"
+#include "invoicing/InvoiceDetailViewController.h"
 #include "model/Account.h"
 #include "model/Client.h"
 #include "model/Invoice.h"
@@ -24,6 +27,7 @@
 #include "model/Preferences.h"
 #include "model/Profile.h"
 #include "model/StoredImage.h"
+#include "model/StoredPDF.h"
 #include "platform/IdleTimeSource.h"
 #include "platform/MainQueue.h"
 #include "platform/UserDefaults.h"
@@ -505,6 +509,43 @@ TEST_F(ImportRunTest, InvoicesBecomeLockedJobsWithTheirLines)
     EXPECT_EQ(build.at(0)->costPerUnit().toString(), "2.5");
     EXPECT_TRUE(m_alerts.back().text.endsWith(QString::fromUtf8(
         "•\u00a03 invoices (converted to jobs, and put in a folder called \"Imported Invoices\")")));
+}
+
+// The run stores no document for an imported invoice; the detail makes and keeps it when first shown.
+TEST_F(ImportRunTest, AnImportedInvoiceShownInTheDetailGetsItsStoredDocument)
+{
+    {
+        PreviousStoreBuilder builder(m_folder);
+        const int64_t client = builder.add("ClientProfile", {{"name", QString("Acme")}});
+        const int64_t invoices = builder.add("Container", {{"title", QString("INVOICES")}, {"client", client}});
+        builder.add("Invoice", {{"displayOrder", int64_t(0)}, {"container", invoices}, {"name", QString("March")},
+                                {"invoiceNumber", QString("2019-044")},
+                                {"invoiceDate", PreviousStoreBuilder::date(Date(may1))}});
+    }
+    const int existing = m_delegate->profile()->clients().count();
+    runImport();
+    const auto client = m_delegate->profile()->clients().at(existing);
+    const auto invoice = client->jobs().at(0)->subJobs().at(0)->invoice();
+    ASSERT_TRUE(invoice && invoice->finalized());
+    const auto record = invoice->storedInvoicePDF();
+    ASSERT_TRUE(record);
+    EXPECT_FALSE(record->pdf() && !record->pdf()->isEmpty());
+
+    InvoiceDetailViewController detail;
+    detail.resize(1000, 800);
+    detail.show();
+    detail.setInvoice(invoice);
+    MainQueue::drain();
+    const auto shown = detail.invoiceViewController()->cachedPDFDocument();
+    ASSERT_TRUE(shown);
+    EXPECT_GE(shown->pageCount(), 1);
+    const auto file = invoice->storedInvoicePDF()->fileURL();
+    ASSERT_TRUE(file);
+    const auto stored = InvoicePDF::fromFile(*file);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->bytes(), shown->bytes());
+    EXPECT_EQ(invoice->invoiceNumber(), "2019-044"); // showing it changes nothing it was imported with
+    EXPECT_TRUE(m_alerts.back().message == "Import Succeeded");
 }
 
 TEST_F(ImportRunTest, RoundingStepsOfNoLengthLeaveTheImportedTimeAsItIs)

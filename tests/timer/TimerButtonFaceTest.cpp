@@ -1,5 +1,6 @@
 #include "controls/Appearance.h"
 #include "model/Preferences.h"
+#include "timer/FaceButton.h"
 #include "timer/StatusItemTimerButton.h"
 #include "timer/TimerButtonFace.h"
 #include <QImage>
@@ -120,6 +121,23 @@ TEST_F(TimerButtonFaceTest, SpinHeadTravelsClockwiseAndPulseBreathes)
     EXPECT_DOUBLE_EQ(TimerButtonFace::ringOpacity(Type::solid, 1.3), 1.0);
     for (auto [stored, type] : {std::pair{0, Type::spin}, {1, Type::pulse}, {2, Type::solid}, {3, Type::spin}, {-1, Type::spin}})
         EXPECT_EQ(TimerButtonFace::animationTypeFor(stored), type) << stored;
+}
+
+// The previous version knew more ring animations; an imported number without one here spins.
+TEST(FaceButtonTest, AStoredAnimationWithoutAFaceSpins)
+{
+    using Type = TimerButtonFace::AnimationType;
+    Preferences::setSpinnerAnimationType(2);
+    FaceButton button;
+    EXPECT_EQ(button.face()->animationType(), Type::solid);
+    Preferences::setSpinnerAnimationType(7);
+    EXPECT_EQ(button.face()->animationType(), Type::spin);
+    Preferences::setSpinnerAnimationType(1);
+    EXPECT_EQ(button.face()->animationType(), Type::pulse);
+    Preferences::setSpinnerAnimationType(7);
+    FaceButton later;
+    EXPECT_EQ(later.face()->animationType(), Type::spin);
+    Preferences::setSpinnerAnimationType(0);
 }
 
 TEST(StatusItemTimerButtonTest, FollowsItsStateAndTheSpinnerDefault)
