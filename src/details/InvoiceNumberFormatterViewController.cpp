@@ -1,4 +1,5 @@
 #include "details/InvoiceNumberFormatterViewController.h"
+#include "controls/ElidedLabel.h"
 #include "controls/TokenField.h"
 #include "details/InvoiceNumberTokenClipboard.h"
 #include "model/Client.h"
@@ -99,8 +100,7 @@ InvoiceNumberFormatterViewController::InvoiceNumberFormatterViewController(QWidg
         field->setMaximumWidth(140);
         connect(field, &QLineEdit::textEdited, this, [this, field] { numberEdited(field); });
     }
-    m_example = new QLabel(this);
-    m_example->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_example = new ElidedLabel(this);
     m_example->setMinimumHeight(m_example->fontMetrics().height() + 4);
 
     m_done = new QPushButton(QStringLiteral("Done"), this);
@@ -115,20 +115,24 @@ InvoiceNumberFormatterViewController::InvoiceNumberFormatterViewController(QWidg
     grid->addWidget(m_tokenField, row++, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Drag tokens into the format:"), this), row++, 0, 1, 2);
     grid->addLayout(palette, row++, 0, 1, 2);
-    const std::array<std::pair<const char*, QWidget*>, 4> rows{{{"Next client number:", m_nextClient},
+    const std::array<std::pair<const char*, QWidget*>, 3> rows{{{"Next client number:", m_nextClient},
                                                                 {"Next profile number:", m_nextProfile},
-                                                                {"Next global number:", m_nextGlobal},
-                                                                {"Example:", m_example}}};
+                                                                {"Next global number:", m_nextGlobal}}};
     for (const auto& [label, widget] : rows) {
         grid->addWidget(new QLabel(QString::fromUtf8(label), this), row, 0, Qt::AlignRight);
-        grid->addWidget(widget, row++, 1);
+        grid->addWidget(widget, row++, 1, Qt::AlignLeft);
     }
+    // The whole width, as a long format's number runs far past a counter's field.
+    grid->addWidget(new QLabel(QStringLiteral("Example:"), this), row++, 0, 1, 2);
+    grid->addWidget(m_example, row++, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_done);
     grid->addLayout(buttons, row, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     setFixedSize(sizeHint());
+    // The example is elided against its final width before the sheet is shown.
+    grid->activate();
 
     m_globalObservation = UserDefaults::standard().observe(
         QString::fromLatin1(InvoiceNumberFormatter::nextGlobalInvoiceNumberKey), this, false,
@@ -185,7 +189,9 @@ void InvoiceNumberFormatterViewController::updateExampleOutput(const std::option
     m_examplePattern = pattern;
     m_exampleQuarterHour = quarterHour;
     m_exampleFormatter.setPattern(pattern);
-    m_example->setText(m_exampleFormatter.format(now));
+    const QString example = m_exampleFormatter.format(now);
+    m_example->setText(example);
+    m_example->setToolTip(m_example->shownText() == example ? QString() : example);
 }
 
 std::optional<std::vector<InvoiceNumberToken>> InvoiceNumberFormatterViewController::storeTokens()

@@ -16,6 +16,7 @@ class QPushButton;
 
 namespace tessary {
 
+class ElidedLabel;
 class InvoiceNumberFormatter;
 class TokenField;
 
@@ -37,7 +38,8 @@ public:
     QLineEdit* nextClientNumberTextField() const { return m_nextClient; }
     QLineEdit* nextProfileNumberTextField() const { return m_nextProfile; }
     QLineEdit* nextGlobalNumberTextField() const { return m_nextGlobal; }
-    QLabel* exampleOutputField() const { return m_example; }
+    // Elided when the number is wider than the sheet; the tooltip then holds it whole.
+    ElidedLabel* exampleOutputField() const { return m_example; }
     QPushButton* doneButton() const { return m_done; }
 
     // The option menu of the row's token at this place; empty for counters and literals.
@@ -62,7 +64,7 @@ private:
     QLineEdit* m_nextClient = nullptr;
     QLineEdit* m_nextProfile = nullptr;
     QLineEdit* m_nextGlobal = nullptr;
-    QLabel* m_example = nullptr;
+    ElidedLabel* m_example = nullptr;
     QPushButton* m_done = nullptr;
     QMenu* m_menu = nullptr;
     // Kept, so that a refresh with an unchanged pattern reuses its ICU formatter.

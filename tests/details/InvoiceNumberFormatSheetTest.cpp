@@ -1,4 +1,5 @@
 #include "DetailsTest.h"
+#include "controls/ElidedLabel.h"
 #include "controls/TokenField.h"
 #include "details/InvoiceNumberFormatterViewController.h"
 #include "details/InvoiceNumberTokenClipboard.h"
@@ -280,6 +281,30 @@ TEST_F(InvoiceNumberFormatSheetTest, EscapeRestoresTheRowOptionsIncludedAndKeeps
     settle();
     EXPECT_EQ(m_commits, 1);
     EXPECT_EQ(m_client->nextInvoiceNumber(), QStringLiteral("0317"));
+}
+
+TEST_F(InvoiceNumberFormatSheetTest, AnExampleWiderThanTheSheetIsElidedWithTheWholeNumberAsTooltip)
+{
+    const QString longText = QString(60, QLatin1Char('W')) + QLatin1Char('-');
+    write([&] { clientFormat()->setFormatTokens({longText, token(Type::clientNumber, Option::short_, true)}); });
+    auto shown = sheet(clientFormat());
+    ElidedLabel* example = shown->exampleOutputField();
+    EXPECT_EQ(example->text(), longText + QStringLiteral("0001"));
+    EXPECT_EQ(example->toolTip(), example->text());
+    EXPECT_TRUE(example->shownText().endsWith(QChar(0x2026)));
+    EXPECT_LE(example->fontMetrics().horizontalAdvance(example->shownText()), example->contentsRect().width());
+    // Spans the sheet's width, not a counter's.
+    EXPECT_GT(example->width(), shown->nextClientNumberTextField()->width() * 2);
+
+    // Short again: shown whole, no tooltip.
+    TokenField* row = shown->tokenField();
+    row->setFocus();
+    row->selectAll();
+    QTest::keyClick(row, Qt::Key_X);
+    settle();
+    EXPECT_EQ(example->text(), QStringLiteral("x"));
+    EXPECT_EQ(example->shownText(), example->text());
+    EXPECT_TRUE(example->toolTip().isEmpty());
 }
 
 TEST_F(InvoiceNumberFormatSheetTest, DoneKeepsEveryEdit)

@@ -126,7 +126,7 @@ TEST(EndToEndInvoiceNumberSheet, EditsInTheSheetAreStoredAndEscapeRestoresTheRow
     EXPECT_TRUE(session.windowShowsContent(sheet));
     EXPECT_GT(darkPixels(open, QRect(inSheet(sheetArea, paletteLeft, paletteTop), QSize(400, 28))), 40)
         << "a blank palette";
-    EXPECT_GT(darkPixels(open, QRect(inSheet(sheetArea, 300, 240), QSize(140, 18))), 10) << "a blank example";
+    EXPECT_GT(darkPixels(open, QRect(inSheet(sheetArea, 20, 264), QSize(140, 18))), 10) << "a blank example";
 
     // "TS-" before the counter, then the year from the palette to the row's end.
     ASSERT_TRUE(session.input(clickAt(rowEnd(sheetArea)), false));
@@ -139,12 +139,12 @@ TEST(EndToEndInvoiceNumberSheet, EditsInTheSheetAreStoredAndEscapeRestoresTheRow
     })) << "the drop did not show";
     // The counters, each typed over.
     for (const auto& [y, digits] : {std::pair{155, QStringLiteral("0317")}, std::pair{219, QStringLiteral("0250")}}) {
-        ASSERT_TRUE(session.input(clickAt(inSheet(sheetArea, 370, y))));
+        ASSERT_TRUE(session.input(clickAt(inSheet(sheetArea, 210, y))));
         ASSERT_TRUE(session.input(keys(QStringLiteral("ctrl+a")), false));
         ASSERT_TRUE(session.input(typed(digits)));
     }
     keepScreenshot(session.grabScreen(), QStringLiteral("number-sheet-edited.png"));
-    ASSERT_TRUE(session.input(clickAt(inSheet(sheetArea, 400, 279)), false));
+    ASSERT_TRUE(session.input(clickAt(inSheet(sheetArea, 400, 303)), false));
     ASSERT_TRUE(waitUntil([&] { return session.visibleWindow(sheetTitle).isEmpty(); }, kPatience)) << "Done left it open";
     ASSERT_TRUE(session.waitForStillScreen());
 
