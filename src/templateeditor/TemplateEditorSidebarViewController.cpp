@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <charconv>
 
 namespace tessary {
@@ -119,6 +120,19 @@ TemplateEditorSidebarViewController::TemplateEditorSidebarViewController(QWidget
 }
 
 TemplateEditorSidebarViewController::~TemplateEditorSidebarViewController() { stopObserving(); }
+
+QSize TemplateEditorSidebarViewController::minimumSizeHint() const
+{
+    constexpr int narrowest = 260;
+    const int sections = widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
+    return {std::max(narrowest, sections), QScrollArea::minimumSizeHint().height()};
+}
+
+QSize TemplateEditorSidebarViewController::sizeHint() const
+{
+    const int width = QScrollArea::sizeHint().width() + verticalScrollBar()->sizeHint().width();
+    return {std::max(width, minimumSizeHint().width()), QScrollArea::sizeHint().height()};
+}
 
 void TemplateEditorSidebarViewController::buildControls()
 {

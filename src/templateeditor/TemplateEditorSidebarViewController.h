@@ -43,6 +43,11 @@ public:
     void updateUI() override;
     void setTemplate(const std::shared_ptr<InvoiceTemplate>& invoiceTemplate) override;
 
+    // Nothing scrolls sideways, so the width keeps room for the vertical scroll bar beside the
+    // sections' own.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
     void updateControlsEnabled();
     void assignDragItemTypes();
     void buildSections();

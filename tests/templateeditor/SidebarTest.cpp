@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -59,6 +60,21 @@ TEST_F(SidebarTest, ControlsAreEnabledForOwnTemplatesOnlyAndTheItemOrderNever)
         for (SidebarSectionView* section : m_sidebar->sections())
             EXPECT_TRUE(headerAbove(*m_sidebar, section)->disclosureButton()->isEnabled());
     }
+}
+
+TEST_F(SidebarTest, AtItsNarrowestAndShorterThanItsSectionsTheSectionsFitBesideTheScrollBar)
+{
+    // A desktop's larger font widens the sections past the narrowest sidebar.
+    QFont large = m_sidebar->font();
+    large.setPointSizeF(large.pointSizeF() * 1.5);
+    m_sidebar->setFont(large);
+    open(m_userTemplate);
+    m_sidebar->resize(m_sidebar->minimumSizeHint().width(), 200);
+    m_sidebar->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(m_sidebar->verticalScrollBar()->isVisible());
+    EXPECT_LE(m_sidebar->widget()->width(), m_sidebar->viewport()->width()) << "nothing cut off on the right";
+    EXPECT_GE(m_sidebar->sizeHint().width(), m_sidebar->minimumSizeHint().width());
 }
 
 TEST_F(SidebarTest, TilesCarryTheirTypesAndEachSectionAfterTheFirstHasItsOwnHeaderAtTwiceItsIndex)
