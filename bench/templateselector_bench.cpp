@@ -1,7 +1,8 @@
 // The template strip: filling it for 200 user templates with stored pictures (named, pictures
 // read and fitted, first paint) beside reading the 200 PNG files and drawing them into one image
 // as large; one thumbnail of a copy of the built-in template (fresh page view, drawing, PNG,
-// commit) beside drawing the page into an image of that size and encoding it; duplicating a
+// commit) beside drawing the page into an image of that size, encoding it, writing the file
+// durably and a raw single-row commit; duplicating a
 // template into a strip of 200 beside one of 20.
 #include "app/AppKeys.h"
 #include "invoicerender/InvoiceView.h"
@@ -20,7 +21,11 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImageReader>
+#include <QFile>
 #include <QPainter>
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -33,7 +38,7 @@ namespace {
 const char* const kFill = "strip of 200, named, pictures, painted";
 const char* const kFillFloor = "200 PNGs read and drawn";
 const char* const kThumbnail = "thumbnail: view, drawing, PNG, commit";
-const char* const kThumbnailFloor = "drawPage into the image and PNG";
+const char* const kThumbnailFloor = "drawPage, PNG, file, commit";
 const char* const kDuplicate200 = "duplicate into a strip of 200";
 const char* const kDuplicate20 = "duplicate into a strip of 20";
 
@@ -116,6 +121,24 @@ void storeThumbnail(benchmark::State& state)
     }
 }
 
+// The bytes written as the application stores a file: a temporary file flushed to the disk,
+// renamed over the target, the folder flushed.
+void writeDurably(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temporary = target + ".tmp";
+    const int file = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file < 0 || ::write(file, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::fsync(file) != 0)
+        throw std::runtime_error("the floor's file was not written");
+    ::close(file);
+    if (::rename(temporary.constData(), target.constData()) != 0)
+        throw std::runtime_error("the floor's file was not renamed");
+    const int folder = ::open(QFile::encodeName(scratchFolder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 || ::fsync(folder) != 0)
+        throw std::runtime_error("the floor's folder was not flushed");
+    ::close(folder);
+}
+
 void drawAndEncode(benchmark::State& state)
 {
     auto account = openTemplates(200);
@@ -126,6 +149,13 @@ void drawAndEncode(benchmark::State& state)
     const QSizeF page = copy->paperSize();
     const QSize size = TemplateThumbnail::fittedSize(page);
     view.setPageSize(page);
+    const QString rawCopy = scratchFolder() + QStringLiteral("/templates-raw.sqlite");
+    RawSqlite::copyDatabase(scratchFolder() + QStringLiteral("/templates-200.sqlite"), rawCopy);
+    RawSqlite raw(rawCopy);
+    sqlite3_stmt* update = raw.prepare(
+        "UPDATE \"InvoiceTemplate\" SET \"name\" = ?1 WHERE rowid = (SELECT min(rowid) FROM \"InvoiceTemplate\")");
+    const QString picture = scratchFolder() + QStringLiteral("/floor-thumbnail.png");
+    int count = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -139,9 +169,17 @@ void drawAndEncode(benchmark::State& state)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
-        benchmark::DoNotOptimize(bytes);
+        writeDurably(picture, bytes);
+        raw.exec("BEGIN IMMEDIATE");
+        const std::string name = "Copy " + std::to_string(++count);
+        sqlite3_bind_text(update, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(update) != SQLITE_DONE || sqlite3_changes(raw.handle()) != 1)
+            throw std::runtime_error(sqlite3_errmsg(raw.handle()));
+        sqlite3_reset(update);
+        raw.exec("COMMIT");
         recordSeconds(kThumbnailFloor, secondsSince(start));
     }
+    sqlite3_finalize(update);
 }
 
 void duplicate(benchmark::State& state, int count, const char* name)
@@ -168,7 +206,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("strip of 200 filled and painted", fillStrip)->Iterations(5)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("200 PNGs read and drawn", readAndDrawPictures)->Iterations(5)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("thumbnail of a copy stored", storeThumbnail)->Iterations(20)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("drawPage and PNG", drawAndEncode)->Iterations(20)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("drawPage, PNG, file, commit", drawAndEncode)->Iterations(20)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("duplicate into 200", duplicate, 200, kDuplicate200)->Iterations(10)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("duplicate into 20", duplicate, 20, kDuplicate20)->Iterations(10)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
