@@ -131,7 +131,7 @@ int main(int argc, char** argv)
     printComparison("open and load", "raw SQLite scan", 2);
     printComparison("one committed field change", "raw single-row commit", 3);
     // Four times the holders: linear time is a ratio near 4.
-    printComparison("deleting 40k holders of one target", "deleting 10k holders of one target", 5);
+    printComparison("deleting 40k holders of one target", "deleting 10k holders of one target", 4.5);
     {
         auto database = openModelDatabase(g_path);
         std::printf("resident memory after loading: %.1f MB (target at most 200 MB)\n", residentMegabytes());

@@ -1,5 +1,6 @@
 #include "platform/db/Backrefs.h"
-#include <algorithm>
+#include <bit>
+#include <optional>
 
 namespace tessary::db {
 
@@ -8,13 +9,119 @@ namespace {
 constexpr size_t kIndexThreshold = 32;
 } // namespace
 
+// Where each entry sits in the list, by holder and field: one flat table with linear probing, at
+// most half full, so that a lookup touches one or two cache lines and removing allocates and frees
+// nothing. The same holder and field appear once per entry (a list may hold an object twice).
+class Backrefs::Index {
+public:
+    explicit Index(const std::vector<Entry>& entries)
+    {
+        resize(std::bit_ceil(entries.size() * 4));
+        for (size_t i = 0; i < entries.size(); ++i)
+            insert(entries[i], uint32_t(i));
+    }
+
+    void insert(const Entry& entry, uint32_t position)
+    {
+        if ((m_used + 1) * 2 > m_slots.size())
+            grow();
+        size_t slot = home(entry.holder, entry.field);
+        while (m_slots[slot].holder)
+            slot = (slot + 1) & m_mask;
+        m_slots[slot] = {entry.holder, entry.field, position};
+        ++m_used;
+    }
+
+    // The position of one entry of holder's field, taken out of the table; none when absent.
+    std::optional<uint32_t> take(Object* holder, int field)
+    {
+        for (size_t slot = home(holder, field); m_slots[slot].holder; slot = (slot + 1) & m_mask) {
+            if (m_slots[slot].holder == holder && m_slots[slot].field == field) {
+                const uint32_t position = m_slots[slot].position;
+                erase(slot);
+                return position;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The entry that was at one position is at another now.
+    void move(const Entry& entry, uint32_t from, uint32_t to)
+    {
+        for (size_t slot = home(entry.holder, entry.field); m_slots[slot].holder; slot = (slot + 1) & m_mask) {
+            Slot& found = m_slots[slot];
+            if (found.holder == entry.holder && found.field == entry.field && found.position == from) {
+                found.position = to;
+                return;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        Object* holder = nullptr;
+        int field = 0;
+        uint32_t position = 0;
+    };
+
+    size_t home(const Object* holder, int field) const
+    {
+        const uint64_t mixed = (uint64_t(reinterpret_cast<uintptr_t>(holder)) ^ (uint64_t(uint32_t(field)) << 48))
+            * 0x9E3779B97F4A7C15ull;
+        return size_t(mixed >> m_shift);
+    }
+
+    void resize(size_t capacity)
+    {
+        m_slots.assign(capacity, Slot{});
+        m_mask = capacity - 1;
+        m_shift = 64 - std::countr_zero(capacity);
+        m_used = 0;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old = std::move(m_slots);
+        resize(old.size() * 2);
+        for (const Slot& slot : old)
+            if (slot.holder)
+                insert({slot.holder, slot.field}, slot.position);
+    }
+
+    // Closes the gap by moving later slots of the same run back, so that no probe stops short.
+    void erase(size_t hole)
+    {
+        for (size_t next = (hole + 1) & m_mask; m_slots[next].holder; next = (next + 1) & m_mask) {
+            const size_t wanted = home(m_slots[next].holder, m_slots[next].field);
+            // The slot may move back unless its home lies cyclically after the hole, up to itself.
+            const bool homeBetween = hole <= next ? (wanted > hole && wanted <= next) : (wanted > hole || wanted <= next);
+            if (!homeBetween) {
+                m_slots[hole] = m_slots[next];
+                hole = next;
+            }
+        }
+        m_slots[hole] = Slot{};
+        --m_used;
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    int m_shift = 64;
+    size_t m_used = 0;
+};
+
+Backrefs::Backrefs() = default;
+Backrefs::~Backrefs() = default;
+Backrefs::Backrefs(Backrefs&&) noexcept = default;
+Backrefs& Backrefs::operator=(Backrefs&&) noexcept = default;
+
 void Backrefs::add(Object* holder, int field)
 {
     m_entries.push_back({holder, field});
     if (m_index)
-        (*m_index)[{holder, field}].push_back(uint32_t(m_entries.size() - 1));
+        m_index->insert(m_entries.back(), uint32_t(m_entries.size() - 1));
     else if (m_entries.size() > kIndexThreshold)
-        buildIndex();
+        m_index = std::make_unique<Index>(m_entries);
 }
 
 void Backrefs::remove(Object* holder, int field)
@@ -29,24 +136,17 @@ void Backrefs::remove(Object* holder, int field)
         }
         if (position == m_entries.size())
             return;
+    } else if (const auto taken = m_index->take(holder, field)) {
+        position = *taken;
     } else {
-        const auto found = m_index->find({holder, field});
-        if (found == m_index->end())
-            return;
-        position = found->second.back();
-        found->second.pop_back();
-        if (found->second.empty())
-            m_index->erase(found);
+        return;
     }
     // The last entry takes the removed one's place.
     const size_t last = m_entries.size() - 1;
     if (position != last) {
-        const Entry moved = m_entries[last];
-        m_entries[position] = moved;
-        if (m_index) {
-            auto& positions = (*m_index)[{moved.holder, moved.field}];
-            *std::find(positions.begin(), positions.end(), uint32_t(last)) = uint32_t(position);
-        }
+        m_entries[position] = m_entries[last];
+        if (m_index)
+            m_index->move(m_entries[position], uint32_t(last), uint32_t(position));
     }
     m_entries.pop_back();
 }
@@ -55,13 +155,6 @@ void Backrefs::clear()
 {
     m_entries.clear();
     m_index.reset();
-}
-
-void Backrefs::buildIndex()
-{
-    m_index = std::make_unique<Index>();
-    for (size_t i = 0; i < m_entries.size(); ++i)
-        (*m_index)[{m_entries[i].holder, m_entries[i].field}].push_back(uint32_t(i));
 }
 
 } // namespace tessary::db

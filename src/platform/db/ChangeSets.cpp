@@ -131,7 +131,7 @@ void ChangeSets::deliverPending()
 std::optional<ObjectChange> ChangeSets::objectChange(const WriteLog& log, Object* object) const
 {
     ObjectChange change;
-    if (log.deletedSet.count(object)) {
+    if (log.wasDeleted(object)) {
         change.kind = ObjectChange::Kind::Deleted;
         return change;
     }
@@ -223,7 +223,7 @@ void ChangeSets::commit(const WriteLog& log, const TokenList& skip)
             std::vector<ObjectPtr> now;
             if (!owner->m_invalidated)
                 now = owner->m_lists[owner->objectSchema().slot(state->field)];
-            bool touched = log.deletedSet.count(owner) > 0;
+            bool touched = log.wasDeleted(owner);
             if (const WriteLog::ChangedObject* changed = touched ? nullptr : log.changes(owner))
                 for (const auto& entry : changed->oldValues)
                     touched = touched || entry.first == state->field;

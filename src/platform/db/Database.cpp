@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace tessary::db {
 
@@ -415,8 +416,7 @@ void DatabaseImpl::add(const ObjectPtr& root)
     for (const auto& object : closure) {
         object->m_sequence = nextSequence++;
         registerObject(object);
-        log.created.push_back(object);
-        log.createdSet.insert(object.get());
+        log.addCreated(object);
     }
     ++version;
 }
@@ -445,8 +445,7 @@ void DatabaseImpl::remove(Object& object)
     detachOutgoing(object);
     unregisterObject(object);
     object.m_invalidated = true;
-    log.deleted.push_back(keep);
-    log.deletedSet.insert(&object);
+    log.addDeleted(keep);
     ++version;
 }
 
@@ -521,7 +520,7 @@ void DatabaseImpl::recordChange(Object& object, int field)
 {
     requireWrite();
     ++version;
-    if (log.createdSet.count(&object))
+    if (log.wasCreated(&object))
         return; // a new object has nothing to restore or report
     auto found = log.changedIndex.find(&object);
     if (found == log.changedIndex.end()) {
@@ -555,15 +554,15 @@ bool DatabaseImpl::writeToStore()
         return false;
     // Deleted rows go first: a new object of this write may reuse a deleted one's primary key.
     for (const auto& object : log.deleted)
-        if (!log.createdSet.count(object.get()) && !store->deleteObject(*object))
+        if (!log.wasCreated(object.get()) && !store->deleteObject(*object))
             return false;
     for (const auto& object : log.created)
-        if (!log.deletedSet.count(object.get()) && !store->insertObject(*object))
+        if (!log.wasDeleted(object.get()) && !store->insertObject(*object))
             return false;
     for (const auto& entry : log.changed) {
         Object& object = *entry.object;
         // A created object's row and lists were just inserted as they stand at commit.
-        if (log.deletedSet.count(&object) || log.createdSet.count(&object))
+        if (log.wasDeleted(&object) || log.wasCreated(&object))
             continue;
         bool rowChanged = false;
         for (const auto& [field, old] : entry.oldValues) {
@@ -602,7 +601,7 @@ void DatabaseImpl::cancel()
 {
     // Deleted objects come back first, so that restoring the fields below keeps every backref right.
     for (const auto& object : log.deleted) {
-        if (log.createdSet.count(object.get()))
+        if (log.wasCreated(object.get()))
             continue;
         registerObject(object);
         attachOutgoing(*object);
@@ -611,7 +610,7 @@ void DatabaseImpl::cancel()
         for (const auto& [field, old] : it->oldValues)
             restoreValue(*it->object, field, old);
     for (const auto& object : log.created) {
-        if (!log.deletedSet.count(object.get())) {
+        if (!log.wasDeleted(object.get())) {
             detachOutgoing(*object);
             unregisterObject(*object);
         }

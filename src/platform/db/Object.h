@@ -73,6 +73,7 @@ private:
     friend class ListAccess;
     friend class ChangeSets;
     friend class NotificationValue;
+    friend class WriteLog;
     union Scalar {
         bool b;
         int64_t i;
@@ -87,6 +88,9 @@ private:
     const ClassSchema* m_schema;
     Database* m_database = nullptr;
     bool m_invalidated = false;
+    // What the open write did to it, kept here so that asking takes no lookup.
+    bool m_createdInWrite = false;
+    bool m_deletedInWrite = false;
     int64_t m_sequence = 0; // insertion order within its class
     // The fields of each kind, in one allocation: loading makes many thousands of objects.
     std::unique_ptr<std::byte[]> m_storage;

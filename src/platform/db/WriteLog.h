@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 #include <unordered_map>
-#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -22,9 +21,21 @@ public:
     std::vector<ChangedObject> changed;
     std::unordered_map<Object*, size_t> changedIndex;
     std::vector<ObjectPtr> created;
-    std::unordered_set<Object*> createdSet;
     std::vector<ObjectPtr> deleted;
-    std::unordered_set<Object*> deletedSet;
+
+    void addCreated(const ObjectPtr& object)
+    {
+        object->m_createdInWrite = true;
+        created.push_back(object);
+    }
+    void addDeleted(const ObjectPtr& object)
+    {
+        object->m_deletedInWrite = true;
+        deleted.push_back(object);
+    }
+    // Made by this write, and perhaps deleted again.
+    bool wasCreated(const Object* object) const { return object->m_createdInWrite; }
+    bool wasDeleted(const Object* object) const { return object->m_deletedInWrite; }
 
     // The entry of a changed object; null when the write did not change it.
     const ChangedObject* changes(Object* object) const
@@ -33,15 +44,17 @@ public:
         return found == changedIndex.end() ? nullptr : &changed[found->second];
     }
     // Changed by the write and still there.
-    bool wasModified(Object* object) const { return changedIndex.count(object) && !deletedSet.count(object); }
+    bool wasModified(Object* object) const { return changedIndex.count(object) && !wasDeleted(object); }
     void clear()
     {
         changed.clear();
         changedIndex.clear();
+        for (const auto& object : created)
+            object->m_createdInWrite = false;
+        for (const auto& object : deleted)
+            object->m_deletedInWrite = false;
         created.clear();
-        createdSet.clear();
         deleted.clear();
-        deletedSet.clear();
     }
 };
 

@@ -294,6 +294,37 @@ TEST_F(DatabaseTest, CancelledDeleteComesBackWithItsListPositionsAndLinks)
     EXPECT_FALSE(m_db->object<Person>(second->primaryKey())->dog());
 }
 
+TEST_F(DatabaseTest, WhatAWriteMadeOrDeletedIsPlainlyChangedByTheNext)
+{
+    auto made = std::make_shared<Dog>(QStringLiteral("made"));
+    auto restored = std::make_shared<Dog>(QStringLiteral("restored"));
+    m_db->write([&] {
+        m_db->add(made);
+        m_db->add(restored);
+    });
+    m_db->beginWrite();
+    m_db->remove(restored);
+    m_db->cancelWrite();
+    std::vector<ObjectChange::Kind> kinds;
+    NotificationToken madeToken = made->observe([&](const ObjectChange& change) { kinds.push_back(change.kind); });
+    NotificationToken restoredToken = restored->observe([&](const ObjectChange& change) { kinds.push_back(change.kind); });
+    m_db->write([&] {
+        made->setInt(Dog::F::age, 3);
+        restored->setInt(Dog::F::age, 4);
+    });
+    MainQueue::drain();
+    EXPECT_EQ(kinds, (std::vector<ObjectChange::Kind>{ObjectChange::Kind::Change, ObjectChange::Kind::Change}));
+    const QString madeID = made->primaryKey();
+    const QString restoredID = restored->primaryKey();
+    madeToken = {};
+    restoredToken = {};
+    made.reset();
+    restored.reset();
+    reopen();
+    EXPECT_EQ(m_db->object<Dog>(madeID)->getInt(Dog::F::age), 3);
+    EXPECT_EQ(m_db->object<Dog>(restoredID)->getInt(Dog::F::age), 4);
+}
+
 TEST_F(DatabaseTest, PrimaryKeyOfADeletedObjectCanBeUsedAgainInTheSameWrite)
 {
     auto person = addPersonWithDogs({QStringLiteral("old")});
