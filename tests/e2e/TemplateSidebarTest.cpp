@@ -1,6 +1,8 @@
 #include "E2eSession.h"
 #include "model/Account.h"
+#include "model/InvoiceLayoutItemType.h"
 #include "model/InvoiceTemplate.h"
+#include "model/InvoiceTemplateElement.h"
 #include "platform/UserDefaults.h"
 #include <QImage>
 #include <gtest/gtest.h>
@@ -14,9 +16,18 @@ namespace {
 
 const QString editorTitle = QStringLiteral("Invoice Template Editor");
 
-QString prepareMine(const E2eSession& session)
+// A text item drawn in pure red, so the screen shows where it is.
+const QColor textRed(255, 0, 0);
+
+struct Prepared {
+    QString templateID;
+    QString textID;
+};
+
+Prepared prepareMine(const E2eSession& session)
 {
     QString templateID;
+    QString textID;
     EXPECT_TRUE(session.prepareDatabase([&](db::Database& database) {
         auto account = Account::create(database);
         auto mine = InvoiceTemplate::createUserTemplate(*account, 0, database);
@@ -25,11 +36,30 @@ QString prepareMine(const E2eSession& session)
         mine->setPaperSizeHeight(11.0f);
         mine->setPaperSizeUnitCode(0);
         mine->setShowHoursColumn(false);
+        auto text = mine->addElement(InvoiceLayoutItemType::customText, QPointF(200, 150), database);
+        text->setColor(textRed);
         templateID = mine->id();
+        textID = text->id();
     }));
     UserDefaults defaults(session.dataFolder(), QString());
     defaults.setString(QStringLiteral("selectedInvoiceTemplateID"), templateID);
-    return templateID;
+    return {templateID, textID};
+}
+
+// The centre of the strongly red pixels inside the area (the glyphs' edges are blended), or a null point.
+QPoint centreOfRed(const QImage& screen, const QRect& area)
+{
+    long sumX = 0, sumY = 0, count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = screen.pixelColor(x, y);
+            if (pixel.red() > 200 && pixel.green() < 60 && pixel.blue() < 60) {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+        }
+    return count ? QPoint(int(sumX / count), int(sumY / count)) : QPoint();
 }
 
 QString openEditor(E2eSession& session)
@@ -46,6 +76,13 @@ QString openEditor(E2eSession& session)
 const QPoint backgroundDisclosure(15, 280);
 const QPoint nameField(150, 163);
 const QPoint hoursColumnBox(91, 720);
+// Where the wheel scrolls the sidebar, and the total's caption with the sidebar scrolled to its end.
+const QPoint sidebarWheel(200, 450);
+const QPoint totalCaptionField(200, 740);
+// The inspector's fixed width along the window's right edge, and its text pane's right alignment
+// segment from the window's top right corner.
+constexpr int inspectorWidth = 300;
+const QPoint rightAlignmentSegment(-42, 369);
 
 bool clickAt(const E2eSession& session, QPoint at)
 {
@@ -63,7 +100,8 @@ TEST(EndToEnd, TheSidebarRenamesAndConvertsATemplateAndKeepsACollapsedSectionAcr
 {
     E2eSession session;
     REQUIRE_SESSION(session);
-    const QString templateID = prepareMine(session);
+    const Prepared prepared = prepareMine(session);
+    const QString& templateID = prepared.templateID;
     session.launch();
     QString editor = openEditor(session);
     ASSERT_FALSE(editor.isEmpty()) << qPrintable(E2eSession::describe(session.current()));
@@ -108,12 +146,37 @@ TEST(EndToEnd, TheSidebarRenamesAndConvertsATemplateAndKeepsACollapsedSectionAcr
     EXPECT_NE(atColourWell, QColor(Qt::white).rgb()) << qPrintable(keepScreenshot(again, QStringLiteral("sidebar-not-collapsed.png")));
     // With the background collapsed the hours column's box is in view.
     ASSERT_TRUE(session.actAndSettle([&] { return clickAt(session, corner + hoursColumnBox); }));
+    // Scrolled to its end, the sidebar shows the total's caption as its last row; Tab writes it.
+    ASSERT_TRUE(session.actAndSettle([&] {
+        return session.input({QStringLiteral("mousemove"), QString::number(corner.x() + sidebarWheel.x()),
+                              QString::number(corner.y() + sidebarWheel.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+                              QStringLiteral("40"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("5")});
+    }));
+    ASSERT_TRUE(clickAt(session, corner + totalCaptionField));
+    ASSERT_TRUE(keys(session, {QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(session.input({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("Amount Due")}));
+    session.waitForStillScreen();
+    keepScreenshot(session.grabScreen(), QStringLiteral("sidebar-caption.png"));
+    ASSERT_TRUE(session.actAndSettle([&] { return keys(session, {QStringLiteral("Tab")}); }));
+
+    const QRect window = windowArea(session, editor);
+    const QImage screen = session.grabScreen();
+    const QPoint text = centreOfRed(screen, window.adjusted(0, 0, -inspectorWidth, 0));
+    ASSERT_FALSE(text.isNull()) << qPrintable(keepScreenshot(screen, QStringLiteral("sidebar-no-text-item.png")));
+    ASSERT_TRUE(session.actAndSettle([&] { return clickAt(session, text); })) << "the text item is selected";
+    keepScreenshot(session.grabScreen(), QStringLiteral("sidebar-text-selected.png"));
+    ASSERT_TRUE(session.actAndSettle([&] { return clickAt(session, window.topRight() + rightAlignmentSegment); }));
+    keepScreenshot(session.grabScreen(), QStringLiteral("sidebar-text-right.png"));
     ASSERT_TRUE(session.quitWithKey());
     db::OpenResult opened = session.openDatabase();
     ASSERT_TRUE(opened.database) << qPrintable(opened.error);
     auto mine = opened.database->object<InvoiceTemplate>(templateID);
     ASSERT_TRUE(mine);
     EXPECT_TRUE(mine->showHoursColumn());
+    EXPECT_EQ(mine->translationTotal(), QStringLiteral("Amount Due"));
+    auto storedText = opened.database->object<InvoiceTemplateElement>(prepared.textID);
+    ASSERT_TRUE(storedText);
+    EXPECT_EQ(storedText->textAlignmentCode(), 1);
 }
 
 } // namespace
