@@ -76,9 +76,10 @@ QString openEditor(E2eSession& session)
 const QPoint backgroundDisclosure(15, 280);
 const QPoint nameField(150, 163);
 const QPoint hoursColumnBox(91, 720);
-// Where the wheel scrolls the sidebar, and the total's caption with the sidebar scrolled to its end.
+// Where the wheel scrolls the sidebar; scrolled to its end, the total's caption is its last row,
+// this far from the window's bottom left corner.
 const QPoint sidebarWheel(200, 450);
-const QPoint totalCaptionField(200, 740);
+const QPoint totalCaptionField(200, -19);
 // The inspector's fixed width along the window's right edge, and its text pane's right alignment
 // segment from the window's top right corner.
 constexpr int inspectorWidth = 300;
@@ -152,14 +153,15 @@ TEST(EndToEnd, TheSidebarRenamesAndConvertsATemplateAndKeepsACollapsedSectionAcr
                               QString::number(corner.y() + sidebarWheel.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
                               QStringLiteral("40"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("5")});
     }));
-    ASSERT_TRUE(clickAt(session, corner + totalCaptionField));
+    const QRect window = windowArea(session, editor);
+    ASSERT_TRUE(clickAt(session, window.bottomLeft() + totalCaptionField))
+        << qPrintable(keepScreenshot(session.grabScreen(), QStringLiteral("sidebar-no-caption.png")));
     ASSERT_TRUE(keys(session, {QStringLiteral("ctrl+a")}));
     ASSERT_TRUE(session.input({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("Amount Due")}));
     session.waitForStillScreen();
     keepScreenshot(session.grabScreen(), QStringLiteral("sidebar-caption.png"));
     ASSERT_TRUE(session.actAndSettle([&] { return keys(session, {QStringLiteral("Tab")}); }));
 
-    const QRect window = windowArea(session, editor);
     const QImage screen = session.grabScreen();
     const QPoint text = centreOfRed(screen, window.adjusted(0, 0, -inspectorWidth, 0));
     ASSERT_FALSE(text.isNull()) << qPrintable(keepScreenshot(screen, QStringLiteral("sidebar-no-text-item.png")));
