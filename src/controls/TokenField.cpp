@@ -2,6 +2,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDrag>
+#include <QDropEvent>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -234,6 +235,50 @@ void TokenField::insertFromMimeData(const QMimeData* source)
     insertTokens(cursor, tokens);
     cursor.endEditBlock();
     setTextCursor(cursor);
+}
+
+bool TokenField::acceptsDrag(const QObject* source, const QMimeData& data, const QString& tokenType)
+{
+    if (!source)
+        return false;
+    if (tokenType.isEmpty() || !data.hasFormat(tokenType))
+        return data.hasText();
+    for (const QObject* object = source; object; object = object->parent())
+        if (qobject_cast<const TokenField*>(object))
+            return true;
+    return false;
+}
+
+bool TokenField::acceptsDrop(const QDropEvent& event) const
+{
+    return event.mimeData() && acceptsDrag(event.source(), *event.mimeData(), m_delegate.mimeType);
+}
+
+void TokenField::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!acceptsDrop(*event)) {
+        event->ignore();
+        return;
+    }
+    QTextEdit::dragEnterEvent(event);
+}
+
+void TokenField::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!acceptsDrop(*event)) {
+        event->ignore();
+        return;
+    }
+    QTextEdit::dragMoveEvent(event);
+}
+
+void TokenField::dropEvent(QDropEvent* event)
+{
+    if (!acceptsDrop(*event)) {
+        event->ignore();
+        return;
+    }
+    QTextEdit::dropEvent(event);
 }
 
 void TokenField::keyPressEvent(QKeyEvent* event)

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+class QDropEvent;
 class QMimeData;
 
 namespace tessary {
@@ -36,6 +37,10 @@ public:
     // The rectangle of a token's capsule, in viewport coordinates.
     QRect tokenRect(int index) const;
 
+    // Drags of this process only; tokens only from a token field, so no other program can put
+    // its data under our type into the row.
+    static bool acceptsDrag(const QObject* source, const QMimeData& data, const QString& tokenType);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -48,6 +53,9 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -56,6 +64,7 @@ private:
     std::vector<InvoiceNumberToken> tokensBetween(int from, int to) const;
     void insertTokens(QTextCursor& cursor, const std::vector<InvoiceNumberToken>& tokens);
     int positionOfToken(int index) const;
+    bool acceptsDrop(const QDropEvent& event) const;
 
     Delegate m_delegate;
     bool m_settingValue = false;

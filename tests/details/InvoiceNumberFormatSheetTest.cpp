@@ -25,6 +25,7 @@ Date noonOn(int year, int month, int day)
     return Date(static_cast<double>(QDateTime(QDate(year, month, day), QTime(12, 0)).toSecsSinceEpoch()));
 }
 
+// A real drag of this process: QDrag::exec runs its own loop, which the queued pointer moves end.
 InvoiceNumberToken token(Type type, Option option, bool hide = false)
 {
     return InvoiceNumberFormatObject(type, option, hide);
@@ -218,37 +219,45 @@ TEST_F(InvoiceNumberFormatSheetTest, ClipboardCarriesTokensOnlyAndPlainTextStays
     EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasFormat(QString(InvoiceNumberTokenClipboard::mimeType)));
 }
 
-TEST_F(InvoiceNumberFormatSheetTest, PaletteTokensDroppedOnTheRowGetTheirKindsMenuAndCountersNone)
+TEST_F(InvoiceNumberFormatSheetTest, TheRowTakesDragsOfThisProcessOnlyAndTokensOnlyFromTokenFields)
 {
     auto shown = sheet(clientFormat());
     TokenField* row = shown->tokenField();
-    QWidget* target = row->viewport();
-    // Dropped at the row's end, after the counter already there, as a drag from the palette brings them.
-    for (TokenField* palette : {shown->paletteFields()[0], shown->paletteFields()[4]}) {
-        QMimeData payload;
-        InvoiceNumberTokenClipboard::write(palette->value(), payload);
-        const QPointF end(target->width() - 4, target->height() / 2.0);
-        QDragEnterEvent enter(end.toPoint(), Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        ASSERT_TRUE(enter.isAccepted());
-        QDragMoveEvent move(end.toPoint(), Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &move);
-        QDropEvent drop(end, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &drop);
-        EXPECT_TRUE(drop.isAccepted());
-    }
-    settle();
-    EXPECT_EQ(clientFormat()->formatTokens(),
-              (std::vector<InvoiceNumberToken>{token(Type::clientNumber, Option::short_, true),
-                                               token(Type::month, Option::long_, false),
-                                               token(Type::profileNumber, Option::short_, true)}));
-    EXPECT_EQ(m_commits, 2);
-    EXPECT_EQ(menuTitles(*shown, 1).size(), 4);
-    EXPECT_TRUE(menuTitles(*shown, 2).isEmpty());
-
-    // A palette takes no drop: its token stays alone.
+    const QString type = QString(InvoiceNumberTokenClipboard::mimeType);
+    QMimeData tokens;
+    InvoiceNumberTokenClipboard::write(shown->paletteFields()[0]->value(), tokens);
     QMimeData text;
     text.setText(QStringLiteral("dropped"));
+    struct Case {
+        const QObject* source;
+        const QMimeData* data;
+        bool accepted;
+    };
+    const std::vector<Case> cases{
+        {shown->paletteFields()[0]->viewport(), &tokens, true},
+        {row->viewport(), &tokens, true},
+        {shown->nextClientNumberTextField(), &text, true},
+        {shown->nextClientNumberTextField(), &tokens, false},
+        {nullptr, &tokens, false},
+        {nullptr, &text, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TokenField::acceptsDrag(c.source, *c.data, type), c.accepted) << c.source << c.data->formats().join(',').toStdString();
+
+    // A drag from another program has no source: no drop mark, nothing inserted or stored.
+    QWidget* target = row->viewport();
+    const QPoint end(target->width() - 4, target->height() / 2);
+    QDragEnterEvent enter(end, Qt::CopyAction, &tokens, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(QPointF(end), Qt::CopyAction, &tokens, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    settle();
+    EXPECT_EQ(row->value(), (std::vector<InvoiceNumberToken>{token(Type::clientNumber, Option::short_, true)}));
+    EXPECT_EQ(m_commits, 0);
+
+    // A palette takes no drop: its token stays alone.
     QDragEnterEvent refused(QPoint(4, 4), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(shown->paletteFields()[1]->viewport(), &refused);
     EXPECT_FALSE(refused.isAccepted());
