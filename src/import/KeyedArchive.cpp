@@ -2,6 +2,8 @@
 #include "platform/ColorString.h"
 #include "platform/PropertyList.h"
 #include <QStringList>
+#include <charconv>
+#include <iterator>
 #include <optional>
 
 namespace tessary::import {
@@ -57,7 +59,10 @@ std::optional<ArchivedColor> colorFromComponents(const PropertyList* data, int c
 
 class Decoder {
 public:
-    explicit Decoder(const PropertyList::Array& objects) : m_objects(objects), m_visiting(objects.size(), false) {}
+    explicit Decoder(const PropertyList::Array& objects)
+        : m_objects(objects), m_visiting(objects.size(), false), m_classKinds(objects.size(), ClassKind::unknown)
+    {
+    }
 
     ArchivedValue decode(const PropertyList& reference, int depth)
     {
@@ -117,21 +122,59 @@ private:
         }
     }
 
-    QString className(const PropertyList& instance, int depth)
+    enum class ClassKind : char { unknown, other, string, array, dictionary, data, date, decimal, color, image };
+
+    static ClassKind kindOfName(const PropertyList* name)
     {
-        const PropertyList* reference = instance.valueForKey(QStringLiteral("$class"));
-        const std::optional<PropertyList::Uid> uid = reference ? reference->uid() : std::nullopt;
-        if (!uid)
-            return {};
-        const PropertyList& description = object(*uid);
-        Visit visit(*this, uid->value, depth);
-        const PropertyList* name = description.valueForKey(QStringLiteral("$classname"));
-        return name && name->string() ? *name->string() : QString();
+        const QString* text = name ? name->string() : nullptr;
+        if (!text)
+            return ClassKind::other;
+        static const std::pair<QLatin1String, ClassKind> known[] = {
+            {QLatin1String("NSString"), ClassKind::string},
+            {QLatin1String("NSMutableString"), ClassKind::string},
+            {QLatin1String("NSArray"), ClassKind::array},
+            {QLatin1String("NSMutableArray"), ClassKind::array},
+            {QLatin1String("NSDictionary"), ClassKind::dictionary},
+            {QLatin1String("NSMutableDictionary"), ClassKind::dictionary},
+            {QLatin1String("NSData"), ClassKind::data},
+            {QLatin1String("NSMutableData"), ClassKind::data},
+            {QLatin1String("NSDate"), ClassKind::date},
+            {QLatin1String("NSDecimalNumber"), ClassKind::decimal},
+            {QLatin1String("NSDecimalNumberPlaceholder"), ClassKind::decimal},
+            {QLatin1String("NSColor"), ClassKind::color},
+            {QLatin1String("NSImage"), ClassKind::image},
+        };
+        for (const auto& [className, kind] : known)
+            if (*text == className)
+                return kind;
+        return ClassKind::other;
     }
 
-    ArchivedValue member(const PropertyList& instance, const char* key, int depth)
+    // Many instances share one class object: its name is matched once, while every use still
+    // counts towards the limits and the cycle check.
+    ClassKind classKind(const PropertyList& instance, int depth)
     {
-        const PropertyList* reference = instance.valueForKey(QString::fromLatin1(key));
+        const PropertyList* reference = instance.valueForKey(classKey());
+        const std::optional<PropertyList::Uid> uid = reference ? reference->uid() : std::nullopt;
+        if (!uid)
+            return ClassKind::other;
+        const PropertyList& description = object(*uid);
+        Visit visit(*this, uid->value, depth);
+        ClassKind& kind = m_classKinds[uid->value];
+        if (kind == ClassKind::unknown)
+            kind = kindOfName(description.valueForKey(QStringLiteral("$classname")));
+        return kind;
+    }
+
+    static const QString& classKey()
+    {
+        static const QString key = QStringLiteral("$class");
+        return key;
+    }
+
+    ArchivedValue member(const PropertyList& instance, const QString& key, int depth)
+    {
+        const PropertyList* reference = instance.valueForKey(key);
         if (!reference)
             return {};
         if (reference->uid())
@@ -141,8 +184,8 @@ private:
 
     ArchivedValue decodeInstance(const PropertyList& instance, int depth)
     {
-        const QString name = className(instance, depth + 1);
-        if (name == QLatin1String("NSString") || name == QLatin1String("NSMutableString")) {
+        switch (classKind(instance, depth + 1)) {
+        case ClassKind::string: {
             const PropertyList* text = instance.valueForKey(QStringLiteral("NS.string"));
             if (text && text->string())
                 return *text->string();
@@ -151,41 +194,45 @@ private:
                 return QString::fromUtf8(*bytes->data());
             return {};
         }
-        if (name == QLatin1String("NSArray") || name == QLatin1String("NSMutableArray"))
+        case ClassKind::array:
             return decodeArray(instance, depth);
-        if (name == QLatin1String("NSDictionary") || name == QLatin1String("NSMutableDictionary"))
+        case ClassKind::dictionary:
             return decodeDictionary(instance, depth);
-        if (name == QLatin1String("NSData") || name == QLatin1String("NSMutableData")) {
+        case ClassKind::data: {
             const PropertyList* bytes = instance.valueForKey(QStringLiteral("NS.data"));
             if (bytes && bytes->data())
                 return *bytes->data();
-            ArchivedValue referenced = member(instance, "NS.data", depth);
+            ArchivedValue referenced = member(instance, QStringLiteral("NS.data"), depth);
             return referenced.get<QByteArray>() ? referenced : ArchivedValue();
         }
-        if (name == QLatin1String("NSDate")) {
+        case ClassKind::date: {
             const std::optional<double> seconds = number(instance.valueForKey(QStringLiteral("NS.time")));
             return seconds ? ArchivedValue(Date(*seconds + referenceDateSince1970)) : ArchivedValue();
         }
-        if (name == QLatin1String("NSDecimalNumber") || name == QLatin1String("NSDecimalNumberPlaceholder"))
+        case ClassKind::decimal:
             return decodeDecimal(instance);
-        if (name == QLatin1String("NSColor"))
+        case ClassKind::color:
             return decodeColor(instance, depth);
-        if (name == QLatin1String("NSImage")) {
+        case ClassKind::image: {
             const std::optional<QByteArray> blob = firstImageBlob(instance, depth);
             return blob ? ArchivedValue(ArchivedImage{*blob}) : ArchivedValue();
+        }
+        case ClassKind::unknown:
+        case ClassKind::other:
+            break;
         }
         return {};
     }
 
-    const PropertyList::Array* references(const PropertyList& instance, const char* key)
+    const PropertyList::Array* references(const PropertyList& instance, const QString& key)
     {
-        const PropertyList* list = instance.valueForKey(QString::fromLatin1(key));
+        const PropertyList* list = instance.valueForKey(key);
         return list ? list->array() : nullptr;
     }
 
     ArchivedValue decodeArray(const PropertyList& instance, int depth)
     {
-        const PropertyList::Array* items = references(instance, "NS.objects");
+        const PropertyList::Array* items = references(instance, QStringLiteral("NS.objects"));
         if (!items)
             return {};
         ArchivedArray result;
@@ -197,8 +244,8 @@ private:
 
     ArchivedValue decodeDictionary(const PropertyList& instance, int depth)
     {
-        const PropertyList::Array* keys = references(instance, "NS.keys");
-        const PropertyList::Array* values = references(instance, "NS.objects");
+        const PropertyList::Array* keys = references(instance, QStringLiteral("NS.keys"));
+        const PropertyList::Array* values = references(instance, QStringLiteral("NS.objects"));
         if (!keys || !values || keys->size() != values->size())
             return {};
         ArchivedDictionary result;
@@ -225,14 +272,20 @@ private:
         unsigned __int128 magnitude = 0;
         for (qsizetype index = bytes.size() - 1; index >= 0; --index)
             magnitude = (magnitude << 8) | static_cast<unsigned char>(bytes[index]);
-        std::string digits;
+        // 128 bits are at most 39 digits; sign, "e" and a 64-bit exponent fit beside them.
+        char text[64];
+        char* digits = std::end(text) - 22;
+        char* cursor = digits;
         do {
-            digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+            *--cursor = static_cast<char>('0' + static_cast<int>(magnitude % 10));
             magnitude /= 10;
         } while (magnitude != 0);
-        const bool isNegative = negative && negative->boolean().value_or(false);
-        const std::string text = (isNegative ? "-" : "") + digits + "e" + std::to_string(*exponent->integer());
-        const std::optional<Decimal> value = Decimal::parse(std::string_view(text));
+        if (negative && negative->boolean().value_or(false))
+            *--cursor = '-';
+        *digits = 'e';
+        const auto written = std::to_chars(digits + 1, std::end(text), *exponent->integer());
+        const std::string_view textView(cursor, static_cast<size_t>(written.ptr - cursor));
+        const std::optional<Decimal> value = Decimal::parse(textView);
         return value ? ArchivedValue(*value) : ArchivedValue();
     }
 
@@ -246,7 +299,7 @@ private:
         else if (kind == 3 || kind == 4)
             color = colorFromComponents(instance.valueForKey(QStringLiteral("NSWhite")), 1);
         else if (kind == 6) // a catalog colour carries its resolved colour beside the name
-            return member(instance, "NSColor", depth);
+            return member(instance, QStringLiteral("NSColor"), depth);
         return color ? ArchivedValue(*color) : ArchivedValue();
     }
 
@@ -279,6 +332,7 @@ private:
 
     const PropertyList::Array& m_objects;
     std::vector<bool> m_visiting;
+    std::vector<ClassKind> m_classKinds;
     int m_count = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "import/KeyedArchive.h"
 #include "import/KeyedArchiveBuilder.h"
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace tessary;
 using namespace tessary::import;
@@ -106,6 +107,46 @@ TEST(KeyedArchive, DecimalsColoursAndImages)
     EXPECT_TRUE((*items)[4].isAbsent());
     EXPECT_EQ((*items)[5].get<ArchivedImage>()->bytes, png);
     EXPECT_TRUE((*items)[6].isAbsent());
+}
+
+// Instances sharing one class object each decode by it, an unlisted shared class stays absent
+// each time, and the widest mantissas read as their decimal text does.
+TEST(KeyedArchive, SharedClassObjectsAndWideDecimals)
+{
+    KeyedArchiveBuilder builder;
+    const auto dateClass = builder.add(PropertyList::Dictionary{{"$classname", "NSDate"}});
+    const auto otherClass = builder.add(PropertyList::Dictionary{{"$classname", "NSURL"}});
+    const auto decimalClass = builder.add(PropertyList::Dictionary{{"$classname", "NSDecimalNumber"}});
+    const auto date = [&](double time) {
+        return builder.add(PropertyList::Dictionary{{"$class", dateClass}, {"NS.time", time}});
+    };
+    const auto other = [&] { return builder.add(PropertyList::Dictionary{{"$class", otherClass}, {"NS.time", 1.0}}); };
+    const auto decimal = [&](const QByteArray& mantissa, int64_t exponent, bool negative) {
+        return builder.add(PropertyList::Dictionary{{"$class", decimalClass}, {"NS.mantissa", mantissa},
+                                                    {"NS.exponent", exponent}, {"NS.negative", negative}});
+    };
+    const QByteArray widest(16, '\xff');
+    const ArchivedValue root = KeyedArchive::decodeRoot(builder.archive(builder.array(
+        {date(0), other(), date(86400), other(), decimal(widest, -128, true), decimal(widest, 0, false),
+         decimal(QByteArray(1, '\0'), 5, true), decimal(QByteArray(1, '\x07'), std::numeric_limits<int64_t>::min(), false)})));
+    const ArchivedArray* items = root.array();
+    ASSERT_TRUE(items);
+    ASSERT_EQ(items->size(), 8u);
+    EXPECT_EQ(*(*items)[0].get<Date>(), Date(978307200.0));
+    EXPECT_TRUE((*items)[1].isAbsent());
+    EXPECT_EQ(*(*items)[2].get<Date>(), Date(978307200.0 + 86400.0));
+    EXPECT_TRUE((*items)[3].isAbsent());
+    const char* const texts[] = {"-340282366920938463463374607431768211455e-128", "340282366920938463463374607431768211455e0",
+                                 "-0e5", "7e-9223372036854775808"};
+    for (size_t index = 0; index < std::size(texts); ++index) {
+        SCOPED_TRACE(texts[index]);
+        const std::optional<Decimal> expected = Decimal::parse(std::string_view(texts[index]));
+        const Decimal* decoded = (*items)[4 + index].get<Decimal>();
+        ASSERT_EQ(decoded != nullptr, expected.has_value());
+        if (decoded) {
+            EXPECT_EQ(decoded->toString(), expected->toString());
+        }
+    }
 }
 
 TEST(KeyedArchive, RefusesCyclesAndWhatBreaksTheLimits)
