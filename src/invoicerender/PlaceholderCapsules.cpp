@@ -48,6 +48,16 @@ std::optional<Placeholder> placeholderOf(const QTextCharFormat& format)
                        format.stringProperty(PlaceholderCapsules::textProperty)};
 }
 
+// The fragment holding the character at position, or an invalid one.
+QTextFragment fragmentAt(const QTextDocument& document, int position)
+{
+    const QTextBlock block = document.findBlock(position);
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+        if (fragment.fragment().contains(position))
+            return fragment.fragment();
+    return {};
+}
+
 QTextOption::WrapMode wrapMode()
 {
     return QTextOption::WrapAtWordBoundaryOrAnywhere;
@@ -115,35 +125,46 @@ QString PlaceholderCapsules::tokenString(const QTextDocument& document)
 
 QString PlaceholderCapsules::tokenString(const QTextDocument& document, int from, int to)
 {
-    // Characters come from the raw text; each format is asked once whether it is a capsule's.
+    // One pass over the raw text: only replacement characters can be capsules, so the fragments
+    // are stepped through only up to them and each format is read once; block separators become
+    // line feeds.
     const QString raw = document.toRawText();
     from = std::clamp(from, 0, int(raw.size()));
     to = std::clamp(to, from, int(raw.size()));
     QHash<int, std::optional<Placeholder>> capsules;
     QString result;
     result.reserve(to - from);
-    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to; block = block.next()) {
-        if (block.position() > from)
+    QTextBlock block = document.findBlock(from);
+    QTextBlock::iterator fragment = block.begin();
+    int copied = from;
+    for (int i = from; i < to; ++i) {
+        const QChar c = raw.at(i);
+        if (c != QChar::ParagraphSeparator && c != QChar::ObjectReplacementCharacter)
+            continue;
+        result += QStringView(raw).mid(copied, i - copied);
+        copied = i + 1;
+        if (c == QChar::ParagraphSeparator) {
             result += QLatin1Char('\n');
-        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
-            const QTextFragment piece = fragment.fragment();
-            const int start = std::max(piece.position(), from);
-            const int end = std::min(piece.position() + piece.length(), to);
-            if (start >= end)
-                continue;
-            const int index = piece.charFormatIndex();
-            auto known = capsules.find(index);
-            if (known == capsules.end())
-                known = capsules.insert(index, placeholderOf(piece.charFormat()));
-            if (!*known) {
-                result += QStringView(raw).mid(start, end - start);
-                continue;
-            }
-            // One token per replacement character of the run.
-            for (int i = start; i < end; ++i)
-                result += QStringLiteral("<#") + (*known)->label + QStringLiteral("#>");
+            block = block.next();
+            fragment = block.begin();
+            continue;
+        }
+        while (!fragment.atEnd() && fragment.fragment().position() + fragment.fragment().length() <= i)
+            ++fragment;
+        const QTextFragment piece = fragment.atEnd() ? QTextFragment() : fragment.fragment();
+        const int index = piece.isValid() ? piece.charFormatIndex() : -1;
+        auto known = capsules.find(index);
+        if (known == capsules.end())
+            known = capsules.insert(index, piece.isValid() ? placeholderOf(piece.charFormat()) : std::nullopt);
+        if (*known) {
+            result += QLatin1String("<#");
+            result += (*known)->label;
+            result += QLatin1String("#>");
+        } else {
+            result += c;
         }
     }
+    result += QStringView(raw).mid(copied, to - copied);
     return result;
 }
 
@@ -153,11 +174,8 @@ std::optional<Placeholder> PlaceholderCapsules::placeholder(int position, const 
         return std::nullopt;
     // The fragment holding the character: a cursor would step over a whole grapheme and read
     // the format of a combining mark that follows the capsule.
-    const QTextBlock block = document.findBlock(position);
-    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
-        if (fragment.fragment().contains(position))
-            return placeholderOf(fragment.fragment().charFormat());
-    return std::nullopt;
+    const QTextFragment piece = fragmentAt(document, position);
+    return piece.isValid() ? placeholderOf(piece.charFormat()) : std::nullopt;
 }
 
 void PlaceholderCapsules::collectPlaceholders(const QTextDocument& document, int from, int to,
