@@ -134,8 +134,11 @@ QString PlaceholderCapsules::tokenString(const QTextDocument& document, int from
     QHash<int, std::optional<Placeholder>> capsules;
     QString result;
     result.reserve(to - from);
+    // Fragment positions are counted here from the block's start: asking a fragment for its
+    // position searches the document each time.
     QTextBlock block = document.findBlock(from);
     QTextBlock::iterator fragment = block.begin();
+    int fragmentStart = block.position();
     int copied = from;
     for (int i = from; i < to; ++i) {
         const QChar c = raw.at(i);
@@ -147,11 +150,17 @@ QString PlaceholderCapsules::tokenString(const QTextDocument& document, int from
             result += QLatin1Char('\n');
             block = block.next();
             fragment = block.begin();
+            fragmentStart = i + 1;
             continue;
         }
-        while (!fragment.atEnd() && fragment.fragment().position() + fragment.fragment().length() <= i)
-            ++fragment;
-        const QTextFragment piece = fragment.atEnd() ? QTextFragment() : fragment.fragment();
+        QTextFragment piece;
+        for (; !fragment.atEnd(); ++fragment) {
+            piece = fragment.fragment();
+            if (fragmentStart + piece.length() > i)
+                break;
+            fragmentStart += piece.length();
+            piece = QTextFragment();
+        }
         const int index = piece.isValid() ? piece.charFormatIndex() : -1;
         auto known = capsules.find(index);
         if (known == capsules.end())
