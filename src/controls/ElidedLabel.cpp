@@ -1,5 +1,7 @@
 #include "controls/ElidedLabel.h"
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QStyle>
 
 namespace tessary {
@@ -20,6 +22,18 @@ QSize ElidedLabel::minimumSizeHint() const
 QRect ElidedLabel::textArea() const { return contentsRect().adjusted(margin(), margin(), -margin(), -margin()); }
 
 QString ElidedLabel::shownText() const { return fontMetrics().elidedText(text(), Qt::ElideRight, textArea().width()); }
+
+bool ElidedLabel::event(QEvent* event)
+{
+    if (m_wholeTextToolTip && event->type() == QEvent::ToolTip) {
+        if (shownText() != text())
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QLabel::event(event);
+}
 
 void ElidedLabel::paintEvent(QPaintEvent*)
 {

@@ -14,12 +14,17 @@ public:
     QSize minimumSizeHint() const override;
     // The text as drawn at the label's present width.
     QString shownText() const;
+    // Hovering an elided text shows it whole; measured only then, not on every change.
+    void setWholeTextToolTip(bool shown) { m_wholeTextToolTip = shown; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QRect textArea() const;
+
+    bool m_wholeTextToolTip = false;
 };
 
 } // namespace tessary

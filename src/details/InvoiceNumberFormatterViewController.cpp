@@ -101,6 +101,7 @@ InvoiceNumberFormatterViewController::InvoiceNumberFormatterViewController(QWidg
         connect(field, &QLineEdit::textEdited, this, [this, field] { numberEdited(field); });
     }
     m_example = new ElidedLabel(this);
+    m_example->setWholeTextToolTip(true);
     m_example->setMinimumHeight(m_example->fontMetrics().height() + 4);
 
     m_done = new QPushButton(QStringLiteral("Done"), this);
@@ -131,8 +132,6 @@ InvoiceNumberFormatterViewController::InvoiceNumberFormatterViewController(QWidg
     grid->addLayout(buttons, row, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     setFixedSize(sizeHint());
-    // The example is elided against its final width before the sheet is shown.
-    grid->activate();
 
     m_globalObservation = UserDefaults::standard().observe(
         QString::fromLatin1(InvoiceNumberFormatter::nextGlobalInvoiceNumberKey), this, false,
@@ -189,9 +188,7 @@ void InvoiceNumberFormatterViewController::updateExampleOutput(const std::option
     m_examplePattern = pattern;
     m_exampleQuarterHour = quarterHour;
     m_exampleFormatter.setPattern(pattern);
-    const QString example = m_exampleFormatter.format(now);
-    m_example->setText(example);
-    m_example->setToolTip(m_example->shownText() == example ? QString() : example);
+    m_example->setText(m_exampleFormatter.format(now));
 }
 
 std::optional<std::vector<InvoiceNumberToken>> InvoiceNumberFormatterViewController::storeTokens()

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QToolTip>
 
 namespace tessary::test {
 
@@ -26,6 +27,14 @@ Date noonOn(int year, int month, int day)
 }
 
 // A real drag of this process: QDrag::exec runs its own loop, which the queued pointer moves end.
+// The tooltip a pointer resting on the widget shows.
+QString hoverTip(QWidget* widget)
+{
+    QHelpEvent hover(QEvent::ToolTip, QPoint(4, 4), widget->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(widget, &hover);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
 InvoiceNumberToken token(Type type, Option option, bool hide = false)
 {
     return InvoiceNumberFormatObject(type, option, hide);
@@ -294,26 +303,25 @@ TEST_F(InvoiceNumberFormatSheetTest, EscapeRestoresTheRowOptionsIncludedAndKeeps
 
 TEST_F(InvoiceNumberFormatSheetTest, AnExampleWiderThanTheSheetIsElidedWithTheWholeNumberAsTooltip)
 {
-    const QString longText = QString(60, QLatin1Char('W')) + QLatin1Char('-');
-    write([&] { clientFormat()->setFormatTokens({longText, token(Type::clientNumber, Option::short_, true)}); });
     auto shown = sheet(clientFormat());
     ElidedLabel* example = shown->exampleOutputField();
+    // Short: shown whole, no tooltip.
+    EXPECT_EQ(example->text(), QStringLiteral("0001"));
+    EXPECT_EQ(example->shownText(), example->text());
+    EXPECT_TRUE(hoverTip(example).isEmpty());
+
+    TokenField* row = shown->tokenField();
+    row->setFocus();
+    row->moveCursor(QTextCursor::Start);
+    const QString longText = QString(60, QLatin1Char('W')) + QLatin1Char('-');
+    QTest::keyClicks(row, longText);
+    settle();
     EXPECT_EQ(example->text(), longText + QStringLiteral("0001"));
-    EXPECT_EQ(example->toolTip(), example->text());
+    EXPECT_EQ(hoverTip(example), example->text());
     EXPECT_TRUE(example->shownText().endsWith(QChar(0x2026)));
     EXPECT_LE(example->fontMetrics().horizontalAdvance(example->shownText()), example->contentsRect().width());
     // Spans the sheet's width, not a counter's.
     EXPECT_GT(example->width(), shown->nextClientNumberTextField()->width() * 2);
-
-    // Short again: shown whole, no tooltip.
-    TokenField* row = shown->tokenField();
-    row->setFocus();
-    row->selectAll();
-    QTest::keyClick(row, Qt::Key_X);
-    settle();
-    EXPECT_EQ(example->text(), QStringLiteral("x"));
-    EXPECT_EQ(example->shownText(), example->text());
-    EXPECT_TRUE(example->toolTip().isEmpty());
 }
 
 TEST_F(InvoiceNumberFormatSheetTest, DoneKeepsEveryEdit)
