@@ -83,6 +83,40 @@ TEST(PlaceholderCapsules, OtherObjectsStayReplacementCharacters)
     EXPECT_FALSE(PlaceholderCapsules::placeholder(9, document));
 }
 
+TEST(PlaceholderCapsules, AnyRangeReadsAsItsCharactersTokens)
+{
+    QTextDocument document;
+    PlaceholderCapsules::fill(document, QStringLiteral("ab <#X#><#Yz#> cd\n\n<#X#>\nef <#Q#>g"), styled());
+    // A bold run splits the first line's plain text into more fragments before its capsules.
+    QTextCursor bold(&document);
+    bold.setPosition(1);
+    bold.setPosition(2, QTextCursor::KeepAnchor);
+    QTextCharFormat heavy;
+    heavy.setFontWeight(QFont::Bold);
+    bold.mergeCharFormat(heavy);
+    QTextCursor end(&document);
+    end.movePosition(QTextCursor::End);
+    QTextImageFormat image;
+    image.setName(QStringLiteral("picture"));
+    end.insertImage(image);
+
+    const QString raw = document.toRawText();
+    const int length = document.characterCount() - 1;
+    for (int from = 0; from <= length; ++from)
+        for (int to = from; to <= length; ++to) {
+            QString expected;
+            for (int i = from; i < to; ++i) {
+                if (raw.at(i) == QChar::ParagraphSeparator)
+                    expected += QLatin1Char('\n');
+                else if (const auto capsule = PlaceholderCapsules::placeholder(i, document))
+                    expected += QStringLiteral("<#") + capsule->label + QStringLiteral("#>");
+                else
+                    expected += raw.at(i);
+            }
+            EXPECT_EQ(PlaceholderCapsules::tokenString(document, from, to), expected) << from << ".." << to;
+        }
+}
+
 TEST(PlaceholderCapsules, CapsulesAreSizedByTheirText)
 {
     QTextDocument document;
