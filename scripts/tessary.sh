@@ -35,7 +35,7 @@ build_main() {
 fuzz_target() {
   local target=$1 runs=$2 name=${1##*/fuzz_} work
   work=$(mktemp -d)
-  if "$target" -runs="$runs" -max_len=65536 -rss_limit_mb=4096 -artifact_prefix="$work.artifact-" "$work" "fuzz/corpus/$name" 2>"$work.log"; then
+  if LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp" "$target" -runs="$runs" -max_len=65536 -rss_limit_mb=4096 -artifact_prefix="$work.artifact-" "$work" "fuzz/corpus/$name" 2>"$work.log"; then
     echo "fuzzed $name ($runs runs)"
     rm -rf "$work" "$work.log"
   else
@@ -54,7 +54,8 @@ run_fuzzers() {
   local runs=${TESSARY_FUZZ_RUNS:-20000}
   fuzz_failures=$(mktemp -d)
   for target in build-fuzz/fuzz/fuzz_*; do
-    [ -x "$target" ] || continue
+    # Skip the build's own folders (moc output) beside the programs.
+    [ -f "$target" ] && [ -x "$target" ] || continue
     # Each run of the store target copies and opens an SQLite file: a quarter of the runs keeps
     # it to about a minute.
     local target_runs=$runs
