@@ -1,9 +1,7 @@
 #include "invoicerender/ElementDrawing.h"
 #include "invoicerender/ElementColor.h"
-#include "invoicerender/InvoiceText.h"
-#include "invoicerender/PlaceholderCapsules.h"
 #include "invoicerender/PlaceholderReplacement.h"
-#include "invoicerender/TextBox.h"
+#include "invoicerender/PreparedTextCache.h"
 #include "model/Client.h"
 #include "model/ImageHelpers.h"
 #include "model/Invoice.h"
@@ -11,10 +9,7 @@
 #include "model/Job.h"
 #include "model/Profile.h"
 #include "model/StoredImage.h"
-#include <QAbstractTextDocumentLayout>
-#include <QHash>
 #include <QPaintDevice>
-#include <QTextDocument>
 #include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
@@ -75,47 +70,6 @@ QSizeF keptSize(const InvoiceTemplateElement& element, QSizeF picture)
     return size;
 }
 
-// A capsule text laid out for one width. Every paint of the editor's page draws the same texts
-// again, and laying one out costs far more than drawing it: the layouts are kept, up to a bound.
-std::shared_ptr<QTextDocument> capsuleDocument(const AttributedText& text, double width)
-{
-    const TextAttributes& attributes = text.attributes();
-    QString key = text.text() + QChar(0x1e) + attributes.font.key() + QChar(0x1e)
-                  + QString::number(attributes.foregroundColor.rgba64()) + QChar(0x1e)
-                  + QString::number(attributes.alignment) + QChar(0x1e) + QString::number(attributes.lineSpacing)
-                  + QChar(0x1e) + QString::number(width);
-    for (const QString& label : text.placeholderLabels())
-        key += QChar(0x1f) + label;
-    static QHash<QString, std::shared_ptr<QTextDocument>> kept;
-    if (const auto found = kept.constFind(key); found != kept.constEnd())
-        return *found;
-    if (kept.size() > 512)
-        kept.clear();
-    auto document = std::make_shared<QTextDocument>();
-    document->documentLayout()->setPaintDevice(&InvoiceText::referenceDevice());
-    AttributedText referenced(text.text(), text.placeholderLabels(),
-                              TextAttributes{InvoiceText::referenceFont(attributes.font), attributes.foregroundColor,
-                                             attributes.alignment, attributes.lineSpacing});
-    PlaceholderCapsules::fill(*document, referenced);
-    PlaceholderCapsules::setTintColor(*document, attributes.foregroundColor);
-    document->setTextWidth(width);
-    kept.insert(key, document);
-    return document;
-}
-
-// Tokens shown as capsules, laid out by the rich-text layout that draws them.
-void drawCapsuleText(QPainter& painter, const AttributedText& text, const QRectF& frame)
-{
-    const std::shared_ptr<QTextDocument> document = capsuleDocument(text, frame.width());
-    painter.save();
-    painter.translate(frame.topLeft());
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = QRectF(QPointF(0, 0), frame.size());
-    context.palette.setColor(QPalette::Text, text.attributes().foregroundColor);
-    document->documentLayout()->draw(&painter, context);
-    painter.restore();
-}
-
 double roundedHalfAway(double value)
 {
     return std::round(value);
@@ -131,7 +85,8 @@ bool ElementDrawing::isPrinting(const QPainter& painter)
 }
 
 void ElementDrawing::drawText(QPainter& painter, InvoiceTemplateElement& element,
-                              const std::shared_ptr<Invoice>& invoice, int64_t pageNumber, int64_t totalPages)
+                              const std::shared_ptr<Invoice>& invoice, int64_t pageNumber, int64_t totalPages,
+                              PreparedTextCache& texts)
 {
     if (element.text().isEmpty())
         return;
@@ -141,10 +96,7 @@ void ElementDrawing::drawText(QPainter& painter, InvoiceTemplateElement& element
     const AttributedText& text = BaseObject::isAlive(invoice)
                                      ? replacedText(element, *invoice, pageNumber, totalPages)
                                      : element.tokenString();
-    if (text.placeholderLabels().empty())
-        TextBox(text, frame.size()).draw(painter, frame.topLeft());
-    else
-        drawCapsuleText(painter, text, frame);
+    texts.draw(painter, element.id(), text, frame);
     painter.restore();
 }
 

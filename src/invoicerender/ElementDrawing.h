@@ -11,6 +11,7 @@ namespace tessary {
 
 class Invoice;
 class InvoiceTemplateElement;
+class PreparedTextCache;
 
 // Pictures already drawn on screen: a layout item's under its id, the background under its
 // record's id.
@@ -23,8 +24,9 @@ public:
     static bool isPrinting(const QPainter& painter);
 
     // With a live invoice, the text with its tokens' values; without, the tokens as placeholders.
+    // The layout is kept in texts for the next paint.
     static void drawText(QPainter& painter, InvoiceTemplateElement& element, const std::shared_ptr<Invoice>& invoice,
-                         int64_t pageNumber, int64_t totalPages);
+                         int64_t pageNumber, int64_t totalPages, PreparedTextCache& texts);
     static QPainterPath shapePath(const InvoiceTemplateElement& element, double inset);
     static void drawShape(QPainter& painter, const InvoiceTemplateElement& element);
     static void drawImage(QPainter& painter, const InvoiceTemplateElement& element,

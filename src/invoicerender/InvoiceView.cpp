@@ -190,7 +190,7 @@ void InvoiceView::drawElement(QPainter& painter, InvoiceTemplateElement& element
         ElementDrawing::drawShape(painter, element);
         break;
     case InvoiceElementType::text:
-        ElementDrawing::drawText(painter, element, m_invoice, m_pageNumber, m_totalPages);
+        ElementDrawing::drawText(painter, element, m_invoice, m_pageNumber, m_totalPages, m_preparedTexts);
         break;
     }
 }
@@ -325,6 +325,7 @@ void InvoiceView::stopObservingTemplate()
 {
     m_templateObservation.reset();
     m_imageCache.clear();
+    m_preparedTexts.clear();
     m_cachedBackgroundRect.reset();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "invoicerender/ElementDrawing.h"
 #include "invoicerender/InvoiceMetrics.h"
+#include "invoicerender/PreparedTextCache.h"
 #include "invoicerender/TemplateObservation.h"
 #include "platform/db/Notifications.h"
 #include <QWidget>
@@ -110,6 +111,7 @@ private:
     QSizeF m_pageSize;
     std::optional<QRectF> m_cachedBackgroundRect;
     ImageCache m_imageCache;
+    PreparedTextCache m_preparedTexts;
 };
 
 } // namespace tessary

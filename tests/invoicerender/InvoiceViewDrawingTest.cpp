@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
+#include <functional>
 
 namespace tessary::test {
 namespace {
@@ -144,6 +145,73 @@ TEST_F(InvoiceViewDrawingTest, TableLiesOverTheOtherItemsAndTextIsCutAtItsFrame)
     const QStringList shown = draw(*viewOf(m_user)).textList();
     EXPECT_GE(shown.size(), 1);
     EXPECT_LT(shown.join(' ').size(), cut->text().size()); // the lines below the frame are not drawn
+}
+
+// A view keeps its items' laid-out texts between paints: after each change a text depends on,
+// the kept view must draw what a fresh view draws, and that must differ from before the change.
+TEST_F(InvoiceViewDrawingTest, KeptTextLayoutsFollowEveryChangeTheyDependOn)
+{
+    enum Shown { tokens = 1, values = 2, both = 3 };
+    struct Case {
+        const char* name;
+        int shown;
+        std::function<void(InvoiceTemplateElement&)> change;
+        // Applied to the kept view and the fresh one alike.
+        std::function<void(InvoiceView&)> viewChange = [](InvoiceView&) {};
+    };
+    const std::vector<Case> cases = {
+        {"text", both, [&](auto& e) { write([&] { e.setText(QStringLiteral("Bye <#Client Name#>")); }); }},
+        {"font size", both,
+         [&](auto& e) {
+             write([&] { e.setFontSize(20); });
+             e.clearCachedFonts();
+         }},
+        {"colour", both, [&](auto& e) { write([&] { e.setColor(Qt::red); }); }},
+        {"alignment", both, [&](auto& e) { write([&] { e.setTextAlignmentCode(2); }); }},
+        {"line spacing", values, [&](auto& e) { write([&] { e.setLineSpacing(12); }); }},
+        {"narrower", both, [&](auto& e) { write([&] { e.setW(45); }); }},
+        {"lower", both, [&](auto& e) { write([&] { e.setH(18); }); }},
+        {"client name", values, [&](auto&) { write([&] { m_client->setName(QStringLiteral("Zenith Works")); }); }},
+        {"page number", values, [](auto&) {}, [](auto& view) { view.setPageNumber(2); }},
+    };
+    write([&] { m_invoice->setInvoiceTemplate(m_user); });
+    auto render = [](InvoiceView& view) {
+        QImage image(612, 200, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        view.drawPage(painter, QRectF(0, 0, 612, 200));
+        return image;
+    };
+    for (const Shown shown : {tokens, values}) {
+        for (const Case& c : cases) {
+            if (!(c.shown & shown))
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (shown == tokens ? " with tokens" : " with values"));
+            auto element = addElement(InvoiceElementType::text, QRectF(10, 10, 300, 80),
+                                      QStringLiteral("Hello <#Client Name#>\nPage <#Page Number#>"));
+            write([&] {
+                element->setFontSize(12);
+                m_client->setName(QStringLiteral("Acme"));
+            });
+            element->clearCachedFonts();
+            auto viewFor = [&] {
+                auto view = viewOf(m_user, 1, 3);
+                if (shown == values)
+                    view->setInvoice(m_invoice);
+                return view;
+            };
+            auto kept = viewFor();
+            const QImage before = render(*kept);
+            c.change(*element);
+            c.viewChange(*kept);
+            const QImage after = render(*kept);
+            auto fresh = viewFor();
+            c.viewChange(*fresh);
+            EXPECT_TRUE(after == render(*fresh));
+            EXPECT_FALSE(after == before);
+            write([&] { m_db->remove(element); });
+        }
+    }
 }
 
 TEST_F(InvoiceViewDrawingTest, PicturesOnScreenKeepTheirSizeRuleAndPrintLoadsInFull)

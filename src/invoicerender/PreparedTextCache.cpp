@@ -1,0 +1,95 @@
+#include "invoicerender/PreparedTextCache.h"
+#include "invoicerender/InvoiceText.h"
+#include "invoicerender/PlaceholderCapsules.h"
+#include "invoicerender/TextBox.h"
+#include <QAbstractTextDocumentLayout>
+#include <QHash>
+#include <QPainter>
+#include <QTextDocument>
+
+namespace tessary {
+
+namespace {
+bool sameText(const AttributedText& a, const AttributedText& b)
+{
+    const TextAttributes& x = a.attributes();
+    const TextAttributes& y = b.attributes();
+    return a.text() == b.text() && a.placeholderLabels() == b.placeholderLabels() && x.font == y.font
+           && x.foregroundColor == y.foregroundColor && x.alignment == y.alignment && x.lineSpacing == y.lineSpacing;
+}
+
+// A capsule text laid out for one width, shared by every page that shows the same text: the
+// template tiles draw fresh pages of the same texts again and again. Kept up to a bound.
+std::shared_ptr<QTextDocument> capsuleDocument(const AttributedText& text, double width)
+{
+    const TextAttributes& attributes = text.attributes();
+    QString key = text.text() + QChar(0x1e) + attributes.font.key() + QChar(0x1e)
+                  + QString::number(attributes.foregroundColor.rgba64()) + QChar(0x1e)
+                  + QString::number(attributes.alignment) + QChar(0x1e) + QString::number(attributes.lineSpacing)
+                  + QChar(0x1e) + QString::number(width);
+    for (const QString& label : text.placeholderLabels())
+        key += QChar(0x1f) + label;
+    static QHash<QString, std::shared_ptr<QTextDocument>> kept;
+    if (const auto found = kept.constFind(key); found != kept.constEnd())
+        return *found;
+    if (kept.size() > 512)
+        kept.clear();
+    auto document = std::make_shared<QTextDocument>();
+    document->documentLayout()->setPaintDevice(&InvoiceText::referenceDevice());
+    AttributedText referenced(text.text(), text.placeholderLabels(),
+                              TextAttributes{InvoiceText::referenceFont(attributes.font), attributes.foregroundColor,
+                                             attributes.alignment, attributes.lineSpacing});
+    PlaceholderCapsules::fill(*document, referenced);
+    PlaceholderCapsules::setTintColor(*document, attributes.foregroundColor);
+    document->setTextWidth(width);
+    kept.insert(key, document);
+    return document;
+}
+
+void drawCapsuleText(QPainter& painter, QTextDocument& document, const AttributedText& text, const QRectF& frame)
+{
+    painter.save();
+    painter.translate(frame.topLeft());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(QPointF(0, 0), frame.size());
+    context.palette.setColor(QPalette::Text, text.attributes().foregroundColor);
+    document.documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+} // namespace
+
+struct PreparedTextCache::Entry {
+    AttributedText text;
+    QSizeF size;
+    std::unique_ptr<TextBox> box;
+    std::shared_ptr<QTextDocument> document;
+};
+
+PreparedTextCache::PreparedTextCache() = default;
+
+PreparedTextCache::~PreparedTextCache() = default;
+
+void PreparedTextCache::clear()
+{
+    m_entries.clear();
+}
+
+void PreparedTextCache::draw(QPainter& painter, const QString& elementID, const AttributedText& text, const QRectF& frame)
+{
+    std::unique_ptr<Entry>& entry = m_entries[elementID];
+    if (!entry || entry->size != frame.size() || !sameText(entry->text, text)) {
+        entry = std::make_unique<Entry>();
+        entry->text = text;
+        entry->size = frame.size();
+        if (text.placeholderLabels().empty())
+            entry->box = std::make_unique<TextBox>(text, frame.size());
+        else
+            entry->document = capsuleDocument(text, frame.width());
+    }
+    if (entry->box)
+        entry->box->draw(painter, frame.topLeft());
+    else
+        drawCapsuleText(painter, *entry->document, text, frame);
+}
+
+} // namespace tessary
