@@ -1,5 +1,6 @@
 #include "platform/FontManager.h"
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -81,7 +82,19 @@ QVariantList FontMember::toVariantList() const
 FontManager& FontManager::shared()
 {
     static FontManager manager;
+    manager.forgetWhenFontsChange();
     return manager;
+}
+
+void FontManager::forgetWhenFontsChange()
+{
+    // Fonts added to or removed from the application (or the system, as Qt sees it) make what
+    // was read stale.
+    if (!qGuiApp || m_watchedApplication == qGuiApp)
+        return;
+    m_watchedApplication = qGuiApp;
+    QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [this] { clearCache(); });
+    clearCache();
 }
 
 int64_t FontManager::elementWeight(int qtWeight)
@@ -112,11 +125,17 @@ QStringList FontManager::availableFontFamilies() const
 
 QList<FontMember> FontManager::availableMembers(const QString& family) const
 {
-    if (family.isEmpty() || !QFontDatabase::hasFamily(family))
+    if (family.isEmpty())
         return {};
+    // Asking the font database about a family goes through fontconfig's substitution each time,
+    // so unknown families are remembered as having no members too.
     auto cached = m_members.constFind(family);
     if (cached != m_members.constEnd())
         return *cached;
+    if (!QFontDatabase::hasFamily(family)) {
+        m_members.insert(family, {});
+        return {};
+    }
 
     const QHash<QString, FaceDetails> details = faceDetails(family);
     QList<FontMember> members;

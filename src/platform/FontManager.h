@@ -1,6 +1,8 @@
 #pragma once
 #include <QHash>
+#include <QGuiApplication>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -44,7 +46,8 @@ public:
     QStringList availableFontFamilies() const;
     // The family's faces ordered by weight, upright before slanted; empty for an unknown family.
     QList<FontMember> availableMembers(const QString& family) const;
-    // Forgets what was read of the families and faces, for fonts installed while running.
+    // Forgets what was read of the families and faces; runs by itself when the application's
+    // fonts change.
     void clearCache();
 
     // The face of a PostScript name such as "Helvetica-Bold": the installed face of that name in
@@ -56,6 +59,9 @@ public:
     static int64_t elementWeight(int qtWeight);
 
 private:
+    void forgetWhenFontsChange();
+
+    QPointer<QGuiApplication> m_watchedApplication;
     mutable QHash<QString, QList<FontMember>> m_members;
     mutable std::optional<QStringList> m_families;
 };

@@ -1,5 +1,6 @@
 #include "templateeditor/TextLayoutItemDetailViewController.h"
 #include "controls/ColorWell.h"
+#include "controls/CompactComboBox.h"
 #include "controls/SegmentButton.h"
 #include "invoicerender/ElementColor.h"
 #include "model/InvoiceTemplateElement.h"
@@ -19,6 +20,8 @@ namespace {
 // Sizes and spacings are stored as typed, zero and negatives too; only text that is no number
 // is refused.
 constexpr ClosedRange<double> anyMeasure{-1'000'000, 1'000'000};
+// Long family names would widen the pane; the pop-ups elide them.
+constexpr int popUpCharacters = 8;
 
 std::optional<int64_t> wholeValue(const QVariant& value)
 {
@@ -36,7 +39,8 @@ std::optional<int64_t> wholeValue(const QVariant& value)
 } // namespace
 
 TextLayoutItemDetailViewController::TextLayoutItemDetailViewController(QWidget* parent)
-    : LayoutItemPane(parent), m_fontPopUpButton(new QComboBox(this)), m_fontStylePopUpButton(new QComboBox(this)),
+    : LayoutItemPane(parent), m_fontPopUpButton(new CompactComboBox(popUpCharacters, this)),
+      m_fontStylePopUpButton(new CompactComboBox(popUpCharacters, this)),
       m_fontSizeTextField(new QLineEdit(this)), m_alignmentSegmentedControl(new QButtonGroup(this)),
       m_alignmentRow(new QWidget(this)), m_textColorWell(new ColorWell(this)), m_lineSpacingTextField(new QLineEdit(this))
 {
@@ -52,10 +56,6 @@ TextLayoutItemDetailViewController::TextLayoutItemDetailViewController(QWidget* 
     }
     m_fontSizeTextField->setAlignment(Qt::AlignRight);
     m_lineSpacingTextField->setAlignment(Qt::AlignRight);
-    m_fontPopUpButton->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_fontPopUpButton->setMinimumContentsLength(8);
-    m_fontStylePopUpButton->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_fontStylePopUpButton->setMinimumContentsLength(8);
 
     auto* layout = new QFormLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,4 +1,6 @@
 #include "platform/FontManager.h"
+#include <QFile>
+#include <QFontDatabase>
 #include <gtest/gtest.h>
 
 using namespace tessary;
@@ -62,4 +64,46 @@ TEST(FontManager, AnUnknownOrEmptyFamilyHasNoMembers)
     EXPECT_TRUE(manager.availableMembers(QStringLiteral("Helvetica")).isEmpty());
     EXPECT_TRUE(manager.availableMembers(QString()).isEmpty());
     EXPECT_TRUE(manager.availableMembers(QStringLiteral("No Such Family 12")).isEmpty());
+}
+
+namespace {
+// DejaVu Sans under a family name of the same length that nothing installed has.
+QByteArray renamedFont()
+{
+    QFile file(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray data = file.readAll();
+    const auto utf16 = [](const char* text) {
+        QByteArray bytes;
+        for (const char* c = text; *c; ++c)
+            bytes.append('\0').append(*c);
+        return bytes;
+    };
+    data.replace(utf16("DejaVu Sans"), utf16("Tessary Tst"));
+    data.replace("DejaVu Sans", "Tessary Tst");
+    return data;
+}
+} // namespace
+
+TEST(FontManager, FontsAddedOrRemovedWhileRunningAreListedAndForgotten)
+{
+    const QByteArray font = renamedFont();
+    if (font.isEmpty())
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    FontManager& manager = FontManager::shared();
+    const QString family = QStringLiteral("Tessary Tst");
+    ASSERT_FALSE(manager.availableFontFamilies().contains(family));
+    ASSERT_TRUE(manager.availableMembers(family).isEmpty());
+
+    const int id = QFontDatabase::addApplicationFontFromData(font);
+    ASSERT_GE(id, 0);
+    EXPECT_TRUE(FontManager::shared().availableFontFamilies().contains(family));
+    const QList<FontMember> members = FontManager::shared().availableMembers(family);
+    ASSERT_EQ(members.size(), 1);
+    EXPECT_EQ(members.first().weight, 5);
+
+    QFontDatabase::removeApplicationFont(id);
+    EXPECT_FALSE(FontManager::shared().availableFontFamilies().contains(family));
+    EXPECT_TRUE(FontManager::shared().availableMembers(family).isEmpty());
 }
