@@ -1,4 +1,5 @@
 #include "invoicerender/PlaceholderCapsules.h"
+#include "invoicerender/CapsuleLook.h"
 #include "model/PlaceholderTokens.h"
 #include <QAbstractTextDocumentLayout>
 #include <QHash>
@@ -85,11 +86,16 @@ void PlaceholderCapsules::insert(QTextCursor& cursor, const QString& text, const
     // One edit, laid out once: a layout after each inserted piece costs the square of their number.
     cursor.beginEditBlock();
     const QTextCharFormat base = withoutCapsule(format);
+    // Repeated tokens share one format: the document then finds it without comparing properties.
+    QHash<QString, QTextCharFormat> formats;
     qsizetype copied = 0;
     for (const PlaceholderToken& token : placeholderTokens(text)) {
         cursor.insertText(text.mid(copied, token.position - copied), base);
         const QString inner = token.text.mid(2, token.text.size() - 4);
-        cursor.insertText(QString(QChar::ObjectReplacementCharacter), capsuleFormat(base, {inner.trimmed(), inner}));
+        auto capsule = formats.find(inner);
+        if (capsule == formats.end())
+            capsule = formats.insert(inner, capsuleFormat(base, {inner.trimmed(), inner}));
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), *capsule);
         copied = token.position + token.length;
     }
     cursor.insertText(text.mid(copied), base);
@@ -223,37 +229,6 @@ QPaintDevice* measuringDevice(QTextDocument* document)
     return document && document->documentLayout() ? document->documentLayout()->paintDevice() : nullptr;
 }
 
-struct LabelMetrics {
-    QSizeF size;
-    double descent = 0;
-    double ascent = 0;
-    // The label shaped once against the measuring device, whose sizes it keeps on any painter.
-    std::shared_ptr<QTextLayout> layout;
-};
-
-// Binding a font to a device and shaping a label cost far more than drawing it, and a text
-// shows the same few labels again and again.
-const LabelMetrics& measureLabel(const QString& text, const QFont& font, QPaintDevice* device)
-{
-    static QHash<QString, LabelMetrics> measured;
-    const int dpi = device ? device->logicalDpiY() : 0;
-    const QString key = font.key() + QChar(0x1f) + QString::number(dpi) + QChar(0x1f) + text;
-    if (const auto found = measured.constFind(key); found != measured.constEnd())
-        return *found;
-    if (measured.size() > 4096)
-        measured.clear();
-    const QFont bound = device ? QFont(font, device) : font;
-    const QFontMetricsF metrics(bound, device);
-    LabelMetrics label{QSizeF(metrics.horizontalAdvance(text), metrics.height()), metrics.descent(), metrics.ascent(), {}};
-    label.layout = std::make_shared<QTextLayout>(text, bound, device);
-    label.layout->beginLayout();
-    QTextLine line = label.layout->createLine();
-    label.layout->endLayout();
-    line.setPosition(QPointF(0, 0));
-    label.ascent = line.ascent();
-    return *measured.insert(key, std::move(label));
-}
-
 QColor tintColor(QTextDocument* document)
 {
     const QVariant own = document ? document->property(tintColorName) : QVariant();
@@ -286,39 +261,39 @@ QFont PlaceholderObject::capsuleFont(const QTextCharFormat& format)
 // above the baseline and the drawing reaches the rest down into the line's descent.
 QSizeF PlaceholderObject::intrinsicSize(QTextDocument* document, int, const QTextFormat& format)
 {
-    const QTextCharFormat charFormat = format.toCharFormat();
-    const LabelMetrics& label = measureLabel(charFormat.stringProperty(PlaceholderCapsules::textProperty),
-                                             capsuleFont(charFormat), measuringDevice(document));
-    const QRectF frame = capsuleFrame(label.size, label.descent);
-    return QSizeF(frame.width(), frame.y() + frame.height());
+    const CapsuleLook& look = CapsuleLook::of(format, measuringDevice(document));
+    return QSizeF(look.frame.width(), look.frame.y() + look.frame.height());
 }
 
 void PlaceholderObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
                                    const QTextFormat& format)
 {
-    const QTextCharFormat charFormat = format.toCharFormat();
-    const QString text = charFormat.stringProperty(PlaceholderCapsules::textProperty);
-    const LabelMetrics& label = measureLabel(text, capsuleFont(charFormat), measuringDevice(document));
-    const double below = -capsuleFrame(label.size, label.descent).y();
-    const QRectF frame(rect.x(), rect.y(), rect.width(), rect.height() + below);
+    const CapsuleLook& look = CapsuleLook::of(format, measuringDevice(document));
+    const QRectF frame(rect.x(), rect.y(), rect.width(), rect.height() - look.frame.y());
     const bool selected = document && PlaceholderCapsules::isSelected(*document, position);
     const QColor fill = selected ? QGuiApplication::palette().color(QPalette::Highlight) : tintColor(document);
 
     QRectF capsule = frame.toAlignedRect();
     capsule.adjust(1, 0, -1, -1);
     const double radius = 0.15 * frame.height();
-    painter->save();
+    // Only what is changed is put back: saving the whole painter state costs more than the box.
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    const QPen pen = painter->pen();
+    const QBrush brush = painter->brush();
+    const QFont font = painter->font();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(Qt::NoPen);
     painter->setBrush(fill);
     painter->drawRoundedRect(capsule, radius, radius);
 
-    const QVariant ownColor = charFormat.property(PlaceholderCapsules::colorProperty);
-    painter->setPen(ownColor.canConvert<QColor>() ? ownColor.value<QColor>() : QColor(Qt::black));
+    painter->setPen(look.labelColor);
     const double baseline = rect.y() + rect.height();
-    const QPointF origin(frame.x() + (frame.width() - label.size.width()) / 2, baseline - label.ascent);
-    label.layout->draw(painter, origin);
-    painter->restore();
+    const QPointF origin(frame.x() + (frame.width() - look.labelSize.width()) / 2, baseline - look.ascent);
+    look.layout->draw(painter, origin);
+    painter->setFont(font);
+    painter->setBrush(brush);
+    painter->setPen(pen);
+    painter->setRenderHint(QPainter::Antialiasing, antialiased);
 }
 
 } // namespace tessary

@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace tessary {
@@ -218,5 +219,128 @@ TEST(PlaceholderCapsules, SelectedCapsulesTakeTheSelectionColourAndKeepTheirLabe
     EXPECT_EQ(painted.label.color, QColor(Qt::darkBlue));
 }
 
+// The capsule drawn from scratch every time, measuring and shaping its label for each call and
+// saving the whole painter state: what the kept looks must match pixel for pixel.
+class PlainCapsule : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    struct Label {
+        QSizeF size;
+        double descent = 0;
+        double ascent = 0;
+        std::unique_ptr<QTextLayout> layout;
+    };
+    static Label measure(QTextDocument* document, const QTextFormat& format)
+    {
+        const QTextCharFormat charFormat = format.toCharFormat();
+        const QString text = charFormat.stringProperty(PlaceholderCapsules::textProperty);
+        QPaintDevice* device = document->documentLayout()->paintDevice();
+        const QFont font = PlaceholderObject::capsuleFont(charFormat);
+        const QFont bound = device ? QFont(font, device) : font;
+        const QFontMetricsF metrics(bound, device);
+        Label label{QSizeF(metrics.horizontalAdvance(text), metrics.height()), metrics.descent(), 0,
+                    std::make_unique<QTextLayout>(text, bound, device)};
+        label.layout->beginLayout();
+        QTextLine line = label.layout->createLine();
+        label.layout->endLayout();
+        line.setPosition(QPointF(0, 0));
+        label.ascent = line.ascent();
+        return label;
+    }
+    QSizeF intrinsicSize(QTextDocument* document, int, const QTextFormat& format) override
+    {
+        const Label label = measure(document, format);
+        const QRectF frame = PlaceholderObject::capsuleFrame(label.size, label.descent);
+        return QSizeF(frame.width(), frame.y() + frame.height());
+    }
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
+                    const QTextFormat& format) override
+    {
+        const Label label = measure(document, format);
+        const double below = -PlaceholderObject::capsuleFrame(label.size, label.descent).y();
+        const QRectF frame(rect.x(), rect.y(), rect.width(), rect.height() + below);
+        QColor fill = document->property("tessaryCapsuleTint").value<QColor>();
+        fill.setAlphaF(0.1f);
+        if (PlaceholderCapsules::isSelected(*document, position))
+            fill = QGuiApplication::palette().color(QPalette::Highlight);
+        QRectF capsule = frame.toAlignedRect();
+        capsule.adjust(1, 0, -1, -1);
+        const double radius = 0.15 * frame.height();
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        painter->drawRoundedRect(capsule, radius, radius);
+        painter->setPen(format.property(PlaceholderCapsules::colorProperty).value<QColor>());
+        label.layout->draw(painter, QPointF(frame.x() + (frame.width() - label.size.width()) / 2,
+                                            rect.y() + rect.height() - label.ascent));
+        painter->restore();
+    }
+};
+
+QImage drawnText(const QString& text, const TextAttributes& attributes, const QColor& tint, bool selected,
+                 QObject* handler)
+{
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(&InvoiceText::referenceDevice());
+    PlaceholderCapsules::fill(document, text, attributes);
+    if (handler)
+        document.documentLayout()->registerHandler(PlaceholderCapsules::objectType, handler);
+    PlaceholderCapsules::setTintColor(document, tint);
+    if (selected)
+        PlaceholderCapsules::setSelectedRange(document, 3, 9);
+    document.setTextWidth(180);
+    QImage image(200, 160, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(250, 240, 200));
+    QPainter painter(&image);
+    painter.translate(7, 5);
+    document.documentLayout()->draw(&painter, QAbstractTextDocumentLayout::PaintContext());
+    return image;
+}
+
+TEST(PlaceholderCapsules, KeptLooksDrawLikeCapsulesMeasuredAndDrawnAfresh)
+{
+    struct Case {
+        const char* family;
+        double points;
+        bool bold;
+        bool italic;
+        QColor label;
+        QColor tint;
+        bool selected;
+    };
+    const Case cases[] = {
+        {"Helvetica", 12, false, false, Qt::black, Qt::black, false},
+        {"Helvetica", 12, false, false, Qt::black, Qt::black, true},
+        {"Helvetica", 9.5, true, false, Qt::darkBlue, Qt::red, false},
+        {"Times", 17, false, true, QColor(10, 120, 30, 200), Qt::darkGreen, true},
+        {"Courier", 13.25, true, true, Qt::white, Qt::blue, false},
+        {"DejaVu Sans", 24, false, false, Qt::magenta, QColor(0, 0, 0, 0), false},
+    };
+    const QString text = QStringLiteral("a <#Client Name#> b <# Due #><#Client Name#>\n<#X#> and <#Invoice Number#>.");
+    PlainCapsule plain;
+    for (const Case& c : cases) {
+        TextAttributes attributes;
+        QFont font(QString::fromLatin1(c.family));
+        font.setPointSizeF(c.points);
+        font.setBold(c.bold);
+        font.setItalic(c.italic);
+        attributes.font = InvoiceText::referenceFont(font);
+        attributes.foregroundColor = c.label;
+        const QImage expected = drawnText(text, attributes, c.tint, c.selected, &plain);
+        // Twice: the second draw meets every look kept.
+        for (int round = 0; round < 2; ++round)
+            EXPECT_TRUE(drawnText(text, attributes, c.tint, c.selected, nullptr) == expected)
+                << c.family << " " << c.points << " round " << round;
+    }
+    // Without a font of its own a capsule takes the system font.
+    TextAttributes bare;
+    bare.foregroundColor = Qt::darkRed;
+    EXPECT_TRUE(drawnText(text, bare, Qt::black, false, nullptr) == drawnText(text, bare, Qt::black, false, &plain));
+}
+
 } // namespace
 } // namespace tessary
+
+#include "PlaceholderCapsulesTest.moc"

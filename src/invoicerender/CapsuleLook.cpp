@@ -1,0 +1,83 @@
+#include "invoicerender/CapsuleLook.h"
+#include "invoicerender/PlaceholderCapsules.h"
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPaintDevice>
+#include <QTextFormat>
+#include <QTextLayout>
+#include <array>
+
+namespace tessary {
+
+namespace {
+struct LabelKey {
+    QString text;
+    QFont font;
+    QColor color;
+    int dpi = 0;
+    bool operator==(const LabelKey&) const = default;
+};
+
+size_t qHash(const LabelKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font, key.color.rgba64(), key.dpi);
+}
+
+std::shared_ptr<const CapsuleLook> measured(const QString& text, const QFont& font, const QColor& color,
+                                            QPaintDevice* device)
+{
+    // Fonts compare by value: a font's key text built for every capsule would cost more than
+    // the shaping it saves.
+    static QHash<LabelKey, std::shared_ptr<const CapsuleLook>> looks;
+    LabelKey key{text, font, color, device ? device->logicalDpiY() : 0};
+    if (const auto found = looks.constFind(key); found != looks.constEnd())
+        return *found;
+    if (looks.size() > 4096)
+        looks.clear();
+    const QFont bound = device ? QFont(font, device) : font;
+    const QFontMetricsF metrics(bound, device);
+    auto look = std::make_shared<CapsuleLook>();
+    look->labelSize = QSizeF(metrics.horizontalAdvance(text), metrics.height());
+    look->descent = metrics.descent();
+    look->frame = PlaceholderObject::capsuleFrame(look->labelSize, look->descent);
+    look->labelColor = color;
+    look->layout = std::make_shared<QTextLayout>(text, bound, device);
+    look->layout->beginLayout();
+    QTextLine line = look->layout->createLine();
+    look->layout->endLayout();
+    line.setPosition(QPointF(0, 0));
+    look->ascent = line.ascent();
+    return *looks.insert(std::move(key), std::move(look));
+}
+
+struct Recent {
+    QTextFormat format;
+    int dpi = 0;
+    std::shared_ptr<const CapsuleLook> look;
+};
+} // namespace
+
+const CapsuleLook& CapsuleLook::of(const QTextFormat& format, QPaintDevice* measuringDevice)
+{
+    // A document hands out shared copies of its formats, so a format met last usually compares
+    // equal at once, without reading a property or building a font. An equal format of another
+    // document takes the place of the one kept, so its next copies compare at once too.
+    static std::array<Recent, 16> recent;
+    static size_t next = 0;
+    const int dpi = measuringDevice ? measuringDevice->logicalDpiY() : 0;
+    for (Recent& seen : recent)
+        if (seen.look && seen.dpi == dpi && seen.format == format) {
+            seen.format = format;
+            return *seen.look;
+        }
+    const QTextCharFormat charFormat = format.toCharFormat();
+    const QVariant ownColor = charFormat.property(PlaceholderCapsules::colorProperty);
+    Recent& slot = recent[next++ % recent.size()];
+    slot = Recent{format, dpi,
+                  measured(charFormat.stringProperty(PlaceholderCapsules::textProperty),
+                           PlaceholderObject::capsuleFont(charFormat),
+                           ownColor.canConvert<QColor>() ? ownColor.value<QColor>() : QColor(Qt::black), measuringDevice)};
+    return *slot.look;
+}
+
+} // namespace tessary

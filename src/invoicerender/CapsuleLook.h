@@ -1,0 +1,30 @@
+#pragma once
+#include <QColor>
+#include <QRectF>
+#include <QSizeF>
+#include <memory>
+
+class QPaintDevice;
+class QTextFormat;
+class QTextLayout;
+
+namespace tessary {
+
+// What a capsule's format gives its measuring and drawing: the label measured and shaped in the
+// capsule's font against the measuring device, its frame and its colour. Worked out once per
+// format: a text shows the same few capsules again and again, and binding a font to a device and
+// shaping a label cost far more than drawing it.
+struct CapsuleLook {
+    QSizeF labelSize;
+    double descent = 0;
+    double ascent = 0;
+    // PlaceholderObject::capsuleFrame of the label, y upward from the baseline.
+    QRectF frame;
+    QColor labelColor;
+    // Shaped once; it keeps the measuring device's sizes on any painter.
+    std::shared_ptr<QTextLayout> layout;
+
+    static const CapsuleLook& of(const QTextFormat& format, QPaintDevice* measuringDevice);
+};
+
+} // namespace tessary
