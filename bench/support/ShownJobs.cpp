@@ -23,9 +23,17 @@ void openDatabaseWithLargeAndSmallJob(const QString& fileName, const Shape& shap
     const QString path = scratchFolder() + u'/' + fileName;
     generateDatabase(path, shape);
     db::Database::setDefaultConfiguration(ModelSchema::configuration(path, 1));
+    // A generated job, with at least the shape's items: the account's own first job holds one.
+    auto itemCount = [](const Job& job) {
+        qsizetype count = 0;
+        for (const auto& section : job.sections())
+            count += section->jobItems().count();
+        return count;
+    };
     for (const auto& object : db::Database::defaultDatabase().allObjects(Job::schema())) {
         auto job = std::static_pointer_cast<Job>(object);
-        if (job->title() != QLatin1String("Large Job") && !job->sections().isEmpty()) {
+        if (job->title() != QLatin1String("Large Job") && !job->sections().isEmpty()
+            && itemCount(*job) >= shape.itemsPerJob) {
             db::Database::defaultDatabase().write([&] { job->setTitle(QStringLiteral("Small Job")); });
             break;
         }
