@@ -37,16 +37,26 @@ JobOutlineModel::JobOutlineModel(QObject* parent) : QAbstractItemModel(parent), 
 
 JobOutlineModel::~JobOutlineModel() = default;
 
+namespace {
+// A row's depth rides in the low bits of its index's id beside the node's address, so that the
+// questions a layout pass asks of every row (flags, children) read the index alone and leave the
+// nodes, spread over the heap, untouched.
+constexpr quintptr kDepthBits = 3;
+
+int depthOf(const QModelIndex& index) { return index.isValid() ? static_cast<int>(index.internalId() & kDepthBits) : 0; }
+} // namespace
+
 JobOutlineModel::Node* JobOutlineModel::nodeOf(const QModelIndex& index) const
 {
-    return index.isValid() ? static_cast<Node*>(index.internalPointer()) : m_root.get();
+    static_assert(alignof(Node) > kDepthBits);
+    return index.isValid() ? reinterpret_cast<Node*>(index.internalId() & ~kDepthBits) : m_root.get();
 }
 
 QModelIndex JobOutlineModel::indexOf(const Node* node) const
 {
     if (!node || node == m_root.get())
         return {};
-    return createIndex(node->row, 0, const_cast<Node*>(node));
+    return createIndex(node->row, 0, reinterpret_cast<quintptr>(node) | static_cast<quintptr>(node->depth));
 }
 
 JobOutlineModel::Level JobOutlineModel::levelBelow(const QModelIndex& parent)
@@ -385,7 +395,8 @@ QModelIndex JobOutlineModel::index(int row, int column, const QModelIndex& paren
     const Node* node = nodeOf(parent);
     if (column != 0 || row < 0 || row >= static_cast<int>(node->children.size()))
         return {};
-    return createIndex(row, 0, node->children[static_cast<size_t>(row)].get());
+    const auto child = reinterpret_cast<quintptr>(node->children[static_cast<size_t>(row)].get());
+    return createIndex(row, 0, child | static_cast<quintptr>(depthOf(parent) + 1));
 }
 
 QModelIndex JobOutlineModel::parent(const QModelIndex& child) const
@@ -441,7 +452,7 @@ Qt::ItemFlags JobOutlineModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     // Timing rows answer alike whether their object is found or not, so the view's layout pass,
     // which asks every row, looks nothing up for them.
-    if (nodeOf(index)->depth == 3)
+    if (depthOf(index) == 3)
         return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
     switch (kindAt(index)) {
     case Kind::JobItem: return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
