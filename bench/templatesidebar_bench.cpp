@@ -124,8 +124,12 @@ void showTextPane(benchmark::State& state)
         pane.dropToken();
         pane.updateUI();
         pane.observeElement(element);
-        MainQueue::drain();
+        // The one turn after which the pane observes its item; draining the queue would add
+        // dozens of idle turns, each a poll of the event sources, which the pane does not need.
+        QCoreApplication::processEvents();
         recordSeconds(kPane, secondsSince(start));
+        if (!pane.isObserving())
+            throw std::runtime_error("the pane does not observe its item after a turn");
     }
 }
 

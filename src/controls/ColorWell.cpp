@@ -25,6 +25,13 @@ QSize ColorWell::sizeHint() const
     return QSize(44, 24);
 }
 
+void ColorWell::letGoOfDialog()
+{
+    if (m_dialog)
+        m_dialog->disconnect(this);
+    m_dialog = nullptr;
+}
+
 void ColorWell::openDialog()
 {
     if (m_dialog) {

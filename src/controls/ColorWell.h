@@ -20,6 +20,8 @@ public:
 
     // The open dialog, none while closed.
     QColorDialog* dialog() const { return m_dialog; }
+    // The open dialog stays open, but what it chooses no longer reaches the well.
+    void letGoOfDialog();
 
     QSize sizeHint() const override;
 

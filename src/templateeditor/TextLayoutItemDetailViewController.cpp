@@ -1,17 +1,15 @@
 #include "templateeditor/TextLayoutItemDetailViewController.h"
 #include "controls/ColorWell.h"
-#include "controls/CompactComboBox.h"
-#include "controls/SegmentButton.h"
 #include "invoicerender/ElementColor.h"
 #include "model/InvoiceTemplateElement.h"
 #include "platform/FontManager.h"
 #include "templateeditor/InspectorKeys.h"
 #include "templateeditor/LayoutItemFieldInput.h"
+#include "templateeditor/TextStyleControls.h"
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <cmath>
 
 namespace tessary {
@@ -20,8 +18,6 @@ namespace {
 // Sizes and spacings are stored as typed, zero and negatives too; only text that is no number
 // is refused.
 constexpr ClosedRange<double> anyMeasure{-1'000'000, 1'000'000};
-// Long family names would widen the pane; the pop-ups elide them.
-constexpr int popUpCharacters = 8;
 
 std::optional<int64_t> wholeValue(const QVariant& value)
 {
@@ -39,53 +35,32 @@ std::optional<int64_t> wholeValue(const QVariant& value)
 } // namespace
 
 TextLayoutItemDetailViewController::TextLayoutItemDetailViewController(QWidget* parent)
-    : LayoutItemPane(parent), m_fontPopUpButton(new CompactComboBox(popUpCharacters, this)),
-      m_fontStylePopUpButton(new CompactComboBox(popUpCharacters, this)),
-      m_fontSizeTextField(new QLineEdit(this)), m_alignmentSegmentedControl(new QButtonGroup(this)),
-      m_alignmentRow(new QWidget(this)), m_textColorWell(new ColorWell(this)), m_lineSpacingTextField(new QLineEdit(this))
+    : LayoutItemPane(parent), m_controls(TextStyleControls::take(this))
 {
-    auto* segments = new QHBoxLayout(m_alignmentRow);
-    segments->setContentsMargins(0, 0, 0, 0);
-    segments->setSpacing(0);
-    const QString titles[] = {tr("Left"), tr("Centre"), tr("Right")};
-    for (int segment = 0; segment < 3; ++segment) {
-        auto* button = new SegmentButton(titles[segment], m_alignmentRow);
-        button->setCheckable(true);
-        m_alignmentSegmentedControl->addButton(button, segment);
-        segments->addWidget(button);
-    }
-    m_fontSizeTextField->setAlignment(Qt::AlignRight);
-    m_lineSpacingTextField->setAlignment(Qt::AlignRight);
-
-    auto* layout = new QFormLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addRow(tr("Font"), m_fontPopUpButton);
-    layout->addRow(tr("Style"), m_fontStylePopUpButton);
-    layout->addRow(tr("Size"), m_fontSizeTextField);
-    layout->addRow(tr("Alignment"), m_alignmentRow);
-    layout->addRow(tr("Colour"), m_textColorWell);
-    layout->addRow(tr("Line spacing"), m_lineSpacingTextField);
+    layout->addWidget(m_controls);
 
-    connect(m_fontPopUpButton, &QComboBox::activated, this, &TextLayoutItemDetailViewController::fontChosen);
-    connect(m_fontStylePopUpButton, &QComboBox::activated, this, &TextLayoutItemDetailViewController::styleChosen);
+    connect(m_controls->fontPopUpButton, &QComboBox::activated, this, &TextLayoutItemDetailViewController::fontChosen);
+    connect(m_controls->fontStylePopUpButton, &QComboBox::activated, this, &TextLayoutItemDetailViewController::styleChosen);
     onNumberEdited(
-        m_fontSizeTextField, anyMeasure,
+        m_controls->fontSizeTextField, anyMeasure,
         [](const InvoiceTemplateElement& e) { return LayoutItemFieldInput::numberText(e.fontSize()); }, Turn::now,
         Commit::skippingOwnToken, [](InvoiceTemplateElement& e, double size) {
             e.setFontSize(static_cast<float>(size));
             e.clearCachedFonts();
         });
-    connect(m_alignmentSegmentedControl, &QButtonGroup::idClicked, this, [this](int segment) {
+    connect(m_controls->alignmentSegmentedControl, &QButtonGroup::idClicked, this, [this](int segment) {
         write(liveElement(), Commit::skippingOwnToken, [&](InvoiceTemplateElement& e) {
             e.setTextAlignmentCode(alignmentOfSegment(segment));
             e.clearCachedFonts();
         });
     });
-    connect(m_textColorWell, &ColorWell::colorChosen, this, [this](const QColor& color) {
+    connect(m_controls->textColorWell, &ColorWell::colorChosen, this, [this](const QColor& color) {
         write(liveElement(), Commit::skippingOwnToken, [&](InvoiceTemplateElement& e) { e.setColor(color); });
     });
     onNumberEdited(
-        m_lineSpacingTextField, anyMeasure,
+        m_controls->lineSpacingTextField, anyMeasure,
         [](const InvoiceTemplateElement& e) { return LayoutItemFieldInput::wholeNumberText(e.lineSpacing()); }, Turn::next,
         Commit::skippingOwnToken, [](InvoiceTemplateElement& e, double spacing) {
             e.setLineSpacing(static_cast<int64_t>(std::trunc(spacing)));
@@ -94,6 +69,22 @@ TextLayoutItemDetailViewController::TextLayoutItemDetailViewController(QWidget* 
     reloadFontFamilies();
     updateUI();
 }
+
+TextLayoutItemDetailViewController::~TextLayoutItemDetailViewController()
+{
+    // What the controls report from now on is not this pane's.
+    for (QObject* control : std::initializer_list<QObject*>{m_controls->fontPopUpButton, m_controls->fontStylePopUpButton,
+                                                           m_controls->fontSizeTextField, m_controls->alignmentSegmentedControl,
+                                                           m_controls->textColorWell, m_controls->lineSpacingTextField})
+        control->disconnect(this);
+    TextStyleControls::giveBack(m_controls);
+}
+
+QComboBox* TextLayoutItemDetailViewController::fontPopUpButton() const { return m_controls->fontPopUpButton; }
+QComboBox* TextLayoutItemDetailViewController::fontStylePopUpButton() const { return m_controls->fontStylePopUpButton; }
+QLineEdit* TextLayoutItemDetailViewController::fontSizeTextField() const { return m_controls->fontSizeTextField; }
+ColorWell* TextLayoutItemDetailViewController::textColorWell() const { return m_controls->textColorWell; }
+QLineEdit* TextLayoutItemDetailViewController::lineSpacingTextField() const { return m_controls->lineSpacingTextField; }
 
 int64_t TextLayoutItemDetailViewController::alignmentOfSegment(int segment)
 {
@@ -107,29 +98,28 @@ int TextLayoutItemDetailViewController::segmentOfAlignment(int64_t stored)
 
 QAbstractButton* TextLayoutItemDetailViewController::alignmentSegment(int segment) const
 {
-    return m_alignmentSegmentedControl->button(segment);
+    return m_controls->alignmentSegmentedControl->button(segment);
 }
 
 void TextLayoutItemDetailViewController::reloadFontFamilies()
 {
-    m_fontPopUpButton->clear();
-    m_fontPopUpButton->addItems(FontManager::shared().availableFontFamilies());
+    m_controls->showFamilies(FontManager::shared().availableFontFamilies());
     reloadFontStyles();
 }
 
 void TextLayoutItemDetailViewController::reloadFontStyles()
 {
-    m_fontStylePopUpButton->clear();
-    const QString family = m_fontPopUpButton->currentIndex() < 0 ? QString() : m_fontPopUpButton->currentText();
+    m_controls->fontStylePopUpButton->clear();
+    const QString family = m_controls->fontPopUpButton->currentIndex() < 0 ? QString() : m_controls->fontPopUpButton->currentText();
     for (const FontMember& member : FontManager::shared().availableMembers(family))
-        m_fontStylePopUpButton->addItem(member.styleName, member.toVariantList());
+        m_controls->fontStylePopUpButton->addItem(member.styleName, member.toVariantList());
 }
 
 void TextLayoutItemDetailViewController::fontChosen(int index)
 {
     if (index < 0)
         return;
-    const QString family = m_fontPopUpButton->itemText(index);
+    const QString family = m_controls->fontPopUpButton->itemText(index);
     write(liveElement(), Commit::skippingOwnToken, [&](InvoiceTemplateElement& e) {
         e.setFontFamily(family);
         e.clearCachedFonts();
@@ -140,7 +130,7 @@ void TextLayoutItemDetailViewController::fontChosen(int index)
 
 void TextLayoutItemDetailViewController::styleChosen(int index)
 {
-    const QVariantList member = m_fontStylePopUpButton->itemData(index).toList();
+    const QVariantList member = m_controls->fontStylePopUpButton->itemData(index).toList();
     if (member.size() != 4)
         return;
     const std::optional<int64_t> weight = wholeValue(member[2]);
@@ -158,8 +148,8 @@ void TextLayoutItemDetailViewController::styleChosen(int index)
 void TextLayoutItemDetailViewController::updateControlsEnabled()
 {
     const bool editable = isEditable();
-    for (QWidget* control : std::initializer_list<QWidget*>{m_fontPopUpButton, m_fontStylePopUpButton, m_fontSizeTextField,
-                                                            m_alignmentRow, m_textColorWell, m_lineSpacingTextField})
+    for (QWidget* control : std::initializer_list<QWidget*>{m_controls->fontPopUpButton, m_controls->fontStylePopUpButton, m_controls->fontSizeTextField,
+                                                            m_controls->alignmentRow, m_controls->textColorWell, m_controls->lineSpacingTextField})
         control->setEnabled(editable);
 }
 
@@ -173,18 +163,18 @@ void TextLayoutItemDetailViewController::updateUI()
         write(element, Commit::skippingOwnToken,
               [](InvoiceTemplateElement& e) { e.setFontFamily(QString(InspectorKeys::defaultFontFamily)); });
     // A family that is not installed (Helvetica) selects nothing.
-    m_fontPopUpButton->setCurrentIndex(m_fontPopUpButton->findText(element->fontFamily(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    m_controls->fontPopUpButton->setCurrentIndex(m_controls->fontPopUpButton->findText(element->fontFamily(), Qt::MatchExactly | Qt::MatchCaseSensitive));
     reloadFontStyles();
     // The last face with the stored weight and traits wins.
-    for (int i = 0; i < m_fontStylePopUpButton->count(); ++i) {
-        const QVariantList member = m_fontStylePopUpButton->itemData(i).toList();
+    for (int i = 0; i < m_controls->fontStylePopUpButton->count(); ++i) {
+        const QVariantList member = m_controls->fontStylePopUpButton->itemData(i).toList();
         if (member.size() == 4 && wholeValue(member[3]) == element->fontTraits() && wholeValue(member[2]) == element->fontWeight())
-            m_fontStylePopUpButton->setCurrentIndex(i);
+            m_controls->fontStylePopUpButton->setCurrentIndex(i);
     }
-    showText(m_fontSizeTextField, LayoutItemFieldInput::numberText(element->fontSize()));
-    m_alignmentSegmentedControl->button(segmentOfAlignment(element->textAlignmentCode()))->setChecked(true);
-    m_textColorWell->setColor(elementColor(element->colorData()));
-    showText(m_lineSpacingTextField, LayoutItemFieldInput::wholeNumberText(element->lineSpacing()));
+    showText(m_controls->fontSizeTextField, LayoutItemFieldInput::numberText(element->fontSize()));
+    m_controls->alignmentSegmentedControl->button(segmentOfAlignment(element->textAlignmentCode()))->setChecked(true);
+    m_controls->textColorWell->setColor(elementColor(element->colorData()));
+    showText(m_controls->lineSpacingTextField, LayoutItemFieldInput::wholeNumberText(element->lineSpacing()));
 }
 
 } // namespace tessary

@@ -1,9 +1,11 @@
 #include "InspectorTestSupport.h"
+#include "controls/Appearance.h"
 #include "controls/ColorWell.h"
 #include "platform/FontManager.h"
 #include "templateeditor/TextLayoutItemDetailViewController.h"
 #include <QAbstractButton>
 #include <QColorDialog>
+#include <QImage>
 
 namespace tessary::test {
 
@@ -240,6 +242,130 @@ TEST_F(TextPaneTest, EnabledForUserTemplatesOnlyAndDisabledButFilledOnceTheItemI
     ASSERT_NE(shown, nullptr);
     for (QWidget* control : controls(shown))
         EXPECT_FALSE(control->isEnabled());
+}
+
+
+namespace {
+// Everything a text pane shows of its controls, to compare two panes.
+struct PaneState {
+    explicit PaneState(TextLayoutItemDetailViewController& pane)
+    {
+        auto items = [](QComboBox* popup) {
+            QVariantList all;
+            for (int i = 0; i < popup->count(); ++i)
+                all << popup->itemText(i) << popup->itemData(i);
+            return all;
+        };
+        auto field = [](QLineEdit* edit) {
+            return QVariantList{edit->text(), edit->isModified(), edit->isUndoAvailable(), edit->cursorPosition(),
+                                edit->hasSelectedText(), edit->toolTip(), RefusalMark::of(edit) != nullptr, edit->isEnabled()};
+        };
+        values = {items(pane.fontPopUpButton()), pane.fontPopUpButton()->currentIndex(), pane.fontPopUpButton()->isEnabled(),
+                  items(pane.fontStylePopUpButton()), pane.fontStylePopUpButton()->currentIndex(),
+                  pane.fontStylePopUpButton()->isEnabled(), field(pane.fontSizeTextField()), field(pane.lineSpacingTextField()),
+                  pane.textColorWell()->color(), pane.textColorWell()->isEnabled(), pane.textColorWell()->dialog() != nullptr};
+        for (int segment = 0; segment < 3; ++segment)
+            values << pane.alignmentSegment(segment)->isChecked() << pane.alignmentSegment(segment)->isEnabled();
+        pane.resize(280, pane.sizeHint().height());
+        image = pane.grab().toImage();
+    }
+    QVariantList values;
+    QImage image;
+};
+} // namespace
+
+TEST_F(TextPaneTest, APaneOnTheControlsOfOneThatWentAwayShowsWhatANewOneShows)
+{
+    std::shared_ptr<InvoiceTemplateElement> faces, helvetica, empty, gone, builtIn;
+    write([&] {
+        m_text->setFontFamily(QStringLiteral("Nimbus Sans"));
+        m_text->setFontWeight(9);
+        m_text->setFontTraits(FontManager::boldTrait | FontManager::italicTrait);
+        m_text->setFontSize(13.5f);
+        m_text->setTextAlignmentCode(2);
+        m_text->setColorData(QStringLiteral("1 0 0 1"));
+        m_text->setLineSpacing(-3);
+        faces = addItem(InvoiceElementType::text, {10, 60, 200, 40}, QStringLiteral("Light"));
+        faces->setFontFamily(QStringLiteral("DejaVu Sans"));
+        faces->setFontWeight(3);
+        faces->setFontTraits(0);
+        faces->setFontSize(0);
+        faces->setTextAlignmentCode(1);
+        faces->setColorData(QStringLiteral("0 0.5 0 0.25"));
+        faces->setLineSpacing(7);
+        helvetica = addItem(InvoiceElementType::text, {10, 110, 200, 40}, QStringLiteral("Helvetica"));
+        helvetica->setFontFamily(QStringLiteral("Helvetica"));
+        empty = addItem(InvoiceElementType::text, {10, 160, 200, 40}, QStringLiteral("Empty"));
+        empty->setFontFamily(QString());
+        gone = addItem(InvoiceElementType::text, {10, 210, 200, 40}, QStringLiteral("Gone"));
+    });
+    write([&] { m_db->remove(gone); });
+    for (int i = 0; i < builtInTemplate()->elements().count(); ++i)
+        if (builtInTemplate()->elements().at(i)->type() == InvoiceElementType::text)
+            builtIn = builtInTemplate()->elements().at(i);
+    ASSERT_NE(builtIn, nullptr);
+
+    struct Shown {
+        const char* name;
+        std::shared_ptr<InvoiceTemplateElement> element;
+    };
+    const Shown table[] = {{"bold italic, centred, red", m_text}, {"a light face, right, see-through", faces},
+                           {"a family not installed", helvetica}, {"an empty family", empty}, {"an item of a built-in template", builtIn},
+                           {"a deleted item", gone}, {"no item", nullptr}};
+    // Shown as the inspector shows a pane, in a host with its dark look.
+    QWidget host;
+    host.setPalette(Appearance::darkPalette());
+    auto showIn = [&](TextLayoutItemDetailViewController& pane, const std::shared_ptr<InvoiceTemplateElement>& element) {
+        if (element)
+            pane.setTemplateElement(element);
+        pane.dropToken();
+        pane.updateUI();
+        pane.observeElement(element);
+        MainQueue::drain();
+    };
+    for (const Shown& shown : table) {
+        SCOPED_TRACE(shown.name);
+        QComboBox* used = nullptr;
+        {
+            // A pane left with another item's face, a refused size, a typed spacing, a segment
+            // and the colour dialog open.
+            TextLayoutItemDetailViewController old(&host);
+            showIn(old, faces);
+            old.show();
+            type(old.fontSizeTextField(), QStringLiteral("abc"));
+            old.lineSpacingTextField()->setFocus();
+            QTest::keyClicks(old.lineSpacingTextField(), QStringLiteral("5"));
+            old.alignmentSegment(0)->click();
+            old.textColorWell()->click();
+            used = old.fontPopUpButton();
+        }
+        MainQueue::drain();
+        const QString storedColour = shown.element ? shown.element->colorData() : QString();
+        TextLayoutItemDetailViewController reused(&host);
+        ASSERT_EQ(reused.fontPopUpButton(), used) << "the controls of the pane that went away";
+        TextLayoutItemDetailViewController fresh(&host);
+        ASSERT_NE(fresh.fontPopUpButton(), used);
+        // Straight after loading, and once given the item.
+        EXPECT_EQ(PaneState(reused).values, PaneState(fresh).values);
+        showIn(reused, shown.element);
+        showIn(fresh, shown.element);
+        const PaneState fromReused(reused), fromFresh(fresh);
+        EXPECT_EQ(fromReused.values, fromFresh.values);
+        EXPECT_EQ(fromReused.image, fromFresh.image);
+
+        // The old pane's dialog chooses for nobody.
+        for (QColorDialog* dialog : host.window()->findChildren<QColorDialog*>()) {
+            dialog->setCurrentColor(Qt::blue);
+            dialog->accept();
+        }
+        MainQueue::drain();
+        EXPECT_EQ(faces->colorData(), QStringLiteral("0 0.5 0 0.25"));
+        if (shown.element && BaseObject::isAlive(shown.element)) {
+            EXPECT_EQ(shown.element->colorData(), storedColour);
+        }
+        EXPECT_EQ(faces->fontSize(), 0.0f);
+        EXPECT_EQ(faces->lineSpacing(), 7);
+    }
 }
 
 } // namespace tessary::test
