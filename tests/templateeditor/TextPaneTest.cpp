@@ -37,6 +37,17 @@ protected:
         popup->setCurrentIndex(index);
         emit popup->activated(index);
     }
+    // Inside a write.
+    static void giveBoldItalicCentredRed(InvoiceTemplateElement& text)
+    {
+        text.setFontFamily(QStringLiteral("Nimbus Sans"));
+        text.setFontWeight(9);
+        text.setFontTraits(FontManager::boldTrait | FontManager::italicTrait);
+        text.setFontSize(13.5f);
+        text.setTextAlignmentCode(2);
+        text.setColorData(QStringLiteral("1 0 0 1"));
+        text.setLineSpacing(-3);
+    }
     std::shared_ptr<InvoiceTemplateElement> m_text;
 };
 
@@ -57,15 +68,7 @@ TEST_F(TextPaneTest, AnEmptyFamilyIsStoredAsHelveticaWhichSelectsNoInstalledFami
 
 TEST_F(TextPaneTest, ShowsTheStoredFaceSizeAlignmentColourAndSpacing)
 {
-    write([&] {
-        m_text->setFontFamily(QStringLiteral("Nimbus Sans"));
-        m_text->setFontWeight(9);
-        m_text->setFontTraits(FontManager::boldTrait | FontManager::italicTrait);
-        m_text->setFontSize(13.5f);
-        m_text->setTextAlignmentCode(2);
-        m_text->setColorData(QStringLiteral("1 0 0 1"));
-        m_text->setLineSpacing(-3);
-    });
+    write([&] { giveBoldItalicCentredRed(*m_text); });
     Pane* pane = show(m_text);
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->fontPopUpButton()->currentText(), QStringLiteral("Nimbus Sans"));
@@ -278,13 +281,7 @@ TEST_F(TextPaneTest, APaneOnTheControlsOfOneThatWentAwayShowsWhatANewOneShows)
 {
     std::shared_ptr<InvoiceTemplateElement> faces, helvetica, empty, gone, builtIn;
     write([&] {
-        m_text->setFontFamily(QStringLiteral("Nimbus Sans"));
-        m_text->setFontWeight(9);
-        m_text->setFontTraits(FontManager::boldTrait | FontManager::italicTrait);
-        m_text->setFontSize(13.5f);
-        m_text->setTextAlignmentCode(2);
-        m_text->setColorData(QStringLiteral("1 0 0 1"));
-        m_text->setLineSpacing(-3);
+        giveBoldItalicCentredRed(*m_text);
         faces = addItem(InvoiceElementType::text, {10, 60, 200, 40}, QStringLiteral("Light"));
         faces->setFontFamily(QStringLiteral("DejaVu Sans"));
         faces->setFontWeight(3);
