@@ -9,6 +9,22 @@
 
 namespace tessary {
 
+namespace {
+// The data folder this process has made or made private, so that asking for it again costs no
+// file system calls; empty until then.
+QString& checkedFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+bool liesInside(const QString& path, const QString& folder)
+{
+    return !folder.isEmpty()
+        && QDir::cleanPath(QDir(path).absolutePath()).startsWith(QDir(folder).absolutePath() + u'/');
+}
+} // namespace
+
 QString DataFolder::path()
 {
     QString folder = qEnvironmentVariable(environmentVariable);
@@ -18,8 +34,19 @@ QString DataFolder::path()
             folder = QDir::homePath() + QStringLiteral("/.local/share");
         folder += QStringLiteral("/Tessary");
     }
-    ensurePrivateFolder(folder);
-    return QDir::cleanPath(folder);
+    folder = QDir::cleanPath(folder);
+    if (folder != checkedFolder() && ensurePrivateFolder(folder))
+        checkedFolder() = folder;
+    return folder;
+}
+
+QString DataFolder::pathForWriting()
+{
+    const QString folder = path();
+    if (QFileInfo::exists(folder))
+        return folder;
+    checkedFolder().clear();
+    return path();
 }
 
 QString DataFolder::subfolder(const QString& name)
@@ -32,8 +59,18 @@ QString DataFolder::subfolder(const QString& name)
 bool DataFolder::ensurePrivateFolder(const QString& folder)
 {
     QDir dir(folder);
-    if (!dir.exists() && !QDir().mkpath(folder))
-        return false;
+    if (!dir.exists()) {
+        // A data folder removed since it was checked is made private again before anything
+        // inside it, as mkpath would make it with the umask's permissions.
+        const QString data = checkedFolder();
+        if (liesInside(folder, data) && !QFileInfo::exists(data)) {
+            checkedFolder().clear();
+            if (!ensurePrivateFolder(data))
+                return false;
+        }
+        if (!QDir().mkpath(folder))
+            return false;
+    }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return true;
 }

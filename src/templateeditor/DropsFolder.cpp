@@ -37,16 +37,18 @@ public:
 private:
     int m_fd;
 };
+
+QString dropsIn(const QString& dataFolder) { return dataFolder + QStringLiteral("/Drops"); }
 } // namespace
 
 QString DropsFolder::path()
 {
-    return DataFolder::path() + QStringLiteral("/Drops");
+    return dropsIn(DataFolder::path());
 }
 
 int DropsFolder::open(QString* error)
 {
-    const QByteArray folder = QFile::encodeName(path());
+    const QByteArray folder = QFile::encodeName(dropsIn(DataFolder::pathForWriting()));
     if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) {
         if (error)
             *error = reason("Cannot make the Drops folder");
