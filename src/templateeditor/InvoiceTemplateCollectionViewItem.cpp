@@ -28,7 +28,6 @@ InvoiceTemplateCollectionViewItem::InvoiceTemplateCollectionViewItem(QWidget* pa
     , m_nameField(new ElidedLabel(this))
     , m_previewImageView(new TemplatePreviewView(this))
     , m_coalescingTimer(new QTimer(this))
-    , m_borderAnimation(new QPropertyAnimation(this, "highlightBorderWidth", this))
 {
     resize(ClickTrackingCollectionView::itemSize);
     m_nameField->setAlignment(Qt::AlignCenter);
@@ -40,7 +39,6 @@ InvoiceTemplateCollectionViewItem::InvoiceTemplateCollectionViewItem(QWidget* pa
     m_coalescingTimer->setSingleShot(true);
     m_coalescingTimer->setInterval(coalescingMilliseconds);
     connect(m_coalescingTimer, &QTimer::timeout, this, &InvoiceTemplateCollectionViewItem::thumbnailTimerFired);
-    m_borderAnimation->setDuration(outlineMilliseconds);
 
     NotificationCenter& center = NotificationCenter::defaultCenter();
     m_needsUpdatingObservation = center.observe(kInvoiceThumbnailNeedsUpdating, nullptr, this,
@@ -93,6 +91,11 @@ void InvoiceTemplateCollectionViewItem::setSelected(bool selected)
 void InvoiceTemplateCollectionViewItem::setRightClicked(bool rightClicked)
 {
     m_rightClicked = rightClicked;
+    // Made on the first menu only: a strip fills with hundreds of tiles that never get one.
+    if (!m_borderAnimation) {
+        m_borderAnimation = new QPropertyAnimation(this, "highlightBorderWidth", this);
+        m_borderAnimation->setDuration(outlineMilliseconds);
+    }
     m_borderAnimation->stop();
     m_borderAnimation->setStartValue(m_borderWidth);
     m_borderAnimation->setEndValue(qreal(rightClicked ? outlineWidth : 0));
@@ -177,8 +180,7 @@ bool InvoiceTemplateCollectionViewItem::showStoredPicture()
     if (picture.isNull())
         return false;
     const QSize shown = TemplateThumbnail::shownSize(QSizeF(picture.size()));
-    m_previewImageView->setImage(picture);
-    m_previewImageView->setFixedSize(shown);
+    m_previewImageView->setImage(picture, shown);
     m_previewImageView->move((width() - shown.width()) / 2,
                              imageAreaTop + (int(TemplateThumbnail::shownHeight) - shown.height()) / 2);
     return true;

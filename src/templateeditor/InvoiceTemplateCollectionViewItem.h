@@ -77,7 +77,7 @@ private:
     ElidedLabel* m_nameField;
     TemplatePreviewView* m_previewImageView;
     QTimer* m_coalescingTimer;
-    QPropertyAnimation* m_borderAnimation;
+    QPropertyAnimation* m_borderAnimation = nullptr;
     bool m_rightClicked = false;
     qreal m_borderWidth = 0;
     bool m_thumbnailIsUpdating = false;

@@ -2,9 +2,10 @@
 #include "invoicerender/InvoiceRenderKeys.h"
 #include "platform/NotificationCenter.h"
 #include "templateeditor/TemplateThumbnail.h"
+#include "templateeditor/TemplatePreviewView.h"
 #include <QFile>
 #include <QImageReader>
-#include "templateeditor/TemplatePreviewView.h"
+#include <QPainter>
 
 namespace tessary::test {
 
@@ -208,6 +209,44 @@ TEST_F(TemplateTileTest, SelectionFillsTheHighlightAtOnceAndTheMenuOutlinesIt)
     EXPECT_TRUE(m_tile->rightClicked());
     m_tile->setHighlightBorderWidth(InvoiceTemplateCollectionViewItem::outlineWidth);
     EXPECT_EQ(m_tile->grab().toImage().pixelColor(m_tile->highlightRect().center().toPoint().x(), 4), accent);
+}
+
+TEST_F(TemplateTileTest, TheKeptPictureDrawsTheSamePixelsAsDrawingTheStoredPictureSmoothly)
+{
+    TemplatePreviewView* preview = m_tile->previewImageView();
+    ASSERT_FALSE(preview->image().isNull());
+    const auto tileImage = [&](qreal scale) {
+        QImage image(m_tile->size() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(QColor(40, 90, 160));
+        m_tile->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    // The tile without its picture, the stored picture then drawn smoothly into the same place.
+    const auto plainTileImage = [&](qreal scale) {
+        preview->hide();
+        QImage image = tileImage(scale);
+        preview->show();
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(preview->geometry(), preview->image());
+        painter.end();
+        return image;
+    };
+    for (const bool selected : {false, true}) {
+        m_tile->setSelected(selected);
+        for (const qreal scale : {1.0, 2.0, 1.5}) {
+            SCOPED_TRACE(testing::Message() << "selected " << selected << ", scale " << scale);
+            const QImage plain = plainTileImage(scale);
+            EXPECT_EQ(tileImage(scale), plain) << "first paint";
+            EXPECT_EQ(tileImage(scale), plain) << "painted again from the kept picture";
+        }
+    }
+    // A new picture of another size is not drawn from the old one.
+    QImage other(90, 40, QImage::Format_ARGB32);
+    other.fill(QColor(200, 30, 30, 128));
+    preview->setImage(other, QSize(50, 22));
+    EXPECT_EQ(tileImage(1), plainTileImage(1));
 }
 
 } // namespace tessary::test
