@@ -5,6 +5,7 @@
 #include "model/InvoiceTemplateElement.h"
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <algorithm>
@@ -33,9 +34,20 @@ QFont badgeFont()
 
 double textWidthOf(const QString& text)
 {
+    // Every paint and every redraw area asks for the badge's width; laying its name out each
+    // time cost more than drawing the selection.
+    static QFont measuredFont;
+    static QHash<QString, double> widths;
+    const QFont font = badgeFont();
+    if (font != measuredFont || widths.size() > 4096) {
+        widths.clear();
+        measuredFont = font;
+    }
+    if (const auto found = widths.constFind(text); found != widths.constEnd())
+        return *found;
     TextAttributes style;
-    style.font = badgeFont();
-    return TextBox(text, style, QSizeF(1e6, std::numeric_limits<double>::max())).usedWidth();
+    style.font = font;
+    return *widths.insert(text, TextBox(text, style, QSizeF(1e6, std::numeric_limits<double>::max())).usedWidth());
 }
 
 double textHeightOf(const QString& text)
@@ -65,6 +77,12 @@ bool isLineItems(const InvoiceTemplateElement& element)
 {
     return element.type() == InvoiceElementType::jobItems;
 }
+
+bool onWholePixels(const QRectF& rect)
+{
+    return std::floor(rect.x()) == rect.x() && std::floor(rect.y()) == rect.y()
+           && std::floor(rect.width()) == rect.width() && std::floor(rect.height()) == rect.height();
+}
 } // namespace
 
 double SelectionOverlay::badgeWidth(double textWidth)
@@ -81,6 +99,29 @@ QRectF SelectionOverlay::nameBadgeRect(const InvoiceTemplateElement& element)
     const double above = static_cast<double>(element.y()) - 23;
     const double y = above > 0 ? above : static_cast<double>(element.y() + element.h()) + 6;
     return QRectF(x, y, width, badgeHeight);
+}
+
+// Unsmoothed on whole device pixels, around a frame of some size and inside the device, four
+// one-pixel fills give the stroke's pixels; the stroke hands Qt's span blending to its thread pool, which costs more than
+// the drawing.
+void SelectionOverlay::drawOutline(QPainter& painter, const QRectF& frame, const QColor& color)
+{
+    const QTransform device = painter.deviceTransform();
+    const QRectF shown = frame.adjusted(-1, -1, 1, 1).translated(device.dx(), device.dy());
+    const QRectF bounds = painter.device() ? QRectF(0, 0, painter.device()->width(), painter.device()->height()) : QRectF();
+    if (painter.testRenderHint(QPainter::Antialiasing) || device.type() > QTransform::TxTranslate
+        || frame.width() < 1 || frame.height() < 1 || !onWholePixels(shown) || !bounds.contains(shown)) {
+        painter.setPen(QPen(color, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(frame.adjusted(-0.5, -0.5, 0.5, 0.5));
+        return;
+    }
+    const QRectF outline = frame.adjusted(-1, -1, 1, 1);
+    painter.fillRect(QRectF(outline.left(), outline.top(), outline.width(), 1), color);
+    painter.fillRect(QRectF(outline.left(), outline.bottom() - 1, outline.width(), 1), color);
+    const QRectF side(outline.left(), outline.top() + 1, 1, outline.height() - 2);
+    painter.fillRect(side, color);
+    painter.fillRect(side.translated(outline.width() - 1, 0), color);
 }
 
 QRectF SelectionOverlay::resizeHandleRect(const InvoiceTemplateElement& element, int kind)
@@ -183,9 +224,8 @@ void SelectionOverlay::drawSelection(QPainter& painter, InvoiceTemplateElement& 
     if (!bounds.intersects(dirty))
         return;
     painter.save();
+    drawOutline(painter, element.frame(), selectionColor);
     painter.setPen(QPen(selectionColor, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(element.frame().adjusted(-0.5, -0.5, 0.5, 0.5));
     if (isLineItems(element)) {
         const double x = static_cast<double>(element.x());
         const double right = static_cast<double>(element.x() + element.w());

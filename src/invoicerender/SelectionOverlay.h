@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QRectF>
 #include <QString>
 #include <cstdint>
@@ -21,6 +22,9 @@ public:
     static QRectF nameBadgeRect(const InvoiceTemplateElement& element);
     static QRectF resizeHandleRect(const InvoiceTemplateElement& element, int kind);
     static void drawResizeHandle(QPainter& painter, const InvoiceTemplateElement& element, int kind, const QRectF& dirty);
+    // A one-pixel outline of the colour just outside the frame, as a stroke of the frame grown by
+    // half a pixel draws it.
+    static void drawOutline(QPainter& painter, const QRectF& frame, const QColor& color);
     static void drawPageSpaceBadges(QPainter& painter, const InvoiceTemplateElement& element, const QRectF& dirty);
     // The name badge stays between minLabelX and maxLabelX, which the element keeps for its
     // later hit tests.

@@ -1,6 +1,7 @@
 #include "InvoiceFixture.h"
 #include "support/RecordingDevice.h"
 #include "invoicerender/SelectionOverlay.h"
+#include <QImage>
 #include <QPainter>
 
 namespace tessary::test {
@@ -97,6 +98,49 @@ TEST_F(SelectionOverlayTest, PageVisibility)
         element.setVisibilityCode(visibility);
         EXPECT_EQ(element.isVisible(page, count), visible) << visibility << " " << page << "/" << count;
     }
+}
+
+TEST(SelectionOutline, DrawsTheStrokedFramesPixels)
+{
+    struct Case {
+        QRectF frame;
+        QPointF offset;
+        bool smooth;
+        double opacity;
+    };
+    const Case cases[] = {
+        {{40, 30, 120, 80}, {0, 0}, false, 1},
+        {{0, 0, 1, 1}, {3, 4}, false, 1},
+        {{5, 6, 2, 50}, {7, 0}, false, 0.5},
+        {{3, 10, 30, 1}, {0, -2}, false, 1},
+        {{-3, 10, 30, 1}, {0, -2}, false, 1},   // reaching past the device's edge keeps the stroke,
+        {{190, 100, 30, 30}, {0, 0}, false, 1},
+        {{20, 20, 0, 10}, {0, 0}, false, 1},    // as do an empty frame,
+        {{20, 20, 33, 21}, {0.5, 0.25}, false, 1}, // fractions of a pixel
+        {{20.5, 20, 33, 21}, {0, 0}, false, 1},
+        {{20, 20, 33, 21}, {0, 0}, true, 1},    // and smoothing
+    };
+    const QColor colors[] = {QColor::fromRgbF(0, 0, 0, 0.4f), QColor(200, 30, 60)};
+    for (const Case& c : cases)
+        for (const QColor& color : colors) {
+            QImage plain(200, 140, QImage::Format_ARGB32_Premultiplied);
+            plain.fill(QColor(230, 240, 250));
+            QImage drawn = plain;
+            for (QImage* image : {&plain, &drawn}) {
+                QPainter painter(image);
+                painter.translate(c.offset);
+                painter.setRenderHint(QPainter::Antialiasing, c.smooth);
+                painter.setOpacity(c.opacity);
+                if (image == &plain) {
+                    painter.setPen(QPen(color, 1));
+                    painter.drawRect(c.frame.adjusted(-0.5, -0.5, 0.5, 0.5));
+                } else {
+                    SelectionOverlay::drawOutline(painter, c.frame, color);
+                }
+            }
+            EXPECT_TRUE(drawn == plain) << c.frame.x() << "," << c.frame.y() << " " << c.frame.width() << " x "
+                                        << c.frame.height() << " by " << c.offset.x() << "," << c.offset.y();
+        }
 }
 
 } // namespace
