@@ -4,7 +4,8 @@
 // unless set) for the idle loop, a floor of a plain 1 s timer repainting the outline and the
 // strip, the timer running with a solid ring and with a spinning one, the same in a 10-item job,
 // and the solid ring again with the tray item drawing its pixmap and the popover open on the
-// timed item; then one tick's post and the ring's cost.
+// timed item; then one tick's post and the ring's cost. The spinning ring is compared with the
+// solid one, and the solid one with a window of one label repainted once a second.
 #include "app/MainWindowToolbarView.h"
 #include "jobitems/JobItemsViewController.h"
 #include "jobitems/JobOutlineModel.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QIcon>
+#include <QLabel>
 #include <QPixmap>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -148,6 +150,26 @@ int main(int argc, char** argv)
 
     const double idle = cpuMillisecondsPerSecond(seconds);
 
+    // A small window of its own beside the idle main one, its label given a new text every second.
+    double oneLabel = 0;
+    {
+        QWidget labelWindow;
+        auto* label = new QLabel(QStringLiteral("0:00:00"), &labelWindow);
+        labelWindow.resize(200, 40);
+        labelWindow.show();
+        QCoreApplication::processEvents();
+        int ticks = 0;
+        QTimer labelTimer;
+        labelTimer.setTimerType(Qt::PreciseTimer);
+        labelTimer.setInterval(1000);
+        QObject::connect(&labelTimer, &QTimer::timeout, [&] {
+            ++ticks;
+            label->setText(QStringLiteral("0:%1:%2").arg(ticks / 60, 2, 10, QLatin1Char('0')).arg(ticks % 60, 2, 10, QLatin1Char('0')));
+        });
+        labelTimer.start();
+        oneLabel = cpuMillisecondsPerSecond(seconds);
+    }
+
     QTimer floorTimer;
     floorTimer.setTimerType(Qt::PreciseTimer);
     floorTimer.setInterval(1000);
@@ -198,7 +220,8 @@ int main(int argc, char** argv)
     const double smallJob = cpuMillisecondsPerSecond(seconds);
     window.stop();
 
-    std::printf("\n%-44s %8.3f ms/s\n", "(1) idle event loop", idle);
+    std::printf("\n%-44s %8.3f ms/s\n", "(0) floor: a window's one label each second", oneLabel);
+    std::printf("%-44s %8.3f ms/s\n", "(1) idle event loop", idle);
     std::printf("%-44s %8.3f ms/s\n", "(2) floor: plain 1 s repaint of outline, strip", floor);
     std::printf("%-44s %8.3f ms/s\n", "(3) timer running, large job, solid ring", solid);
     std::printf("%-44s %8.3f ms/s\n", "(4) timer running, large job, spinning ring", spin);
@@ -214,6 +237,13 @@ int main(int argc, char** argv)
                 trayAllowed, trayAllowed > 0 ? (withTray - idle) / trayAllowed : 0.0,
                 withTray - idle <= trayAllowed ? "ok" : "OVER");
     std::printf("one tick's post %8.3f ms   ring's cost (4)-(3) %8.3f ms/s\n", tickMilliseconds, spin - solid);
+    // Process CPU per wall second, printed as milliseconds.
+    recordSeconds("(4) spinning ring, CPU per s", spin / 1000);
+    recordSeconds("(3) solid ring, CPU per s", solid / 1000);
+    recordSeconds("(0) one label each s, CPU per s", oneLabel / 1000);
+    std::printf("\n");
+    printComparison("(4) spinning ring, CPU per s", "(3) solid ring, CPU per s", 2);
+    printComparison("(3) solid ring, CPU per s", "(0) one label each s, CPU per s", 4);
     Preferences::setSpinnerAnimationType(0);
     db::Database::closeDefaultDatabase();
     return 0;

@@ -1,11 +1,16 @@
 #include "timer/TimerButtonFace.h"
 #include "controls/Appearance.h"
+#include <QBackingStore>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPolygonF>
 #include <QtMath>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace tessary {
@@ -118,7 +123,7 @@ TimerButtonFace::TimerButtonFace(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     m_frameTimer.setInterval(kFrameMilliseconds);
-    connect(&m_frameTimer, &QTimer::timeout, this, [this] { update(); });
+    connect(&m_frameTimer, &QTimer::timeout, this, &TimerButtonFace::showNextFrame);
     m_animationClock.start();
 }
 
@@ -136,6 +141,9 @@ void TimerButtonFace::setRunning(bool running)
     if (m_running == running)
         return;
     m_running = running;
+    m_baseValid = false;
+    if (!running)
+        m_segmentImages.clear();
     restartAnimation();
 }
 
@@ -144,6 +152,7 @@ void TimerButtonFace::setPressed(bool pressed)
     if (m_pressed == pressed)
         return;
     m_pressed = pressed;
+    m_baseValid = false;
     update();
 }
 
@@ -152,6 +161,7 @@ void TimerButtonFace::setDimmed(bool dimmed)
     if (m_dimmed == dimmed)
         return;
     m_dimmed = dimmed;
+    m_baseValid = false;
     update();
 }
 
@@ -174,7 +184,7 @@ void TimerButtonFace::restartAnimation()
 // Frames are painted only while the ring moves and can be seen.
 void TimerButtonFace::updateFrameTimer()
 {
-    const bool animate = m_running && isVisible() && m_animationType != AnimationType::solid;
+    const bool animate = m_running && m_shown && isVisible() && m_animationType != AnimationType::solid;
     if (animate && !m_frameTimer.isActive())
         m_frameTimer.start();
     else if (!animate)
@@ -204,32 +214,51 @@ void TimerButtonFace::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_pathsRatio = 0;
+    forgetBackground();
+}
+
+void TimerButtonFace::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    forgetBackground();
 }
 
 void TimerButtonFace::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_running)
+    m_shown = true;
+    // A window restored from the minimised state carries on with the ring where time has taken it.
+    if (m_running && !event->spontaneous())
         restartAnimation();
+    else {
+        updateFrameTimer();
+        update();
+    }
 }
 
 void TimerButtonFace::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    m_shown = false;
+    forgetBackground();
     updateFrameTimer();
 }
 
 void TimerButtonFace::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        m_baseValid = false;
         update();
+    }
 }
 
 void TimerButtonFace::rebuildPaths()
 {
     const qreal ratio = devicePixelRatioF();
     m_pathsRatio = ratio;
+    m_segmentImages.clear();
+    m_baseValid = false;
     m_scale = std::min(1.0, std::min(width(), height()) / (kFaceSize + 2 * kShadowMargin));
     const double s = m_scale;
     const QPointF centre(width() / 2.0, height() / 2.0 - 0.75 * s);
@@ -239,6 +268,7 @@ void TimerButtonFace::rebuildPaths()
     // Face units have y up; the screen has y down.
     auto toScreen = [&](QPointF p) { return QPointF(centre.x() + s * p.x(), centre.y() - s * p.y()); };
     const std::vector<QPointF> top = topSegment();
+    QRectF ringBounds;
     for (int i = 0; i < 8; ++i) {
         const double angle = qDegreesToRadians(-45.0 * i);
         QPolygonF polygon;
@@ -252,7 +282,10 @@ void TimerButtonFace::rebuildPaths()
         path.addPolygon(polygon);
         path.closeSubpath();
         m_segments[i] = path;
+        ringBounds |= path.boundingRect();
     }
+    // A pixel more each way for the antialiased edge.
+    m_ringRect = ringBounds.toAlignedRect().adjusted(-1, -1, 1, 1) & rect();
 
     const QPointF m = QPointF(width() / 2.0, height() / 2.0);
     m_stopGlyph = QPainterPath();
@@ -266,17 +299,114 @@ void TimerButtonFace::rebuildPaths()
     m_playGlyph.translate(alignToPixel(left, ratio) - left, 0);
 }
 
-void TimerButtonFace::paintEvent(QPaintEvent*)
+double TimerButtonFace::animationSeconds() const
+{
+    return (m_elapsedForTesting ? m_elapsedForTesting() : m_animationClock.elapsed()) / 1000.0;
+}
+
+// Under an opaque face the window paints nothing of the parents: the frame restores their pixels
+// itself from the copy, then draws as a full paint would.
+void TimerButtonFace::showNextFrame()
+{
+    // Updates already asked for are painted first, so that what they change under the face is copied.
+    QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
+    if (m_pathsRatio != devicePixelRatioF() || !m_backgroundComplete) {
+        update();
+        return;
+    }
+    m_paintingFrame = true;
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    repaint(m_ringRect);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    m_paintingFrame = false;
+}
+
+void TimerButtonFace::forgetBackground()
+{
+    m_backgroundKept = QRegion();
+    m_backgroundComplete = false;
+    m_baseValid = false;
+}
+
+void TimerButtonFace::keepBackground(const QPainter& painter, const QRegion& region)
+{
+    QBackingStore* store = window()->backingStore();
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    const qreal ratio = devicePixelRatioF();
+    // Only the window's own buffer holds what the parents painted (a grab or a render does not),
+    // and only whole device pixels map back to the face's own.
+    if (!store || !device || device != store->paintDevice() || device->devType() != QInternal::Image
+        || ratio != std::round(ratio))
+        return;
+    const QImage& source = *static_cast<const QImage*>(device);
+    // The formats whose blending the frame's copies are known to repeat exactly.
+    if (source.format() != QImage::Format_RGB32 && source.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    const int scale = static_cast<int>(ratio);
+    const QSize deviceSize = size() * scale;
+    if (m_background.size() != deviceSize || m_background.format() != source.format()) {
+        m_background = QImage(deviceSize, source.format());
+        m_background.setDevicePixelRatio(ratio);
+        forgetBackground();
+    }
+    const QPoint origin = mapTo(window(), QPoint(0, 0)) * scale;
+    const int bytesPerPixel = source.depth() / 8;
+    for (const QRect& logical : region) {
+        const QRect wanted(logical.topLeft() * scale, logical.size() * scale);
+        const QRect to = wanted & m_background.rect() & source.rect().translated(-origin);
+        if (to.isEmpty())
+            continue;
+        for (int y = to.top(); y <= to.bottom(); ++y)
+            std::memcpy(m_background.scanLine(y) + to.left() * bytesPerPixel,
+                        source.constScanLine(y + origin.y()) + (to.left() + origin.x()) * bytesPerPixel,
+                        static_cast<size_t>(to.width() * bytesPerPixel));
+        m_backgroundKept += to;
+        m_baseValid = false;
+    }
+    m_backgroundComplete = (QRegion(m_background.rect()) - m_backgroundKept).isEmpty();
+}
+
+void TimerButtonFace::paintEvent(QPaintEvent* event)
 {
     if (m_pathsRatio != devicePixelRatioF())
         rebuildPaths();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const bool dark = Appearance::isDark(palette());
+    if (m_paintingFrame) {
+        paintFrame(painter, dark);
+        return;
+    }
+    keepBackground(painter, event->region());
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.drawPixmap(0, 0, disc(dark));
     if (m_running)
         paintRing(painter);
     paintGlyph(painter, dark);
+}
+
+// The ring and the glyph never share a pixel, so the glyph can lie in the base under the ring.
+void TimerButtonFace::paintFrame(QPainter& painter, bool dark)
+{
+    if (!m_baseValid) {
+        m_base = m_background.copy();
+        m_base.setDevicePixelRatio(m_background.devicePixelRatio());
+        QPainter base(&m_base);
+        base.setRenderHint(QPainter::Antialiasing);
+        base.drawPixmap(0, 0, disc(dark));
+        paintGlyph(base, dark);
+        m_baseValid = true;
+    }
+    const QColor accent = palette().color(QPalette::Highlight);
+    if (!m_segmentImages.fits(accent, m_pathsRatio))
+        m_segmentImages.reset(m_segments, accent, m_pathsRatio);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPointF(0, 0), m_base);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const double seconds = animationSeconds();
+    const double ring = ringOpacity(m_animationType, seconds);
+    for (int i = 0; i < 8; ++i)
+        m_segmentImages.draw(painter, i, ring * segmentOpacity(m_animationType, i, seconds));
 }
 
 const QPixmap& TimerButtonFace::disc(bool dark)
@@ -328,7 +458,7 @@ void TimerButtonFace::paintDisc(QPainter& painter, bool dark) const
 
 void TimerButtonFace::paintRing(QPainter& painter) const
 {
-    const double seconds = m_animationClock.elapsed() / 1000.0;
+    const double seconds = animationSeconds();
     const QColor accent = palette().color(QPalette::Highlight);
     painter.save();
     painter.setPen(Qt::NoPen);

@@ -1,5 +1,7 @@
 #pragma once
+#include "timer/RingSegmentImages.h"
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QRectF>
@@ -7,6 +9,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace tessary {
 
@@ -14,6 +17,11 @@ namespace tessary {
 // segments shown and animated while running, and a play or stop glyph. The host sets the flags;
 // the face never takes the mouse, so clicks reach the button below it. Its geometry is laid out
 // for 64.5 across and scaled down to fit a smaller button.
+//
+// A frame of a moving ring repaints only the ring, at once and with the face opaque, over a copy
+// of what its parents last painted under it, so nothing below the face is painted again. Frames
+// stop while the face is hidden or its window minimised and carry on from the current time when
+// it shows again.
 class TimerButtonFace : public QWidget {
     Q_OBJECT
 public:
@@ -51,9 +59,15 @@ public:
 
     static QColor glyphColor(bool dark);
 
+    // Paints the moving ring's current frame; the frame timer calls it.
+    void showNextFrame();
+    // Milliseconds into the animation from a clock of the test's own.
+    void setAnimationClockForTesting(std::function<qint64()> elapsed) { m_elapsedForTesting = std::move(elapsed); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -67,6 +81,14 @@ private:
     // only the ring and the glyph over it.
     const QPixmap& disc(bool dark);
     void paintRing(QPainter& painter) const;
+    // A frame under an opaque face: the kept background with disc and glyph, then the ring.
+    void paintFrame(QPainter& painter, bool dark);
+    double animationSeconds() const;
+    // The part of the face that a frame of the ring changes.
+    QRect ringRect() const;
+    // Copies what the parents have just painted under the face out of the window's backing store.
+    void keepBackground(const QPainter& painter, const QRegion& region);
+    void forgetBackground();
     void paintGlyph(QPainter& painter, bool dark) const;
 
     bool m_running = false;
@@ -75,7 +97,11 @@ private:
     AnimationType m_animationType = AnimationType::spin;
     int m_animationGeneration = 0;
     QElapsedTimer m_animationClock;
+    std::function<qint64()> m_elapsedForTesting;
     QTimer m_frameTimer;
+    // Between a show and a hide event, the spontaneous ones of minimising included.
+    bool m_shown = false;
+    bool m_paintingFrame = false;
 
     // Built on resize and on a new pixel ratio only.
     qreal m_pathsRatio = 0;
@@ -87,6 +113,15 @@ private:
     QPixmap m_disc;
     bool m_discDark = false;
     bool m_discPressed = false;
+    // What the parents paint under the face, in device pixels, and the part of it copied so far.
+    QImage m_background;
+    QRegion m_backgroundKept;
+    bool m_backgroundComplete = false;
+    // The background with the disc and the glyph drawn over it.
+    QImage m_base;
+    bool m_baseValid = false;
+    RingSegmentImages m_segmentImages;
+    QRect m_ringRect;
 };
 
 } // namespace tessary
