@@ -90,7 +90,7 @@ void InvoiceView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::white);
-    drawPage(painter, QRectF(event->rect()));
+    drawPage(painter, DirtyArea(event->region()));
 }
 
 std::shared_ptr<InvoiceTemplate> InvoiceView::drawnTemplate() const
@@ -121,6 +121,11 @@ void InvoiceView::drawStoredPage(QPainter& painter)
 
 void InvoiceView::drawPage(QPainter& painter, const QRectF& dirty)
 {
+    drawPage(painter, DirtyArea(dirty));
+}
+
+void InvoiceView::drawPage(QPainter& painter, const DirtyArea& dirty)
+{
     if (m_pdfDocument) {
         drawStoredPage(painter);
         return;
@@ -128,11 +133,9 @@ void InvoiceView::drawPage(QPainter& painter, const QRectF& dirty)
     auto invoiceTemplate = drawnTemplate();
     if (!invoiceTemplate)
         return;
-    drawBackground(painter, dirty);
+    drawBackground(painter, dirty.rect());
     auto jobItemsElement = aliveOrNone(invoiceTemplate->jobItemsElement());
     for (const auto& element : invoiceTemplate->elements()) {
-        // One object per item serves every page, so each page replaces its own tokens.
-        element->clearCachedStrings();
         if (!sameObject(element, jobItemsElement))
             drawShownElement(painter, *element, dirty, false);
     }
@@ -143,7 +146,7 @@ void InvoiceView::drawPage(QPainter& painter, const QRectF& dirty)
         painter.save();
         if (moved)
             painter.translate(m_movedOffset);
-        SelectionOverlay::drawSelection(painter, *m_selectedElement, moved ? dirty.translated(-m_movedOffset) : dirty, 0,
+        SelectionOverlay::drawSelection(painter, *m_selectedElement, (moved ? dirty.translated(-m_movedOffset) : dirty).rect(), 0,
                                         static_cast<int64_t>(pageSize().width()));
         painter.restore();
     }
@@ -161,7 +164,7 @@ QRectF InvoiceView::shownFrame(const InvoiceTemplateElement& element) const
     return m_movedElement.get() == &element ? frame.translated(m_movedOffset) : frame;
 }
 
-void InvoiceView::drawShownElement(QPainter& painter, InvoiceTemplateElement& element, const QRectF& dirty, bool lineItems)
+void InvoiceView::drawShownElement(QPainter& painter, InvoiceTemplateElement& element, const DirtyArea& dirty, bool lineItems)
 {
     if (m_movedElement.get() != &element) {
         drawElement(painter, element, dirty, lineItems);
@@ -173,12 +176,14 @@ void InvoiceView::drawShownElement(QPainter& painter, InvoiceTemplateElement& el
     painter.restore();
 }
 
-void InvoiceView::drawElement(QPainter& painter, InvoiceTemplateElement& element, const QRectF& dirty, bool lineItems)
+void InvoiceView::drawElement(QPainter& painter, InvoiceTemplateElement& element, const DirtyArea& dirty, bool lineItems)
 {
     if (!element.isVisible(m_pageNumber, m_totalPages))
         return;
-    if (!ElementDrawing::drawingFrame(element).intersects(dirty))
+    if (!dirty.intersects(ElementDrawing::drawingFrame(element)))
         return;
+    // One object per item serves every page, so each page replaces its own tokens.
+    element.clearCachedStrings();
     switch (element.type()) {
     case InvoiceElementType::image:
         ElementDrawing::drawImage(painter, element, m_invoice, m_imageCache);

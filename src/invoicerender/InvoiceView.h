@@ -1,4 +1,5 @@
 #pragma once
+#include "invoicerender/DirtyArea.h"
 #include "invoicerender/ElementDrawing.h"
 #include "invoicerender/InvoiceMetrics.h"
 #include "invoicerender/PreparedTextCache.h"
@@ -54,6 +55,8 @@ public:
 
     // Paints the page's area inside dirty: on screen, into an image or into a PDF.
     void drawPage(QPainter& painter, const QRectF& dirty);
+    // The same for the rectangles of a paint's region: items outside all of them are skipped.
+    void drawPage(QPainter& painter, const DirtyArea& dirty);
     const ImageCache& imageCache() const { return m_imageCache; }
     void forgetCachedImage(const QString& elementID) { m_imageCache.erase(elementID); }
 
@@ -76,8 +79,8 @@ protected:
 private:
     std::shared_ptr<InvoiceTemplate> drawnTemplate() const;
     void drawBackground(QPainter& painter, const QRectF& dirty);
-    void drawElement(QPainter& painter, InvoiceTemplateElement& element, const QRectF& dirty, bool lineItems);
-    void drawShownElement(QPainter& painter, InvoiceTemplateElement& element, const QRectF& dirty, bool lineItems);
+    void drawElement(QPainter& painter, InvoiceTemplateElement& element, const DirtyArea& dirty, bool lineItems);
+    void drawShownElement(QPainter& painter, InvoiceTemplateElement& element, const DirtyArea& dirty, bool lineItems);
     void drawStoredPage(QPainter& painter);
 
     void templateDidChange();

@@ -5,6 +5,9 @@
 #include "templateeditor/TemplateSelectorKeys.h"
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
 
 namespace tessary::test {
 namespace {
@@ -281,6 +284,101 @@ TEST_F(CanvasDragTest, BuiltInTemplatesMoveAndResizeNothing)
     EXPECT_EQ(takeCommits(), 0);
     EXPECT_EQ(element->frame(), frame);
     EXPECT_TRUE(m_paused.isEmpty());
+}
+
+// What a window shows of the canvas: the pixels its paints left in the window's buffer.
+QImage shownPixels(const TemplateCanvas& canvas)
+{
+    const QRect visible = canvas.visibleRegion().boundingRect();
+    const QPoint origin = canvas.mapTo(canvas.window(), visible.topLeft());
+    return canvas.screen()
+        ->grabWindow(canvas.window()->winId(), origin.x(), origin.y(), visible.width(), visible.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The same part of the canvas drawn anew in one piece, by itself or by a fresh view.
+QImage drawnAfresh(InvoiceView& view, const TemplateCanvas& canvas)
+{
+    const QRect visible = canvas.visibleRegion().boundingRect();
+    QImage image(visible.size(), QImage::Format_RGB32);
+    view.render(&image, QPoint(), QRegion(visible));
+    return image;
+}
+
+// Resizes across other items' edges, so that guides show and go, then moves and nudges: the
+// page shows after each what drawing it anew in one piece shows, and a fresh view agrees once
+// nothing is selected.
+TEST_F(CanvasDragTest, ThePageShowsAfterEachChangeWhatDrawingItAnewShows)
+{
+    std::shared_ptr<InvoiceTemplateElement> selected;
+    write([&] {
+        for (int i = 0; i < 24; ++i) {
+            auto item = addItem(i % 3 == 0 ? InvoiceElementType::text : InvoiceElementType::shape,
+                                QRect(20 + (i % 6) * 57, 20 + (i / 6) * 37, 70, 44), QStringLiteral("Item %1").arg(i));
+            if (i % 3 == 0)
+                item->setText(i % 2 ? QStringLiteral("Invoice <#Invoice Number#> of <#Invoice Date#>")
+                                    : QStringLiteral("<#Client Name#>\n<#Client Address#>"));
+            else
+                item->setColorData(QStringLiteral("0.8 0.6 0.3 0.7"));
+            item->setLineWidth(i % 4);
+            if (i == 9)
+                selected = item;
+        }
+        m_userTemplate->jobItemsElement()->setFrame(QRect(40, 60, 300, 200));
+    });
+    addPicture(QRect(150, 90, 60, 40), QSize(30, 20));
+    m_canvas->selectElement(selected);
+    takeCommits();
+    QApplication::processEvents();
+    // Qt's gradients step by a pixel or so with where a paint starts, so the handles' pixels are
+    // left out while the item is selected.
+    auto withoutHandles = [&](QImage image) {
+        QPainter painter(&image);
+        const QPoint origin = m_canvas->visibleRegion().boundingRect().topLeft()
+                              - (m_canvas->shownFrame(*selected).topLeft() - selected->frame().topLeft()).toPoint();
+        for (int handle : {SelectionOverlay::topLeft, SelectionOverlay::topRight, SelectionOverlay::bottomLeft,
+                           SelectionOverlay::bottomRight})
+            painter.fillRect(
+                SelectionOverlay::resizeHandleRect(*selected, handle).toAlignedRect().adjusted(-1, -1, 1, 1).translated(-origin),
+                Qt::black);
+        return image;
+    };
+    auto expectFreshPixels = [&](const char* step) {
+        takeCommits();
+        QApplication::processEvents();
+        EXPECT_TRUE(withoutHandles(shownPixels(*m_canvas)) == withoutHandles(drawnAfresh(*m_canvas, *m_canvas))) << step;
+    };
+    const QPointF corner = SelectionOverlay::resizeHandleRect(*selected, SelectionOverlay::bottomRight).center();
+    press(corner);
+    for (int i = 1; i <= 30; ++i) {
+        drag(corner + QPointF((i % 12) * 1.7, (i % 12) * 1.3));
+        expectFreshPixels("resizing");
+    }
+    release(corner);
+    expectFreshPixels("resized");
+    const QPointF inside = selected->frame().center();
+    press(inside);
+    MainQueue::drain();
+    for (int i = 1; i <= 12; ++i) {
+        drag(inside + QPointF(i * 3.3, i * 2.1));
+        expectFreshPixels("moving");
+    }
+    release(inside + QPointF(12 * 3.3, 12 * 2.1));
+    expectFreshPixels("moved");
+    for (int key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right}) {
+        QKeyEvent pressed(QEvent::KeyPress, key, Qt::ShiftModifier);
+        QApplication::sendEvent(m_canvas, &pressed);
+        expectFreshPixels("nudged");
+    }
+    m_canvas->selectElement(nullptr);
+    takeCommits();
+    QApplication::processEvents();
+    InvoiceView fresh;
+    fresh.resize(m_canvas->size());
+    fresh.setTemplate(m_userTemplate);
+    MainQueue::drain();
+    EXPECT_TRUE(shownPixels(*m_canvas) == drawnAfresh(fresh, *m_canvas));
 }
 
 } // namespace
