@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
 
 namespace tessary {
 
@@ -297,8 +299,33 @@ void JobOutlineView::scheduleRowBackgroundUpdate()
 
 void JobOutlineView::rowsInserted(const QModelIndex& parent, int start, int end)
 {
-    QTreeView::rowsInserted(parent, start, end);
+    // After an insertion under an open row QTreeView lays out every row of the outline again,
+    // asking the model about each; closing and reopening that row in place lays out its own rows
+    // alone, to the same rows. An open editor stays put: closing would hide it and take its focus.
+    if (parent.isValid() && parent.model() == model() && isExpanded(parent) && state() != EditingState) {
+        QAbstractItemView::rowsInserted(parent, start, end);
+        layOutChildrenAgain(parent);
+    } else {
+        QTreeView::rowsInserted(parent, start, end);
+    }
     scheduleRowBackgroundUpdate();
+}
+
+void JobOutlineView::layOutChildrenAgain(const QModelIndex& parent)
+{
+    const QSignalBlocker quiet(this);
+    {
+        // Closed for a moment, the row would shorten the scroll range and could move the rows in view.
+        const QScopedValueRollback holdGeometries(m_holdGeometries, true);
+        collapse(parent);
+    }
+    expand(parent);
+}
+
+void JobOutlineView::updateGeometries()
+{
+    if (!m_holdGeometries)
+        QTreeView::updateGeometries();
 }
 
 void JobOutlineView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)

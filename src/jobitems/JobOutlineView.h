@@ -56,6 +56,7 @@ protected:
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void updateGeometries() override;
 
 signals:
     // Right before the context menu opens, so its items can be rebuilt for rightClickedRow().
@@ -66,6 +67,7 @@ private:
     void menuDidClose();
     void drawStripes(QPainter* painter, const QRect& clip) const;
     void scheduleRowBackgroundUpdate();
+    void layOutChildrenAgain(const QModelIndex& parent);
     bool handleCellClick(QMouseEvent* event);
 
     QPointer<JobItemsViewController> m_controller;
@@ -75,6 +77,7 @@ private:
     QPersistentModelIndex m_rightClickedRow;
     QPersistentModelIndex m_ringedRow;
     bool m_rowBackgroundUpdateScheduled = false;
+    bool m_holdGeometries = false;
     JobOutlineDelegate::Field m_pendingField = JobOutlineDelegate::Field::None;
 };
 

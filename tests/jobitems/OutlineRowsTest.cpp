@@ -1,4 +1,5 @@
 #include "OutlineEditingTest.h"
+#include <QScrollBar>
 
 namespace tessary::test {
 namespace {
@@ -39,7 +40,34 @@ std::vector<ShownRow> shownRows(JobOutlineView& view)
     return rows;
 }
 
-class OutlineRowsTest : public OutlineEditingTest {};
+class OutlineRowsTest : public OutlineEditingTest {
+protected:
+    void SetUp() override
+    {
+        OutlineEditingTest::SetUp();
+        m_controller->setExpanded(true, rowOf(itemOf(m_first, 1)));
+        // Short enough to scroll.
+        m_controller->resize(1200, 260);
+        m_controller->show();
+        MainQueue::drain();
+    }
+
+    // The rows shown now, at the same scroll position, are those of an outline built afresh.
+    void expectRowsOfAFreshOutline()
+    {
+        MainQueue::drain();
+        view().viewport()->repaint();
+        JobItemsViewController fresh;
+        fresh.resize(m_controller->size());
+        fresh.setJob(m_job);
+        fresh.show();
+        MainQueue::drain();
+        fresh.outlineView()->verticalScrollBar()->setValue(view().verticalScrollBar()->value());
+        const std::vector<ShownRow> kept = shownRows(view());
+        EXPECT_EQ(kept, shownRows(*fresh.outlineView()));
+        EXPECT_FALSE(kept.empty());
+    }
+};
 
 // The rows kept up to date by patches and change sets answer as those of an outline built afresh.
 TEST_F(OutlineRowsTest, rowsAfterEveryEditAnswerAsAFreshOutlineDoes)
@@ -48,6 +76,7 @@ TEST_F(OutlineRowsTest, rowsAfterEveryEditAnswerAsAFreshOutlineDoes)
     const std::vector<std::pair<const char*, std::function<void()>>> edits = {
         {"job item at the top of a section", [&] { m_controller->insertion().insertJobItem(*m_second, 0); }},
         {"job item at the end", [&] { m_controller->insertion().insertJobItem(*m_third, m_third->jobItems().count()); }},
+        {"timing row", [&] { write([&] { addStretch(*itemOf(m_first, 1), at(14), 300); }); }},
         {"section", [&] { m_controller->insertSection(1); }},
         {"job item trashed", [&] {
              select(itemOf(m_second, 1));
@@ -61,23 +90,24 @@ TEST_F(OutlineRowsTest, rowsAfterEveryEditAnswerAsAFreshOutlineDoes)
         {"redone", [&] { m_undo.redo(); }},
         {"undone again", [&] { m_undo.undo(); }},
     };
-    m_controller->setExpanded(true, rowOf(itemOf(m_first, 1)));
-    m_controller->show();
-    MainQueue::drain();
     for (const auto& [name, edit] : edits) {
         SCOPED_TRACE(name);
         edit();
-        MainQueue::drain();
-        m_controller->outlineView()->viewport()->repaint();
-        JobItemsViewController fresh;
-        fresh.resize(m_controller->size());
-        fresh.setJob(m_job);
-        fresh.show();
-        MainQueue::drain();
-        const std::vector<ShownRow> kept = shownRows(view());
-        EXPECT_EQ(kept, shownRows(*fresh.outlineView()));
-        EXPECT_FALSE(kept.empty());
+        expectRowsOfAFreshOutline();
     }
+}
+
+// Rows added above the ones in view leave the scroll position as it was, as a full layout does.
+TEST_F(OutlineRowsTest, rowsAddedAboveTheViewLeaveTheScrollPositionAlone)
+{
+    QScrollBar& bar = *view().verticalScrollBar();
+    view().scrollToBottom();
+    ASSERT_GT(bar.value(), 0);
+    const int top = bar.value();
+    write([&] { JobItem::create(*m_first, *m_db, 0); });
+    expectRowsOfAFreshOutline();
+    EXPECT_EQ(bar.value(), top);
+    EXPECT_EQ(childIDs(m_first).first(), m_first->jobItems().at(0)->id());
 }
 
 } // namespace
