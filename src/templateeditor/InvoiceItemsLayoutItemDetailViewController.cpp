@@ -1,5 +1,6 @@
 #include "templateeditor/InvoiceItemsLayoutItemDetailViewController.h"
 #include "controls/ColorWell.h"
+#include "controls/CompactComboBox.h"
 #include "invoicerender/ElementColor.h"
 #include "model/InvoiceTemplateElement.h"
 #include "platform/FontManager.h"
@@ -30,19 +31,18 @@ int64_t spaceThatFits(int64_t typed, int64_t height, int64_t otherSpace)
     return std::max<int64_t>(0, std::min(typed, height - otherSpace));
 }
 
+// A long family name must not widen the inspector.
+constexpr int popUpCharacters = 12;
+
 } // namespace
 
 InvoiceItemsLayoutItemDetailViewController::InvoiceItemsLayoutItemDetailViewController(QWidget* parent)
     : LayoutItemPane(parent), m_headerHeightTextField(makeNumberField(this)), m_footerHeightTextField(makeNumberField(this)),
-      m_fontPopUpButton(new QComboBox(this)), m_fontStylePopUpButton(new QComboBox(this)),
+      m_fontPopUpButton(new CompactComboBox(popUpCharacters, this)),
+      m_fontStylePopUpButton(new CompactComboBox(popUpCharacters, this)),
       m_fontSizeTextField(makeNumberField(this)), m_textColorWell(new ColorWell(this)),
       m_lineSpacingTextField(makeNumberField(this))
 {
-    // A long family name must not widen the inspector.
-    for (QComboBox* popup : {m_fontPopUpButton, m_fontStylePopUpButton}) {
-        popup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        popup->setMinimumContentsLength(12);
-    }
     auto* layout = new QFormLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addRow(tr("Header space"), m_headerHeightTextField);

@@ -22,6 +22,13 @@ QString refusalReason(const QString& text, const QString& kind, const QString& l
     return LayoutItemPane::tr("\u201c%1\u201d is not %2 from %3 to %4.").arg(trimmed, kind, lower, upper);
 }
 
+// The state setText leaves a field in: the cursor after the text, nothing selected, no undo.
+bool showsTextAsSet(const QLineEdit& field)
+{
+    return field.cursorPosition() == field.text().size() && !field.hasSelectedText() && !field.isUndoAvailable()
+           && !field.isRedoAvailable();
+}
+
 } // namespace
 
 LayoutItemPane::LayoutItemPane(QWidget* parent)
@@ -174,6 +181,11 @@ void LayoutItemPane::showText(QLineEdit* field, const QString& text)
         return;
     if (text != field->text())
         RefusalMark::clear(field);
+    else if (showsTextAsSet(*field)) {
+        // Setting it again would change nothing but repaint the field.
+        field->setModified(false);
+        return;
+    }
     field->setText(text);
     field->setModified(false);
 }

@@ -310,4 +310,69 @@ TEST_F(LayoutItemDetailTest, TheInspectorIsDark)
     EXPECT_LT(m_inspector->xTextField()->palette().color(QPalette::Base).lightness(), 128);
 }
 
+namespace {
+
+struct ShownText : LayoutItemPane {
+    using LayoutItemPane::showText;
+    void updateUI() override {}
+};
+
+} // namespace
+
+TEST(LayoutItemPaneText, ShowingTextLeavesEveryFieldAsSettingItWould)
+{
+    struct Case {
+        const char* name;
+        QString before;
+        std::function<void(QLineEdit&)> state;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"the same text, as set", QStringLiteral("120"), [](QLineEdit&) {}, QStringLiteral("120")},
+        {"other text", QStringLiteral("120"), [](QLineEdit&) {}, QStringLiteral("80")},
+        {"the same text, cursor moved", QStringLiteral("A long name of an item"), [](QLineEdit& f) { f.setCursorPosition(0); },
+         QStringLiteral("A long name of an item")},
+        {"the same text, part selected", QStringLiteral("120"), [](QLineEdit& f) { f.setSelection(0, 2); },
+         QStringLiteral("120")},
+        {"the same text, typed back", QStringLiteral("120"),
+         [](QLineEdit& f) {
+             f.end(false);
+             f.backspace();
+             f.insert(QStringLiteral("0"));
+         },
+         QStringLiteral("120")},
+        {"the same text, undone", QStringLiteral("12"),
+         [](QLineEdit& f) {
+             f.end(false);
+             f.insert(QStringLiteral("0"));
+             f.undo();
+         },
+         QStringLiteral("12")},
+        {"empty", QString(), [](QLineEdit&) {}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        QLineEdit shown(&window);
+        QLineEdit set(&window);
+        for (QLineEdit* field : {&shown, &set}) {
+            field->resize(60, 24);
+            field->setText(c.before);
+            c.state(*field);
+            field->setModified(true);
+        }
+        window.show();
+        ShownText::showText(&shown, c.shown);
+        set.setText(c.shown);
+        set.setModified(false);
+        EXPECT_EQ(shown.text(), set.text());
+        EXPECT_EQ(shown.cursorPosition(), set.cursorPosition());
+        EXPECT_EQ(shown.selectedText(), set.selectedText());
+        EXPECT_EQ(shown.isUndoAvailable(), set.isUndoAvailable());
+        EXPECT_EQ(shown.isRedoAvailable(), set.isRedoAvailable());
+        EXPECT_EQ(shown.isModified(), set.isModified());
+        EXPECT_EQ(shown.grab().toImage(), set.grab().toImage());
+    }
+}
+
 } // namespace tessary::test
