@@ -2,7 +2,8 @@
 // line-items item (refresh, a new pane with its font menus filled, observations) beside building
 // the same widgets with menus from QFontDatabase and no database; a typed width to the canvas's
 // repaint and the inspector's refresh beside a raw single-row commit; and the resident memory
-// over 1,000 selection changes among the four kinds.
+// over 1,000 selection changes among the four kinds. Each pair is compared by its medians over
+// enough runs that the machine's load moves neither side alone.
 #include "model/InvoiceTemplate.h"
 #include "model/InvoiceTemplateElement.h"
 #include "model/ModelSchema.h"
@@ -25,9 +26,12 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <stdexcept>
+#include <vector>
 
 using namespace tessary;
 using namespace tessary::bench;
@@ -42,6 +46,19 @@ const char* const kWidthFloor = "raw single-row commit";
 QString g_rawCopy;
 QString g_templateID;
 double g_memoryGrowth = 0;
+std::map<std::string, std::vector<double>> g_samples;
+
+void sample(const char* name, double seconds) { g_samples[name].push_back(seconds); }
+
+// Each case's median as its figure.
+void recordMedians()
+{
+    for (auto& [name, seconds] : g_samples) {
+        std::sort(seconds.begin(), seconds.end());
+        const size_t middle = seconds.size() / 2;
+        recordSeconds(name, seconds.size() % 2 ? seconds[middle] : (seconds[middle - 1] + seconds[middle]) / 2);
+    }
+}
 
 void settle()
 {
@@ -82,7 +99,7 @@ void select(benchmark::State& state)
         inspector.setTemplateElement(items);
         QCoreApplication::processEvents();
         MainQueue::drain();
-        recordSeconds(kSelect, secondsSince(start));
+        sample(kSelect, secondsSince(start));
         if (!qobject_cast<InvoiceItemsLayoutItemDetailViewController*>(inspector.currentViewController()))
             throw std::runtime_error("no line-items pane");
     }
@@ -131,54 +148,84 @@ void selectFloor(benchmark::State& state)
         form->addRow(QStringLiteral("Colour"), new QPushButton(pane));
         containerLayout->addWidget(pane);
         QCoreApplication::processEvents();
-        recordSeconds(kSelectFloor, secondsSince(start));
+        sample(kSelectFloor, secondsSince(start));
     }
 }
 
-void width(benchmark::State& state)
-{
-    Editor editor;
-    const auto element = canvasTemplate()->elements().at(1);
-    editor.host.invoiceView()->selectElement(element);
-    settle();
-    int delivered = 0;
-    // Registered after the inspector and the canvas: when it hears of the commit, both have.
-    db::NotificationToken last = element->observe([&](const db::ObjectChange&) { ++delivered; });
-    QLineEdit* field = editor.inspector->wTextField();
-    int count = 0;
-    for (auto _ : state) {
-        field->setText(QString::number(60 + ++count % 20));
-        field->setModified(true);
-        const int before = delivered;
+// A typed width on the editor, from the end of the edit to the inspector's refresh and the
+// canvas's repaint of the item's area.
+class TypedWidth {
+public:
+    TypedWidth() : m_element(canvasTemplate()->elements().at(1)), m_field(m_editor.inspector->wTextField())
+    {
+        m_editor.host.invoiceView()->selectElement(m_element);
+        settle();
+        // Registered after the inspector and the canvas: when it hears of the commit, both have.
+        m_last = m_element->observe([this](const db::ObjectChange&) { ++m_delivered; });
+    }
+    void run()
+    {
+        m_field->setText(QString::number(60 + ++m_count % 20));
+        m_field->setModified(true);
+        const int before = m_delivered;
         const auto start = std::chrono::steady_clock::now();
-        emit field->editingFinished();
-        while (delivered == before)
+        emit m_field->editingFinished();
+        while (m_delivered == before)
             MainQueue::drain();
         // The canvas's repaint of the item's area.
         QCoreApplication::processEvents();
-        recordSeconds(kWidth, secondsSince(start));
-        if (field->text() != QString::number(element->w()))
+        sample(kWidth, secondsSince(start));
+        if (m_field->text() != QString::number(m_element->w()))
             throw std::runtime_error("the inspector did not refresh");
     }
-}
 
-void widthFloor(benchmark::State& state)
-{
-    RawSqlite raw(g_rawCopy);
-    sqlite3_stmt* update = raw.prepare(
-        "UPDATE \"InvoiceTemplateElement\" SET \"w\" = ?1 WHERE rowid = (SELECT max(rowid) FROM \"InvoiceTemplateElement\")");
-    int count = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        raw.exec("BEGIN IMMEDIATE");
-        sqlite3_bind_int64(update, 1, 60 + ++count % 20);
-        if (sqlite3_step(update) != SQLITE_DONE || sqlite3_changes(raw.handle()) != 1)
-            throw std::runtime_error(sqlite3_errmsg(raw.handle()));
-        sqlite3_reset(update);
-        raw.exec("COMMIT");
-        recordSeconds(kWidthFloor, secondsSince(start));
+private:
+    Editor m_editor;
+    std::shared_ptr<InvoiceTemplateElement> m_element;
+    QLineEdit* m_field;
+    db::NotificationToken m_last;
+    int m_delivered = 0;
+    int m_count = 0;
+};
+
+// One row's width written and committed on a copy of the same database.
+class RawWidthCommit {
+public:
+    RawWidthCommit()
+        : m_raw(g_rawCopy),
+          m_update(m_raw.prepare("UPDATE \"InvoiceTemplateElement\" SET \"w\" = ?1 WHERE rowid = (SELECT max(rowid) "
+                                 "FROM \"InvoiceTemplateElement\")"))
+    {
     }
-    sqlite3_finalize(update);
+    ~RawWidthCommit() { sqlite3_finalize(m_update); }
+    void run()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        m_raw.exec("BEGIN IMMEDIATE");
+        sqlite3_bind_int64(m_update, 1, 60 + ++m_count % 20);
+        if (sqlite3_step(m_update) != SQLITE_DONE || sqlite3_changes(m_raw.handle()) != 1)
+            throw std::runtime_error(sqlite3_errmsg(m_raw.handle()));
+        sqlite3_reset(m_update);
+        m_raw.exec("COMMIT");
+        sample(kWidthFloor, secondsSince(start));
+    }
+
+private:
+    RawSqlite m_raw;
+    sqlite3_stmt* m_update;
+    int m_count = 0;
+};
+
+// The two take turns: a commit's wait for the disk depends on the disk's load and on how long
+// the disk has been idle, and each then meets what the other meets.
+void widthBesideFloor(benchmark::State& state)
+{
+    TypedWidth typed;
+    RawWidthCommit raw;
+    for (auto _ : state) {
+        typed.run();
+        raw.run();
+    }
 }
 
 void memory(benchmark::State& state)
@@ -218,12 +265,12 @@ int main(int argc, char** argv)
     RawSqlite::copyDatabase(path, g_rawCopy);
     registerInspectorScenes(SceneRegistry::shared());
 
-    benchmark::RegisterBenchmark(kSelect, select)->Iterations(50)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kSelectFloor, selectFloor)->Iterations(50)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kWidth, width)->Iterations(200)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(kWidthFloor, widthFloor)->Iterations(200)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(kSelect, select)->Iterations(400)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(kSelectFloor, selectFloor)->Iterations(400)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("typed width, then a raw commit", widthBesideFloor)->Iterations(600)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("1,000 selection changes", memory)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
+    recordMedians();
 
     std::printf("\n");
     printComparison(kSelect, kSelectFloor, 1.5);
