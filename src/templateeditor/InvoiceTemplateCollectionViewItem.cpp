@@ -5,7 +5,6 @@
 #include "model/InvoiceTemplate.h"
 #include "model/StoredImage.h"
 #include "platform/MainQueue.h"
-#include "templateeditor/TemplatePreviewView.h"
 #include "templateeditor/TemplateSelectorKeys.h"
 #include "templateeditor/TemplateThumbnail.h"
 #include <QImageReader>
@@ -26,7 +25,6 @@ constexpr int outlineMilliseconds = 60;
 InvoiceTemplateCollectionViewItem::InvoiceTemplateCollectionViewItem(QWidget* parent)
     : CollectionViewItem(parent)
     , m_nameField(new ElidedLabel(this))
-    , m_previewImageView(new TemplatePreviewView(this))
     , m_coalescingTimer(new QTimer(this))
 {
     resize(ClickTrackingCollectionView::itemSize);
@@ -35,7 +33,6 @@ InvoiceTemplateCollectionViewItem::InvoiceTemplateCollectionViewItem(QWidget* pa
     font.setPointSizeF(font.pointSizeF() * 0.85);
     m_nameField->setFont(font);
     m_nameField->setGeometry(4, nameTop, width() - 8, nameHeight);
-    m_previewImageView->setFixedSize(0, 0);
     m_coalescingTimer->setSingleShot(true);
     m_coalescingTimer->setInterval(coalescingMilliseconds);
     connect(m_coalescingTimer, &QTimer::timeout, this, &InvoiceTemplateCollectionViewItem::thumbnailTimerFired);
@@ -79,6 +76,13 @@ void InvoiceTemplateCollectionViewItem::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(area.adjusted(half, half, -half, -half), 4, 4);
     }
+    m_picture.draw(painter);
+}
+
+void InvoiceTemplateCollectionViewItem::clearPicture()
+{
+    m_picture.clear();
+    update();
 }
 
 void InvoiceTemplateCollectionViewItem::setSelected(bool selected)
@@ -180,9 +184,10 @@ bool InvoiceTemplateCollectionViewItem::showStoredPicture()
     if (picture.isNull())
         return false;
     const QSize shown = TemplateThumbnail::shownSize(QSizeF(picture.size()));
-    m_previewImageView->setImage(picture, shown);
-    m_previewImageView->move((width() - shown.width()) / 2,
-                             imageAreaTop + (int(TemplateThumbnail::shownHeight) - shown.height()) / 2);
+    const QPoint place((width() - shown.width()) / 2,
+                       imageAreaTop + (int(TemplateThumbnail::shownHeight) - shown.height()) / 2);
+    m_picture.setImage(picture, QRect(place, shown), devicePixelRatioF());
+    update();
     return true;
 }
 
@@ -247,8 +252,7 @@ void InvoiceTemplateCollectionViewItem::templateObjectDidChange(const db::Object
         m_template.reset();
         stopObserving();
         setTemplate(nullptr);
-        m_previewImageView->clear();
-        m_previewImageView->setFixedSize(0, 0);
+        clearPicture();
         updateUI();
         return;
     case db::ObjectChange::Kind::Error:

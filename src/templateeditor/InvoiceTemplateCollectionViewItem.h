@@ -2,6 +2,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/db/Notifications.h"
 #include "templateeditor/ClickTrackingCollectionView.h"
+#include "templateeditor/TilePicture.h"
 #include <QPointer>
 #include <memory>
 
@@ -12,7 +13,6 @@ namespace tessary {
 
 class ElidedLabel;
 class InvoiceTemplate;
-class TemplatePreviewView;
 
 // One tile of the template strip: the template's name under a small picture of its page, filled
 // with the accent colour when selected and outlined while its context menu is open. It keeps the
@@ -58,7 +58,8 @@ public:
     bool updatesPaused() const { return m_updatesPaused; }
     bool thumbnailIsUpdating() const { return m_thumbnailIsUpdating; }
     QTimer* coalescingTimer() const { return m_coalescingTimer; }
-    TemplatePreviewView* previewImageView() const { return m_previewImageView; }
+    const TilePicture& picture() const { return m_picture; }
+    void clearPicture();
     ElidedLabel* templateNameTextField() const { return m_nameField; }
 
 protected:
@@ -75,7 +76,7 @@ private:
     void somethingChanged();
 
     ElidedLabel* m_nameField;
-    TemplatePreviewView* m_previewImageView;
+    TilePicture m_picture;
     QTimer* m_coalescingTimer;
     QPropertyAnimation* m_borderAnimation = nullptr;
     bool m_rightClicked = false;

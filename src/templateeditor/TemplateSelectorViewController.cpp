@@ -10,13 +10,13 @@
 #include "platform/UserDefaults.h"
 #include "templateeditor/InvoiceTemplateCollectionViewItem.h"
 #include "templateeditor/SectionDividerView.h"
-#include "templateeditor/TemplatePreviewView.h"
 #include "templateeditor/TemplateEditorViewController.h"
 #include "templateeditor/TemplateSelectorKeys.h"
 #include <QAction>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <utility>
 
 namespace tessary {
 
@@ -274,17 +274,22 @@ CollectionViewItem* TemplateSelectorViewController::makeItem(IndexPath indexPath
     auto* tile = new InvoiceTemplateCollectionViewItem;
     tile->setObjectName(QString(TemplateSelectorKeys::itemIdentifier));
     tile->setPalette(palette());
-    // Filled once the strip has the item, so making items never waits for the database.
-    MainQueue::async(
-        [this, tile = QPointer<InvoiceTemplateCollectionViewItem>(tile)] {
-            if (!tile)
-                return;
-            if (const auto place = m_collectionView->indexPathForItem(tile))
-                configure(tile, *place);
-        },
-        this);
+    // Filled once the strip has the item, so making items never waits for the database; one
+    // queued call fills all the tiles of a reload or a patch.
+    if (m_tilesToFill.empty())
+        MainQueue::async([this] { fillMadeTiles(); }, this);
+    m_tilesToFill.emplace_back(tile);
     Q_UNUSED(indexPath);
     return tile;
+}
+
+void TemplateSelectorViewController::fillMadeTiles()
+{
+    const auto tiles = std::exchange(m_tilesToFill, {});
+    for (const auto& tile : tiles)
+        if (tile)
+            if (const auto place = m_collectionView->indexPathForItem(tile))
+                configure(tile, *place);
 }
 
 void TemplateSelectorViewController::configure(InvoiceTemplateCollectionViewItem* item, IndexPath indexPath)
@@ -293,7 +298,7 @@ void TemplateSelectorViewController::configure(InvoiceTemplateCollectionViewItem
     item->setInvoiceTemplate(shown);
     item->stopObserving();
     item->setTemplate(item->invoiceTemplate());
-    item->previewImageView()->clear();
+    item->clearPicture();
     item->updateUI();
 }
 

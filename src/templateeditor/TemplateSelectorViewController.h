@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -112,6 +113,7 @@ private:
     void observeTemplates(const std::shared_ptr<Account>& account);
     void templatesDidChange(const db::CollectionChange& change);
     void configure(InvoiceTemplateCollectionViewItem* item, IndexPath indexPath);
+    void fillMadeTiles();
     void setDividerAlpha(qreal alpha);
     bool hasUserTemplates() const;
     // Shows an item the commands inserted and opens it.
@@ -139,6 +141,8 @@ private:
     QPointer<QWidget> m_dividerView;
     QPointer<QWidget> m_spacerView;
     std::optional<IndexPathSet> m_indexPathsOfItemsBeingDragged;
+    // Tiles made since the last fill, filled together on the next turn.
+    std::vector<QPointer<InvoiceTemplateCollectionViewItem>> m_tilesToFill;
 };
 
 } // namespace tessary

@@ -2,7 +2,7 @@
 #include "invoicerender/InvoiceRenderKeys.h"
 #include "platform/NotificationCenter.h"
 #include "templateeditor/TemplateThumbnail.h"
-#include "templateeditor/TemplatePreviewView.h"
+#include "templateeditor/TilePicture.h"
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
@@ -81,7 +81,7 @@ TEST_F(TemplateTileTest, PagesAreStoredWithin130PointsAndShownWithin61By60)
         ASSERT_TRUE(m_tile->coalescingTimer()->isActive()) << "a change of the page asks for a picture";
         quietPeriodEnds();
         EXPECT_EQ(storedPictureSize(), c.stored);
-        EXPECT_EQ(m_tile->previewImageView()->size(), c.shown);
+        EXPECT_EQ(m_tile->picture().rect().size(), c.shown);
     }
 }
 
@@ -213,8 +213,9 @@ TEST_F(TemplateTileTest, SelectionFillsTheHighlightAtOnceAndTheMenuOutlinesIt)
 
 TEST_F(TemplateTileTest, TheKeptPictureDrawsTheSamePixelsAsDrawingTheStoredPictureSmoothly)
 {
-    TemplatePreviewView* preview = m_tile->previewImageView();
-    ASSERT_FALSE(preview->image().isNull());
+    const QImage stored = m_tile->picture().image();
+    const QRect place = m_tile->picture().rect();
+    ASSERT_FALSE(stored.isNull());
     const auto tileImage = [&](qreal scale) {
         QImage image(m_tile->size() * scale, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(scale);
@@ -222,14 +223,14 @@ TEST_F(TemplateTileTest, TheKeptPictureDrawsTheSamePixelsAsDrawingTheStoredPictu
         m_tile->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         return image;
     };
-    // The tile without its picture, the stored picture then drawn smoothly into the same place.
+    // The tile without its picture, the stored picture then drawn smoothly into its place.
     const auto plainTileImage = [&](qreal scale) {
-        preview->hide();
+        m_tile->clearPicture();
         QImage image = tileImage(scale);
-        preview->show();
+        m_tile->showPreview();
         QPainter painter(&image);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(preview->geometry(), preview->image());
+        painter.drawImage(place, stored);
         painter.end();
         return image;
     };
@@ -242,11 +243,57 @@ TEST_F(TemplateTileTest, TheKeptPictureDrawsTheSamePixelsAsDrawingTheStoredPictu
             EXPECT_EQ(tileImage(scale), plain) << "painted again from the kept picture";
         }
     }
-    // A new picture of another size is not drawn from the old one.
-    QImage other(90, 40, QImage::Format_ARGB32);
-    other.fill(QColor(200, 30, 30, 128));
-    preview->setImage(other, QSize(50, 22));
-    EXPECT_EQ(tileImage(1), plainTileImage(1));
+}
+
+TEST(TilePictureTest, KeptPicturesDrawWhatDrawingThePictureSmoothlyDraws)
+{
+    QImage translucent(90, 40, QImage::Format_ARGB32);
+    translucent.fill(QColor(200, 30, 30, 128));
+    QPainter(&translucent).fillRect(10, 5, 30, 20, QColor(20, 200, 90, 40));
+    QImage opaque(120, 160, QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter(&opaque).fillRect(15, 20, 60, 3, Qt::black);
+    const struct {
+        const char* name;
+        QImage picture;
+        QRect rect;
+        qreal keptFor;
+        qreal scale;
+        QPointF offset;
+    } cases[] = {
+        {"translucent", translucent, {7, 12, 50, 22}, 1, 1, {0, 0}},
+        {"opaque, moved", opaque, {3, 4, 45, 60}, 1, 1, {5, 9}},
+        {"kept for another scale", opaque, {3, 4, 45, 60}, 1, 2, {0, 0}},
+        {"half a pixel off", translucent, {7, 12, 50, 22}, 1, 1, {0.5, 0}},
+        {"fractional scale", opaque, {3, 4, 45, 60}, 2, 1.25, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto canvas = [&] {
+            QImage image(QSize(64, 72) * c.scale, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.scale);
+            image.fill(QColor(40, 90, 160));
+            return image;
+        };
+        QImage plain = canvas();
+        {
+            QPainter painter(&plain);
+            painter.translate(c.offset);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(c.rect, c.picture);
+        }
+        TilePicture kept;
+        kept.setImage(c.picture, c.rect, c.keptFor);
+        for (int paint = 0; paint < 2; ++paint) {
+            QImage drawn = canvas();
+            QPainter painter(&drawn);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(c.offset);
+            kept.draw(painter);
+            painter.end();
+            EXPECT_EQ(drawn, plain) << "paint " << paint;
+        }
+    }
 }
 
 } // namespace tessary::test

@@ -1,4 +1,4 @@
-#include "templateeditor/TemplatePreviewView.h"
+#include "templateeditor/TilePicture.h"
 #include <QPainter>
 #include <cmath>
 
@@ -19,27 +19,18 @@ int wholePixelScale(const QTransform& transform)
 }
 } // namespace
 
-void TemplatePreviewView::setImage(const QImage& image, QSize size)
+void TilePicture::setImage(const QImage& image, const QRect& rect, qreal deviceScale)
 {
-    setFixedSize(size);
     m_image = image;
+    m_rect = rect;
     m_scaled = QImage();
-    const qreal deviceScale = devicePixelRatioF();
     if (!m_image.isNull() && deviceScale >= 1 && isWhole(deviceScale))
         scaledImage(int(deviceScale));
-    update();
 }
 
-void TemplatePreviewView::clear()
+const QImage& TilePicture::scaledImage(int scale)
 {
-    m_image = QImage();
-    m_scaled = QImage();
-    update();
-}
-
-const QImage& TemplatePreviewView::scaledImage(int scale)
-{
-    const QSize pixels = size() * scale;
+    const QSize pixels = m_rect.size() * scale;
     if (m_scaled.size() != pixels || m_scaled.devicePixelRatio() != scale) {
         m_scaled = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_scaled.fill(Qt::transparent);
@@ -52,18 +43,21 @@ const QImage& TemplatePreviewView::scaledImage(int scale)
     return m_scaled;
 }
 
-void TemplatePreviewView::paintEvent(QPaintEvent*)
+void TilePicture::draw(QPainter& painter)
 {
-    if (m_image.isNull())
+    if (m_image.isNull() || m_rect.isEmpty())
         return;
-    QPainter painter(this);
-    if (const int scale = wholePixelScale(painter.deviceTransform())) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QTransform placed = QTransform::fromTranslate(m_rect.x(), m_rect.y()) * painter.deviceTransform();
+    if (const int scale = wholePixelScale(placed)) {
         // Pixel for pixel: no filtering left to do.
-        painter.drawImage(QPoint(0, 0), scaledImage(scale));
-        return;
+        painter.drawImage(m_rect.topLeft(), scaledImage(scale));
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(m_rect, m_image);
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), m_image);
+    painter.restore();
 }
 
 } // namespace tessary
