@@ -302,7 +302,9 @@ void JobOutlineView::rowsInserted(const QModelIndex& parent, int start, int end)
     // After an insertion under an open row QTreeView lays out every row of the outline again,
     // asking the model about each; closing and reopening that row in place lays out its own rows
     // alone, to the same rows. An open editor stays put: closing would hide it and take its focus.
-    if (parent.isValid() && parent.model() == model() && isExpanded(parent) && state() != EditingState) {
+    // A row's first children go the plain way, which also marks the row as having some.
+    const bool hadRows = parent.isValid() && parent.model() == model() && model()->rowCount(parent) > end - start + 1;
+    if (hadRows && isExpanded(parent) && state() != EditingState) {
         QAbstractItemView::rowsInserted(parent, start, end);
         layOutChildrenAgain(parent);
     } else {
