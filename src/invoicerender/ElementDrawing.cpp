@@ -1,4 +1,5 @@
 #include "invoicerender/ElementDrawing.h"
+#include "invoicerender/DecodedPicture.h"
 #include "invoicerender/ElementColor.h"
 #include "invoicerender/PlaceholderReplacement.h"
 #include "invoicerender/PreparedTextCache.h"
@@ -155,7 +156,7 @@ void ElementDrawing::drawAspectFit(QPainter& painter, const QImage& image, QSize
 }
 
 void ElementDrawing::drawImage(QPainter& painter, const InvoiceTemplateElement& element,
-                               const std::shared_ptr<Invoice>& invoice, ImageCache& imageCache)
+                               const std::shared_ptr<Invoice>& invoice, ImageCache& imageCache, DecodedPicture* handed)
 {
     const QRectF frame = element.frame();
     if (isPrinting(painter)) {
@@ -167,7 +168,12 @@ void ElementDrawing::drawImage(QPainter& painter, const InvoiceTemplateElement& 
         drawAspectFit(painter, cached->second, cached->second.deviceIndependentSize(), frame);
         return;
     }
-    const QImage picture = loadPicture(pictureRecord(element, invoice));
+    const auto record = pictureRecord(element, invoice);
+    QImage picture = handed && record ? handed->imageOf(record->fileURL()) : QImage();
+    if (picture.isNull())
+        picture = loadPicture(record);
+    else
+        *handed = DecodedPicture();
     if (picture.isNull()) {
         if (!BaseObject::isAlive(invoice))
             drawMissingPicture(painter, frame);

@@ -9,6 +9,7 @@ class QPainter;
 
 namespace tessary {
 
+class DecodedPicture;
 class Invoice;
 class InvoiceTemplateElement;
 class PreparedTextCache;
@@ -29,8 +30,10 @@ public:
                          int64_t pageNumber, int64_t totalPages, PreparedTextCache& texts);
     static QPainterPath shapePath(const InvoiceTemplateElement& element, double inset);
     static void drawShape(QPainter& painter, const InvoiceTemplateElement& element);
+    // A picture handed over as decoded is used, and let go, instead of reading its file again.
     static void drawImage(QPainter& painter, const InvoiceTemplateElement& element,
-                          const std::shared_ptr<Invoice>& invoice, ImageCache& imageCache);
+                          const std::shared_ptr<Invoice>& invoice, ImageCache& imageCache,
+                          DecodedPicture* handed = nullptr);
     // The whole image as large as fits, centred, at its nominal size's proportions.
     static void drawAspectFit(QPainter& painter, const QImage& image, QSizeF nominalSize, const QRectF& rect);
     // The frame grown by half the item's outline, on which drawing is tested against a dirty area.

@@ -186,7 +186,7 @@ void InvoiceView::drawElement(QPainter& painter, InvoiceTemplateElement& element
     element.clearCachedStrings();
     switch (element.type()) {
     case InvoiceElementType::image:
-        ElementDrawing::drawImage(painter, element, m_invoice, m_imageCache);
+        ElementDrawing::drawImage(painter, element, m_invoice, m_imageCache, &m_handedPicture);
         break;
     case InvoiceElementType::jobItems:
         LineItemsDrawing::drawJobItems(painter, element, lineItems ? m_metrics.get() : nullptr, m_pageNumber);
@@ -330,6 +330,7 @@ void InvoiceView::stopObservingTemplate()
 {
     m_templateObservation.reset();
     m_imageCache.clear();
+    m_handedPicture = DecodedPicture();
     m_preparedTexts.clear();
     m_cachedBackgroundRect.reset();
 }

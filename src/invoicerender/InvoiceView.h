@@ -1,4 +1,5 @@
 #pragma once
+#include "invoicerender/DecodedPicture.h"
 #include "invoicerender/DirtyArea.h"
 #include "invoicerender/ElementDrawing.h"
 #include "invoicerender/InvoiceMetrics.h"
@@ -58,6 +59,9 @@ public:
     // The same for the rectangles of a paint's region: items outside all of them are skipped.
     void drawPage(QPainter& painter, const DirtyArea& dirty);
     const ImageCache& imageCache() const { return m_imageCache; }
+    // The picture just stored in file, as reading the file would give it: the next paint of an
+    // item showing that file uses it instead of decoding the file again.
+    void handDecodedPicture(const QString& file, const QImage& picture) { m_handedPicture = DecodedPicture(file, picture); }
     void forgetCachedImage(const QString& elementID) { m_imageCache.erase(elementID); }
 
     // While the editor drags an item, it is drawn shifted by offset from its stored frame, which
@@ -114,6 +118,7 @@ private:
     QSizeF m_pageSize;
     std::optional<QRectF> m_cachedBackgroundRect;
     ImageCache m_imageCache;
+    DecodedPicture m_handedPicture;
     PreparedTextCache m_preparedTexts;
 };
 

@@ -118,13 +118,13 @@ bool StoredImage::replaceFile(const std::optional<QByteArray>& bytes, bool vecto
     return true;
 }
 
-void StoredImage::setImage(const QImage& image, bool large)
+QImage StoredImage::setImage(const QImage& image, bool large)
 {
     const double limit = large ? largeMaxImageSize : maxImageSize;
     if (image.isNull()) {
         removeImageFile();
         setIsVectorImage(false);
-        return;
+        return {};
     }
     const QSizeF nativeSize = imagePointSize(image);
     QImage stored = image;
@@ -134,7 +134,10 @@ void StoredImage::setImage(const QImage& image, bool large)
         else
             std::fprintf(stderr, "Error resizing image.\n");
     }
-    replaceFile(encodedImage(stored, "PNG"), false, nativeSize);
+    if (!replaceFile(encodedImage(stored, "PNG"), false, nativeSize))
+        return {};
+    const bool roundTrips = stored.format() == QImage::Format_RGB32 || stored.format() == QImage::Format_ARGB32;
+    return roundTrips && stored.devicePixelRatio() == 1 ? stored : QImage();
 }
 
 void StoredImage::setVectorImage(const QString& file)
@@ -148,15 +151,14 @@ void StoredImage::setVectorImage(const QString& file)
     replaceFile(fileBytes(file, vectorImageByteLimit), true, *size);
 }
 
-void StoredImage::setImageFromFile(const QString& file, bool large)
+QImage StoredImage::setImageFromFile(const QString& file, bool large)
 {
     if (QFileInfo(file).suffix() == u"pdf") {
         setVectorImage(file);
-        return;
+        return {};
     }
     const QImage image = readImage(file);
-    if (!image.isNull())
-        setImage(image, large);
+    return image.isNull() ? QImage() : setImage(image, large);
 }
 
 void StoredImage::removeImageFile()

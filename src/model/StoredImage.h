@@ -58,12 +58,15 @@ public:
     QString fileURL() const;
 
     // Stores a raster picture as PNG, at most 512 pixels (4096 when large) wide and high; a null
-    // image empties the record.
-    void setImage(const QImage& image, bool large);
+    // image empties the record. Returns the picture as reading the stored file back gives it
+    // when that is certain without reading it (8-bit RGB and ARGB come back from PNG unchanged),
+    // else a null image.
+    QImage setImage(const QImage& image, bool large);
     // Stores a copy of a PDF document.
     void setVectorImage(const QString& file);
     // A PDF when the extension is "pdf", else a raster picture; an unreadable file changes nothing.
-    void setImageFromFile(const QString& file, bool large);
+    // Returns what setImage returns; a null image for a PDF.
+    QImage setImageFromFile(const QString& file, bool large);
     // Deletes the file of a kind-0 record and gives it a new name.
     void removeImageFile();
     // A new record, not yet in a database, with its own copy of the file.

@@ -199,7 +199,9 @@ void CanvasDropController::addImageElement(const QString& file, QPointF point, c
         auto element = shown->addElement(InvoiceLayoutItemType::customImage, point, database);
         QSizeF native(1, 1);
         if (auto image = aliveOrNone(element->image())) {
-            image->setImageFromFile(file, true);
+            // The page shows the picture as decoded here instead of reading the stored copy back.
+            const QImage stored = image->setImageFromFile(file, true);
+            m_canvas.handDecodedPicture(image->fileURL(), stored);
             native = image->nativeSize();
         }
         element->setName(name.isEmpty() ? QFileInfo(file).completeBaseName() : name);

@@ -165,6 +165,47 @@ TEST_F(StoredImageTest, NativeSizeFollowsTheResolutionOfThePicture)
     EXPECT_EQ(pngSize(record.fileURL()), QSize(300, 150));
 }
 
+TEST_F(StoredImageTest, TheReturnedPictureIsWhatReadingTheStoredFileGives)
+{
+    QImage gradient(61, 37, QImage::Format_ARGB32);
+    for (int y = 0; y < gradient.height(); ++y)
+        for (int x = 0; x < gradient.width(); ++x)
+            gradient.setPixel(x, y, qRgba(x * 4, y * 6, (x * y) % 256, (x + y) * 3));
+    gradient.setDotsPerMeterX(5906);
+    gradient.setDotsPerMeterY(3780);
+    struct Case {
+        QImage::Format format;
+        bool large;
+        bool returned; // else the stored file must be read to know it
+    };
+    const Case cases[] = {
+        {QImage::Format_RGB32, true, true},
+        {QImage::Format_ARGB32, true, true},
+        {QImage::Format_ARGB32_Premultiplied, true, false}, // PNG keeps no premultiplied colours
+        {QImage::Format_RGB888, true, false},               // comes back as RGB32
+        {QImage::Format_Grayscale8, true, false},
+        {QImage::Format_RGB32, false, true},
+    };
+    for (const Case& c : cases) {
+        StoredImage record;
+        const QImage stored = record.setImage(gradient.convertToFormat(c.format), c.large);
+        EXPECT_EQ(!stored.isNull(), c.returned) << int(c.format);
+        if (stored.isNull())
+            continue;
+        const QImage read = readImage(record.fileURL());
+        EXPECT_TRUE(stored == read) << int(c.format);
+        EXPECT_EQ(stored.format(), read.format());
+        EXPECT_EQ(imagePointSize(stored), imagePointSize(read));
+    }
+    // A copy scaled to the limit is drawn in a form PNG does not give back.
+    StoredImage scaled;
+    EXPECT_TRUE(scaled.setImage(filledImage(600, 100), false).isNull());
+    // Nothing stored, nothing returned.
+    StoredImage empty;
+    EXPECT_TRUE(empty.setImage(QImage(), true).isNull());
+    EXPECT_TRUE(empty.setImageFromFile(m_folder + QStringLiteral("/missing.png"), true).isNull());
+}
+
 TEST_F(StoredImageTest, StoringAgainReplacesTheFileUnderANewName)
 {
     StoredImage image;

@@ -138,6 +138,43 @@ TEST_F(CanvasDropTest, EachDroppedFileBecomesAPictureItemInItsOrder)
     EXPECT_EQ(m_canvas->selectedElement(), third);
 }
 
+TEST_F(CanvasDropTest, ADroppedPictureShowsAsItsStoredCopyReadBackShows)
+{
+    struct Case {
+        QImage::Format format;
+        int dotsPerMeter;
+        QSize size;
+    };
+    const Case cases[] = {
+        {QImage::Format_RGB32, 2835, {300, 200}},
+        {QImage::Format_ARGB32, 5906, {500, 240}},  // translucent, 150 dpi
+        {QImage::Format_Grayscale8, 2835, {90, 70}}, // read back from the file
+        {QImage::Format_RGB32, 2835, {1500, 300}},   // fitted to the page's width
+    };
+    for (const Case& c : cases) {
+        QImage picture(c.size, QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgba(x % 256, (y * 3) % 256, (x + y) % 256, 80 + (x * y) % 176));
+        picture = picture.convertToFormat(c.format);
+        picture.setDotsPerMeterX(c.dotsPerMeter);
+        picture.setDotsPerMeterY(c.dotsPerMeter);
+        const QString file = m_folder + QStringLiteral("/Dropped.png");
+        ASSERT_TRUE(picture.save(file, "PNG"));
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(file)});
+        m_drops->drop(mime, QPointF(300, 400), false);
+        MainQueue::drain();
+        const auto item = lastItem();
+        QImage shown(612, 792, QImage::Format_ARGB32_Premultiplied);
+        m_canvas->render(&shown);
+        m_canvas->forgetCachedImage(item->id());
+        QImage read(612, 792, QImage::Format_ARGB32_Premultiplied);
+        m_canvas->render(&read);
+        EXPECT_TRUE(shown == read) << int(c.format) << " " << c.size.width();
+    }
+}
+
 TEST_F(CanvasDropTest, PictureDataIsStoredAndItsSavedCopyRemoved)
 {
     QImage image(30, 20, QImage::Format_RGB32);
