@@ -1,9 +1,11 @@
 // Pasted text reaches the token view from any program: any bytes, read as UTF-8, go through the
 // paste conversion. Nothing may crash; the token text of the result is the pasted text with its
 // line breaks as line feeds and each token's label trimmed; no capsule spans a line break; an
-// object replacement character in the text stays an ordinary character.
+// object replacement character in the text stays an ordinary character; the token view's record
+// of its capsules gives the same token text after the paste, its undo and its redo.
 #include "invoicerender/PlaceholderCapsules.h"
 #include "model/PlaceholderTokens.h"
+#include "templateeditor/CapsuleRecord.h"
 #include "templateeditor/TokenPaste.h"
 #include <QGuiApplication>
 #include <QTextBlock>
@@ -52,9 +54,23 @@ void checkPaste(const QString& pasted)
 {
     QTextDocument document;
     PlaceholderCapsules::registerHandler(document);
+    // Pasted as the token view pastes, its record of capsules told what the paste placed.
+    CapsuleRecord record(document);
     QTextCursor cursor(&document);
-    TokenPaste::insert(cursor, pasted, QTextCharFormat());
-    check(PlaceholderCapsules::tokenString(document) == expectedTokenText(pasted), "token text differs");
+    cursor.beginEditBlock();
+    std::vector<CapsulePlace> placed;
+    TokenPaste::insert(cursor, pasted, QTextCharFormat(), &placed);
+    record.expect(0, cursor.position(), std::move(placed));
+    cursor.endEditBlock();
+    record.forgetExpectation();
+    const QString tokens = PlaceholderCapsules::tokenString(document);
+    check(tokens == expectedTokenText(pasted), "token text differs");
+    const auto recorded = [&] { return record.tokenString(0, document.characterCount() - 1); };
+    check(recorded() == tokens, "the recorded capsules give other token text");
+    document.undo();
+    check(recorded() == PlaceholderCapsules::tokenString(document), "the record differs after undo");
+    document.redo();
+    check(recorded() == tokens, "the record differs after redo");
 
     const qsizetype capsules = qsizetype(placeholderTokens(TokenPaste::withLineFeeds(pasted)).size());
     qsizetype found = 0;

@@ -41,14 +41,6 @@ QTextCharFormat capsuleFormat(const QTextCharFormat& base, const Placeholder& pl
     return format;
 }
 
-std::optional<Placeholder> placeholderOf(const QTextCharFormat& format)
-{
-    if (format.objectType() != PlaceholderCapsules::objectType)
-        return std::nullopt;
-    return Placeholder{format.stringProperty(PlaceholderCapsules::labelProperty),
-                       format.stringProperty(PlaceholderCapsules::textProperty)};
-}
-
 // The fragment holding the character at position, or an invalid one.
 QTextFragment fragmentAt(const QTextDocument& document, int position)
 {
@@ -81,7 +73,15 @@ void PlaceholderCapsules::fill(QTextDocument& document, const QString& text, con
     insert(cursor, text, baseFormat(attributes));
 }
 
-void PlaceholderCapsules::insert(QTextCursor& cursor, const QString& text, const QTextCharFormat& format)
+std::optional<Placeholder> PlaceholderCapsules::placeholder(const QTextCharFormat& format)
+{
+    if (format.objectType() != objectType)
+        return std::nullopt;
+    return Placeholder{format.stringProperty(labelProperty), format.stringProperty(textProperty)};
+}
+
+void PlaceholderCapsules::insert(QTextCursor& cursor, const QString& text, const QTextCharFormat& format,
+                                 std::vector<CapsulePlace>* placed)
 {
     // One edit, laid out once: a layout after each inserted piece costs the square of their number.
     cursor.beginEditBlock();
@@ -95,6 +95,8 @@ void PlaceholderCapsules::insert(QTextCursor& cursor, const QString& text, const
         auto capsule = formats.find(inner);
         if (capsule == formats.end())
             capsule = formats.insert(inner, capsuleFormat(base, {inner.trimmed(), inner}));
+        if (placed)
+            placed->push_back({cursor.position(), capsule->stringProperty(labelProperty)});
         cursor.insertText(QString(QChar::ObjectReplacementCharacter), *capsule);
         copied = token.position + token.length;
     }
@@ -131,38 +133,26 @@ QString PlaceholderCapsules::tokenString(const QTextDocument& document)
 
 QString PlaceholderCapsules::tokenString(const QTextDocument& document, int from, int to)
 {
-    // One pass over the raw text: only replacement characters can be capsules, so the fragments
-    // are stepped through only up to them and each format is read once; block separators become
-    // line feeds.
+    // Fragments are read only at replacement characters, each format once. Fragment positions
+    // are counted here from the block's start: asking a fragment for its position searches the
+    // document each time.
     const QString raw = document.toRawText();
-    from = std::clamp(from, 0, int(raw.size()));
-    to = std::clamp(to, from, int(raw.size()));
     QHash<int, std::optional<Placeholder>> capsules;
-    QString result;
-    result.reserve(to - from);
-    // Fragment positions are counted here from the block's start: asking a fragment for its
-    // position searches the document each time.
-    QTextBlock block = document.findBlock(from);
+    QTextBlock block = document.findBlock(std::clamp(from, 0, int(raw.size())));
+    int blockEnd = block.position() + block.length();
     QTextBlock::iterator fragment = block.begin();
     int fragmentStart = block.position();
-    int copied = from;
-    for (int i = from; i < to; ++i) {
-        const QChar c = raw.at(i);
-        if (c != QChar::ParagraphSeparator && c != QChar::ObjectReplacementCharacter)
-            continue;
-        result += QStringView(raw).mid(copied, i - copied);
-        copied = i + 1;
-        if (c == QChar::ParagraphSeparator) {
-            result += QLatin1Char('\n');
+    return tokenString(raw, from, to, [&](int position) -> const QString* {
+        while (position >= blockEnd && block.isValid()) {
             block = block.next();
             fragment = block.begin();
-            fragmentStart = i + 1;
-            continue;
+            fragmentStart = blockEnd;
+            blockEnd += block.length();
         }
         QTextFragment piece;
         for (; !fragment.atEnd(); ++fragment) {
             piece = fragment.fragment();
-            if (fragmentStart + piece.length() > i)
+            if (fragmentStart + piece.length() > position)
                 break;
             fragmentStart += piece.length();
             piece = QTextFragment();
@@ -170,16 +160,53 @@ QString PlaceholderCapsules::tokenString(const QTextDocument& document, int from
         const int index = piece.isValid() ? piece.charFormatIndex() : -1;
         auto known = capsules.find(index);
         if (known == capsules.end())
-            known = capsules.insert(index, piece.isValid() ? placeholderOf(piece.charFormat()) : std::nullopt);
-        if (*known) {
-            result += QLatin1String("<#");
-            result += (*known)->label;
-            result += QLatin1String("#>");
-        } else {
-            result += c;
+            known = capsules.insert(index, piece.isValid() ? placeholder(piece.charFormat()) : std::nullopt);
+        return *known ? &(*known)->label : nullptr;
+    });
+}
+
+QString PlaceholderCapsules::tokenString(QStringView raw, int from, int to, const std::function<const QString*(int)>& labelAt)
+{
+    from = std::clamp(from, 0, int(raw.size()));
+    to = std::clamp(to, from, int(raw.size()));
+    // The characters that change, found in one pass so the result is written once at its final
+    // length: block separators become line feeds, capsules their token text. Only replacement
+    // characters can be capsules.
+    struct Change {
+        int position;
+        const QString* label; // none: a line feed
+    };
+    std::vector<Change> changes;
+    qsizetype length = to - from;
+    const QChar* text = raw.data();
+    for (int i = from; i < to; ++i) {
+        const QChar c = text[i];
+        if (c == QChar::ParagraphSeparator) {
+            changes.push_back({i, nullptr});
+        } else if (c == QChar::ObjectReplacementCharacter) {
+            if (const QString* label = labelAt(i)) {
+                changes.push_back({i, label});
+                length += label->size() + 3;
+            }
         }
     }
-    result += QStringView(raw).mid(copied, to - copied);
+    QString result(length, Qt::Uninitialized);
+    QChar* out = result.data();
+    int copied = from;
+    for (const Change& change : changes) {
+        out = std::copy(text + copied, text + change.position, out);
+        copied = change.position + 1;
+        if (!change.label) {
+            *out++ = u'\n';
+            continue;
+        }
+        *out++ = u'<';
+        *out++ = u'#';
+        out = std::copy(change.label->cbegin(), change.label->cend(), out);
+        *out++ = u'#';
+        *out++ = u'>';
+    }
+    std::copy(text + copied, text + to, out);
     return result;
 }
 
@@ -190,7 +217,7 @@ std::optional<Placeholder> PlaceholderCapsules::placeholder(int position, const 
     // The fragment holding the character: a cursor would step over a whole grapheme and read
     // the format of a combining mark that follows the capsule.
     const QTextFragment piece = fragmentAt(document, position);
-    return piece.isValid() ? placeholderOf(piece.charFormat()) : std::nullopt;
+    return piece.isValid() ? placeholder(piece.charFormat()) : std::nullopt;
 }
 
 void PlaceholderCapsules::collectPlaceholders(const QTextDocument& document, int from, int to,

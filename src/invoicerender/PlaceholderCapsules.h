@@ -2,6 +2,7 @@
 #include "model/AttributedText.h"
 #include <QObject>
 #include <QTextObjectInterface>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,13 @@ struct Placeholder {
     QString label;
     QString text;
     bool operator==(const Placeholder&) const = default;
+};
+
+// Where a capsule is in a document, with the label its token text carries.
+struct CapsulePlace {
+    int position = 0;
+    QString label;
+    bool operator==(const CapsulePlace&) const = default;
 };
 
 // Template texts with their tokens as capsules, as the editor's text views hold them: a
@@ -31,8 +39,10 @@ public:
     // The token text with every token turned into a capsule, in the attributes' font and colour.
     static void fill(QTextDocument& document, const QString& text, const TextAttributes& attributes);
     static void fill(QTextDocument& document, const AttributedText& text);
-    // Inserts token text at the cursor, each token a capsule, everything in the format given.
-    static void insert(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
+    // Inserts token text at the cursor, each token a capsule, everything in the format given;
+    // where the capsules went is appended to placed when given.
+    static void insert(QTextCursor& cursor, const QString& text, const QTextCharFormat& format,
+                       std::vector<CapsulePlace>* placed = nullptr);
     // A format without what makes a character a capsule.
     static QTextCharFormat withoutCapsule(QTextCharFormat format);
     // The plain text with every capsule written "<#" + label + "#>"; other objects stay as their
@@ -40,6 +50,11 @@ public:
     static QString tokenString(const QTextDocument& document);
     // The same for the characters from one position up to another.
     static QString tokenString(const QTextDocument& document, int from, int to);
+    // The same for raw document text, given the label of the capsule at a replacement character's
+    // position (none for an ordinary one); asked in increasing order of position.
+    static QString tokenString(QStringView raw, int from, int to, const std::function<const QString*(int position)>& labelAt);
+    // The capsule a character of that format is, or none.
+    static std::optional<Placeholder> placeholder(const QTextCharFormat& format);
     // The capsule at a character position, or none.
     static std::optional<Placeholder> placeholder(int position, const QTextDocument& document);
     // The capsules between two positions, in order, appended to the list.

@@ -11,9 +11,10 @@ QString TokenPaste::withLineFeeds(QString text)
     return text;
 }
 
-void TokenPaste::insert(QTextCursor& cursor, const QString& text, const QTextCharFormat& format)
+void TokenPaste::insert(QTextCursor& cursor, const QString& text, const QTextCharFormat& format,
+                        std::vector<CapsulePlace>* placed)
 {
-    PlaceholderCapsules::insert(cursor, withLineFeeds(text), format);
+    PlaceholderCapsules::insert(cursor, withLineFeeds(text), format, placed);
 }
 
 } // namespace tessary

@@ -1,5 +1,6 @@
 #include "templateeditor/TokenTextView.h"
 #include "invoicerender/PlaceholderCapsules.h"
+#include "templateeditor/CapsuleRecord.h"
 #include "templateeditor/TokenPaste.h"
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -12,7 +13,7 @@
 
 namespace tessary {
 
-TokenTextView::TokenTextView(QWidget* parent) : QTextEdit(parent)
+TokenTextView::TokenTextView(QWidget* parent) : QTextEdit(parent), m_capsules(new CapsuleRecord(*document()))
 {
     setAcceptRichText(false);
     PlaceholderCapsules::registerHandler(*document());
@@ -52,7 +53,7 @@ QMimeData* TokenTextView::createMimeDataFromSelection() const
 {
     const QTextCursor cursor = textCursor();
     auto* data = new QMimeData;
-    data->setText(PlaceholderCapsules::tokenString(*document(), cursor.selectionStart(), cursor.selectionEnd()));
+    data->setText(m_capsules->tokenString(cursor.selectionStart(), cursor.selectionEnd()));
     return data;
 }
 
@@ -81,8 +82,13 @@ void TokenTextView::insertFromMimeData(const QMimeData* source)
     // One step on the undo stack, as a typed replacement is.
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    TokenPaste::insert(cursor, source->text(), pastedFormat());
+    const int start = cursor.position();
+    std::vector<CapsulePlace> placed;
+    TokenPaste::insert(cursor, source->text(), pastedFormat(), &placed);
+    // The document reports the edit when it ends; what the paste placed need not be read again.
+    m_capsules->expect(start, cursor.position() - start, std::move(placed));
     cursor.endEditBlock();
+    m_capsules->forgetExpectation();
     setTextCursor(cursor);
     ensureCursorVisible();
 }

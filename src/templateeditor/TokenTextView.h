@@ -5,6 +5,8 @@
 
 namespace tessary {
 
+class CapsuleRecord;
+
 // The text view of in-place text editing: tokens are capsules (one character each), a click
 // selects a capsule, copies carry tokens as "<#label#>" text and pasted token text becomes capsules.
 class TokenTextView : public QTextEdit {
@@ -27,6 +29,8 @@ protected:
 private:
     QTextCharFormat pastedFormat() const;
 
+    // Where the capsules are, so a copy reads no formats.
+    CapsuleRecord* m_capsules;
     std::optional<QPoint> m_pressPoint;
 };
 

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace tessary::test {
@@ -205,6 +207,90 @@ TEST_F(TokenViewFixture, AClickSelectsExactlyTheCapsuleUnderItAndADoubleClickInT
 
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, middleOf(11));
     EXPECT_EQ(view.textCursor().selectedText(), QStringLiteral("words"));
+}
+
+
+// The view copies from its own record of where the capsules are; after every kind of edit that
+// record must give what reading the document gives, for the whole text and for its pieces.
+TEST_F(TokenViewFixture, CopiesFollowEveryEditUndoRedoAndPasteAsTheDocumentReadsThem)
+{
+    auto copied = [&](int from, int to) {
+        select(from, to);
+        view.copy();
+        return QApplication::clipboard()->text();
+    };
+    auto checkCopies = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const int end = view.document()->characterCount() - 1;
+        std::vector<std::pair<int, int>> ranges = {{0, end}, {0, end / 2}, {end / 3, end}};
+        for (int i = 0; i <= end; ++i)
+            if (view.document()->characterAt(i) == QChar::ObjectReplacementCharacter)
+                ranges.insert(ranges.end(), {{i, i + 1}, {i + 1, end}, {std::max(0, i - 2), i}});
+        for (auto [from, to] : ranges)
+            if (from < to) {
+                EXPECT_EQ(copied(from, to), PlaceholderCapsules::tokenString(*view.document(), from, to)) << from << ".." << to;
+            }
+        view.moveCursor(QTextCursor::End);
+    };
+    auto cursorAt = [&](int position) {
+        QTextCursor cursor = view.textCursor();
+        cursor.setPosition(position);
+        view.setTextCursor(cursor);
+        view.setFocus();
+    };
+    const struct {
+        const char* step;
+        std::function<void()> edit;
+    } edits[] = {
+        {"filled as the canvas fills it", [&] { show(QStringLiteral("A <#Client#>\nB <#Date#><#Date#> c")); }},
+        {"typed before a capsule", [&] { cursorAt(2); QTest::keyClicks(&view, QStringLiteral("xy")); }},
+        {"a line break typed between twin capsules",
+         [&] { cursorAt(view.toPlainText().indexOf(QChar::ObjectReplacementCharacter, 8) + 1); QTest::keyClick(&view, Qt::Key_Return); }},
+        {"a capsule deleted with Backspace", [&] { cursorAt(5); QTest::keyClick(&view, Qt::Key_Backspace); }},
+        {"two lines joined with Delete", [&] { cursorAt(view.document()->firstBlock().length() - 1); QTest::keyClick(&view, Qt::Key_Delete); }},
+        {"pasted into the middle", [&] { cursorAt(3); paste(QStringLiteral("[<#Total#> and\r\n<# Due #>]")); }},
+        {"pasted over a range with capsules", [&] { select(1, 9); view.paste(); }},
+        {"a pasted replacement character", [&] { cursorAt(0); paste(QStringLiteral("\uFFFC<#One#>\uFFFC")); }},
+        {"undone", [&] { view.undo(); }},
+        {"undone again", [&] { view.undo(); view.undo(); }},
+        {"redone", [&] { view.redo(); }},
+        {"redone again", [&] { view.redo(); view.redo(); }},
+        {"cut", [&] { select(2, 8); view.cut(); }},
+        {"the cut pasted at the start", [&] { cursorAt(0); view.paste(); }},
+        {"bold merged over capsules",
+         [&] {
+             QTextCursor cursor(view.document());
+             cursor.setPosition(1);
+             cursor.setPosition(view.document()->characterCount() - 2, QTextCursor::KeepAnchor);
+             QTextCharFormat bold;
+             bold.setFontWeight(QFont::Bold);
+             cursor.mergeCharFormat(bold);
+         }},
+        {"a capsule's format replaced by plain text's",
+         [&] {
+             const int capsule = view.toPlainText().indexOf(QChar::ObjectReplacementCharacter, 1);
+             QTextCursor cursor(view.document());
+             cursor.setPosition(capsule);
+             cursor.setPosition(capsule + 1, QTextCursor::KeepAnchor);
+             cursor.setCharFormat(QTextCharFormat());
+         }},
+        {"a combining mark after a capsule",
+         [&] {
+             cursorAt(view.toPlainText().indexOf(QChar::ObjectReplacementCharacter) + 1);
+             view.textCursor().insertText(QStringLiteral("\u0301"));
+         }},
+        {"everything replaced by typing", [&] { view.selectAll(); QTest::keyClicks(&view, QStringLiteral("new")); }},
+        {"undone to before the typing", [&] { view.undo(); }},
+        {"cleared", [&] { view.clear(); }},
+        {"pasted into the empty view", [&] { paste(QStringLiteral("<#A#>\n\n<#B#>")); }},
+        {"plain text set", [&] { view.setPlainText(QStringLiteral("plain \uFFFC")); }},
+        {"undone after setting plain text", [&] { view.undo(); }},
+        {"filled again", [&] { show(QStringLiteral("<#Only#>")); }},
+    };
+    for (const auto& edit : edits) {
+        edit.edit();
+        checkCopies(edit.step);
+    }
 }
 
 } // namespace
