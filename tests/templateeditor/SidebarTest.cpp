@@ -128,6 +128,25 @@ TEST_F(SidebarTest, CollapsingAnimatesToOnePointAndExpandingBackAndTheStateOutli
     EXPECT_EQ(collapsedNames(), QStringList{QStringLiteral("Elsewhere")});
 }
 
+TEST_F(SidebarTest, SectionsOfOneNameShareOneCollapsedState)
+{
+    SidebarSectionView* background = m_sidebar->sections().at(1);
+    SidebarSectionView* twin = m_sidebar->sections().at(3);
+    const QString name = background->sectionName();
+    twin->setSectionName(name);
+    headerAbove(*m_sidebar, background)->disclosureButton()->click();
+    headerAbove(*m_sidebar, twin)->disclosureButton()->click();
+    EXPECT_EQ(collapsedNames(), QStringList{name}) << "the name once, for both";
+
+    // Expanding either expands the name: the next sidebar opens the section expanded, though the
+    // other one still shows collapsed until then.
+    headerAbove(*m_sidebar, twin)->disclosureButton()->click();
+    EXPECT_TRUE(collapsedNames().isEmpty());
+    EXPECT_FALSE(headerAbove(*m_sidebar, background)->sectionVisible());
+    CountingSidebar again;
+    EXPECT_TRUE(headerAbove(again, again.sections().at(1))->sectionVisible());
+}
+
 TEST_F(SidebarTest, ASectionWithoutAHeightConstraintOnlyTogglesItsStateAndAnUnrecordedNameExpandsTo100)
 {
     SidebarSectionView* captions = m_sidebar->sections().at(4);
