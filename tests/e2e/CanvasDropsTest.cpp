@@ -4,7 +4,6 @@
 #include "model/InvoiceTemplate.h"
 #include "model/InvoiceTemplateElement.h"
 #include "model/StoredImage.h"
-#include "platform/UserDefaults.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -17,7 +16,6 @@ namespace {
 
 #define REQUIRE_SESSION(session) ASSERT_TRUE((session).isReady()) << qPrintable((session).error())
 
-const QString editorTitle = QStringLiteral("Invoice Template Editor");
 // A marker shape whose grey fill shows where the page lies: 120 by 80 points about this point.
 const QColor shapeGrey(171, 171, 171);
 const QPoint markerCentre(360, 60);
@@ -31,19 +29,8 @@ QString prepare(const E2eSession& session)
         invoiceTemplate->addElement(InvoiceLayoutItemType::shape, markerCentre, database);
         templateID = invoiceTemplate->id();
     }));
-    UserDefaults defaults(session.dataFolder(), QString());
-    defaults.setString(QStringLiteral("selectedInvoiceTemplateID"), templateID);
+    session.selectTemplateForLaunch(templateID);
     return templateID;
-}
-
-QString openEditor(E2eSession& session)
-{
-    if (!session.waitForWindow())
-        return {};
-    if (!session.pressKeys(session.visibleWindow(), QStringLiteral("ctrl+t")) || !session.waitForWindow(15000, editorTitle))
-        return {};
-    session.waitForStillScreen();
-    return session.visibleWindow(editorTitle);
 }
 
 // The marker's top left corner: a run of its grey and grey below, unlike the thumbnails' specks.
@@ -116,7 +103,7 @@ TEST(EndToEnd, TilesDroppedOnThePageMakeItemsAndTokensGoIntoText)
     const QString templateID = prepare(session);
     const QString picture = writePicture(session.dataFolder());
     session.launch();
-    QString editor = openEditor(session);
+    QString editor = session.openTemplateEditor(E2eSession::Settling::untilStill);
     ASSERT_FALSE(editor.isEmpty()) << qPrintable(E2eSession::describe(session.current()));
     QImage screen = session.grabScreen();
     QString shot = keepScreenshot(screen, QStringLiteral("drops-opened.png"));
@@ -167,7 +154,7 @@ TEST(EndToEnd, TilesDroppedOnThePageMakeItemsAndTokensGoIntoText)
     }
 
     session.launch();
-    editor = openEditor(session);
+    editor = session.openTemplateEditor(E2eSession::Settling::untilStill);
     ASSERT_FALSE(editor.isEmpty());
     screen = session.grabScreen();
     shot = keepScreenshot(screen, QStringLiteral("drops-relaunched.png"));

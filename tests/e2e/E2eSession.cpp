@@ -4,6 +4,7 @@
 #include "app/MainWindowToolbarView.h"
 #include "app/PersistedClasses.h"
 #include "model/ModelSchema.h"
+#include "platform/UserDefaults.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -242,6 +243,32 @@ bool E2eSession::input(const QStringList& arguments, bool showsChange) const
         return ok;
     };
     return showsChange ? actAndSettle(run) : run();
+}
+
+void E2eSession::selectTemplateForLaunch(const QString& templateID) const
+{
+    UserDefaults defaults(m_dataFolder, QString());
+    defaults.setString(QStringLiteral("selectedInvoiceTemplateID"), templateID);
+}
+
+bool E2eSession::clickAt(QPoint at, int button) const
+{
+    return input({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                  QString::number(button)});
+}
+
+bool E2eSession::typeKeys(const QStringList& names) const
+{
+    return input(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80")} + names);
+}
+
+QString E2eSession::openTemplateEditor(Settling settling)
+{
+    if (!waitForWindow() || !pressKeys(visibleWindow(), QStringLiteral("ctrl+t")) || !waitForWindow(15000, kTemplateEditorTitle))
+        return {};
+    if (settling == Settling::untilStill)
+        waitForStillScreen();
+    return visibleWindow(kTemplateEditorTitle);
 }
 
 bool E2eSession::windowShowsContent(const QString& windowId) const

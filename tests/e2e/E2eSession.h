@@ -19,6 +19,9 @@ bool waitUntil(const std::function<bool()>& condition, int milliseconds);
 // application and the X server slowly.
 inline constexpr int kPatience = 30000;
 
+// The template editor window's title.
+inline const QString kTemplateEditorTitle = QStringLiteral("Invoice Template Editor");
+
 // One virtual X server with fresh data, config and runtime folders, and the Tessary processes
 // started on it. Everything it starts is killed by pid when the session ends.
 class E2eSession {
@@ -41,6 +44,8 @@ public:
     bool prepareDatabase(const std::function<void(db::Database&)>& fill, uint64_t version = buildNumber(),
                          QString* error = nullptr) const;
     static uint64_t buildNumber();
+    // Stores the template the editor opens with at the next launch, as choosing it would.
+    void selectTemplateForLaunch(const QString& templateID) const;
 
     // Starts the application; it is also the session's current one.
     QProcess& launch();
@@ -59,8 +64,18 @@ public:
     // shows the step's effect; false for a step with nothing to see, which only goes in line
     // after the steps before it. True when xdotool ran and the effect showed in time.
     bool input(const QStringList& arguments, bool showsChange = true) const;
+    // A click at the screen point (button 1 the left, 3 the right), waiting as input() does until
+    // the screen shows it.
+    bool clickAt(QPoint at, int button = 1) const;
+    // Types the keys (xdotool names) 80 ms apart, waiting as input() does.
+    bool typeKeys(const QStringList& names) const;
     // Runs xdotool; its output.
     QString xdotool(const QStringList& arguments, bool* ok = nullptr) const;
+
+    // Ctrl+T in the main window once it shows; the template editor's window once that shows (and,
+    // with untilStill, once the screen holds still), else empty.
+    enum class Settling { none, untilStill };
+    QString openTemplateEditor(Settling settling = Settling::none);
 
     // The whole screen through the grab program.
     QImage grabScreen() const;

@@ -3,7 +3,6 @@
 #include "model/InvoiceLayoutItemType.h"
 #include "model/InvoiceTemplate.h"
 #include "model/InvoiceTemplateElement.h"
-#include "platform/UserDefaults.h"
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -14,7 +13,6 @@ namespace {
 
 #define REQUIRE_SESSION(session) ASSERT_TRUE((session).isReady()) << qPrintable((session).error())
 
-const QString editorTitle = QStringLiteral("Invoice Template Editor");
 // A new shape's fill, white 0.67.
 const QColor shapeGrey(171, 171, 171);
 // The inspector's fixed width, and where its controls sit from its top left corner.
@@ -40,8 +38,7 @@ Prepared prepare(const E2eSession& session)
         ids = {shape->id(), invoiceTemplate->jobItemsElement()->id()};
         templateID = invoiceTemplate->id();
     }));
-    UserDefaults defaults(session.dataFolder(), QString());
-    defaults.setString(QStringLiteral("selectedInvoiceTemplateID"), templateID);
+    session.selectTemplateForLaunch(templateID);
     return ids;
 }
 
@@ -83,35 +80,13 @@ QPoint pageCorner(const QImage& screen, QPoint shape)
 constexpr int pageMargin = 24;
 QPoint inspectorCorner(const QRect& window, QPoint page) { return {window.right() + 1 - inspectorWidth, page.y() - pageMargin}; }
 
-QString openEditor(E2eSession& session)
-{
-    if (!session.waitForWindow())
-        return {};
-    if (!session.pressKeys(session.visibleWindow(), QStringLiteral("ctrl+t")) || !session.waitForWindow(15000, editorTitle))
-        return {};
-    session.waitForStillScreen();
-    return session.visibleWindow(editorTitle);
-}
-
-bool clickAt(const E2eSession& session, QPoint at)
-{
-    return session.input({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-                          QStringLiteral("1")});
-}
-
-bool keys(const E2eSession& session, const QStringList& names)
-{
-    QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80")};
-    return session.input(arguments + names);
-}
-
 TEST(EndToEnd, TheInspectorWritesAShapesWidthAndStyleAndTheLineItemsHeaderSpace)
 {
     E2eSession session;
     REQUIRE_SESSION(session);
     const Prepared ids = prepare(session);
     session.launch();
-    QString editor = openEditor(session);
+    QString editor = session.openTemplateEditor(E2eSession::Settling::untilStill);
     ASSERT_FALSE(editor.isEmpty()) << qPrintable(E2eSession::describe(session.current()));
     const QRect window = windowArea(session, editor);
     QImage screen = session.grabScreen();
@@ -120,18 +95,18 @@ TEST(EndToEnd, TheInspectorWritesAShapesWidthAndStyleAndTheLineItemsHeaderSpace)
     const QPoint page = pageCorner(screen, shape);
     const QPoint inspector = inspectorCorner(window, page);
 
-    ASSERT_TRUE(clickAt(session, shape)) << "the shape is selected";
-    ASSERT_TRUE(clickAt(session, inspector + widthField));
-    ASSERT_TRUE(keys(session, {QStringLiteral("ctrl+a"), QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("0"),
+    ASSERT_TRUE(session.clickAt(shape)) << "the shape is selected";
+    ASSERT_TRUE(session.clickAt(inspector + widthField));
+    ASSERT_TRUE(session.typeKeys({QStringLiteral("ctrl+a"), QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("0"),
                                QStringLiteral("Return")}));
     // The style pop-up opens on Rectangle; the oval is three items further.
-    ASSERT_TRUE(clickAt(session, inspector + firstPaneRow));
-    ASSERT_TRUE(keys(session, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    ASSERT_TRUE(session.clickAt(inspector + firstPaneRow));
+    ASSERT_TRUE(session.typeKeys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
     keepScreenshot(session.grabScreen(), QStringLiteral("inspector-shape-set.png"));
 
-    ASSERT_TRUE(clickAt(session, page + QPoint(364, 600))) << "the line-items item is selected";
-    ASSERT_TRUE(clickAt(session, inspector + firstPaneRow));
-    ASSERT_TRUE(keys(session, {QStringLiteral("ctrl+a"), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("Return")}));
+    ASSERT_TRUE(session.clickAt(page + QPoint(364, 600))) << "the line-items item is selected";
+    ASSERT_TRUE(session.clickAt(inspector + firstPaneRow));
+    ASSERT_TRUE(session.typeKeys({QStringLiteral("ctrl+a"), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("Return")}));
     keepScreenshot(session.grabScreen(), QStringLiteral("inspector-items-set.png"));
     ASSERT_TRUE(session.quitWithKey());
 
@@ -148,7 +123,7 @@ TEST(EndToEnd, TheInspectorWritesAShapesWidthAndStyleAndTheLineItemsHeaderSpace)
     }
 
     session.launch();
-    editor = openEditor(session);
+    editor = session.openTemplateEditor(E2eSession::Settling::untilStill);
     ASSERT_FALSE(editor.isEmpty()) << qPrintable(E2eSession::describe(session.current()));
     screen = session.grabScreen();
     const QString shot = keepScreenshot(screen, QStringLiteral("inspector-relaunched.png"));

@@ -12,7 +12,6 @@ using namespace tessary::e2e;
 
 namespace {
 
-const QString kEditorTitle = QStringLiteral("Invoice Template Editor");
 const QString kTemplateName = QStringLiteral("Canvas");
 // The shape's grey, 0.45 of white.
 constexpr int kGrey = 115;
@@ -67,20 +66,6 @@ QPoint pageOrigin(const QImage& screen, const QRect& shape)
     return QPoint(x, y);
 }
 
-QString openEditor(E2eSession& session)
-{
-    if (!session.waitForWindow() || !session.pressKeys(session.visibleWindow(), QStringLiteral("ctrl+t"))
-        || !session.waitForWindow(15000, kEditorTitle))
-        return {};
-    return session.visibleWindow(kEditorTitle);
-}
-
-bool click(const E2eSession& session, QPoint at)
-{
-    return session.input({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                          QStringLiteral("click"), QStringLiteral("1")});
-}
-
 QString newWindow(const E2eSession& session, const QString& besides)
 {
     QString found;
@@ -132,7 +117,7 @@ TEST(EndToEnd, TheCanvasMovesSnapsResizesNudgesAndDeletesLayoutItems)
     }));
 
     QProcess& app = session.launch();
-    const QString editor = openEditor(session);
+    const QString editor = session.openTemplateEditor();
     ASSERT_FALSE(editor.isEmpty()) << qPrintable(E2eSession::describe(app));
     session.xdotool({QStringLiteral("windowmove"), editor, QStringLiteral("0"), QStringLiteral("0")});
     session.xdotool({QStringLiteral("windowsize"), editor, QStringLiteral("1560"), QStringLiteral("980")});
@@ -140,7 +125,7 @@ TEST(EndToEnd, TheCanvasMovesSnapsResizesNudgesAndDeletesLayoutItems)
     const QRect window = windowArea(session, editor);
     // The strip's first user tile: tiles 96 wide every 106 from x 10, a divider of 20 after the built-ins.
     const QPoint tile = window.topLeft() + QPoint(10 + builtIns * 106 + 20 + 48, 4 + 40);
-    ASSERT_TRUE(click(session, tile));
+    ASSERT_TRUE(session.clickAt(tile));
     const QRect below(window.left(), window.top() + 130, window.width(), window.height() - 130);
     QRect shape;
     ASSERT_TRUE(waitUntil([&] { return (shape = greyArea(session.grabScreen(), below)).size() == QSize(120, 80); }, kPatience))
@@ -167,7 +152,7 @@ TEST(EndToEnd, TheCanvasMovesSnapsResizesNudgesAndDeletesLayoutItems)
     ASSERT_TRUE(session.pressKeys(editor, QStringLiteral("shift+Right")));
     pause(500);
     // The text, Backspace, and Delete in the alert.
-    ASSERT_TRUE(click(session, at(150, 120)));
+    ASSERT_TRUE(session.clickAt(at(150, 120)));
     pause(500);
     ASSERT_TRUE(session.pressKeys(editor, QStringLiteral("BackSpace")));
     const QString alert = newWindow(session, editor);
@@ -195,7 +180,7 @@ TEST(EndToEnd, TheCanvasMovesSnapsResizesNudgesAndDeletesLayoutItems)
     }
 
     QProcess& again = session.launch();
-    const QString reopened = openEditor(session);
+    const QString reopened = session.openTemplateEditor();
     ASSERT_FALSE(reopened.isEmpty()) << qPrintable(E2eSession::describe(again));
     const QRect area = windowArea(session, reopened);
     const QRect lower(area.left(), area.top() + 130, area.width(), area.height() - 130);

@@ -13,7 +13,6 @@ using namespace tessary::e2e;
 
 namespace {
 
-const QString kEditorTitle = QStringLiteral("Invoice Template Editor");
 // The delete alert has no title of its own.
 const QString kAnyTitle = QStringLiteral(".*");
 
@@ -41,16 +40,10 @@ struct Strip {
 
 void pause(int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
 
-bool click(const E2eSession& session, QPoint at, int button = 1)
-{
-    return session.input({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                          QStringLiteral("click"), QString::number(button)});
-}
-
 // Chooses the item of the tile's context menu that many steps down.
 bool chooseFromMenu(const E2eSession& session, QPoint tile, int steps)
 {
-    if (!click(session, tile, 3))
+    if (!session.clickAt(tile, 3))
         return false;
     pause(300);
     for (int i = 0; i < steps; ++i)
@@ -67,17 +60,6 @@ int colourCount(const QImage& screen, const QRect& area)
             if (screen.rect().contains(x, y))
                 colours.insert(screen.pixel(x, y));
     return int(colours.size());
-}
-
-QString openEditor(E2eSession& session)
-{
-    if (!session.waitForWindow())
-        return {};
-    if (!session.pressKeys(session.visibleWindow(), QStringLiteral("ctrl+t")))
-        return {};
-    if (!session.waitForWindow(15000, kEditorTitle))
-        return {};
-    return session.visibleWindow(kEditorTitle);
 }
 
 TEST(EndToEnd, TheTemplateStripMakesDuplicatesDeletesReordersAndExportsAndKeepsItsFrame)
@@ -97,7 +79,7 @@ TEST(EndToEnd, TheTemplateStripMakesDuplicatesDeletesReordersAndExportsAndKeepsI
     ASSERT_GT(builtIns, 0);
 
     QProcess& app = session.launch();
-    QString editor = openEditor(session);
+    QString editor = session.openTemplateEditor();
     ASSERT_FALSE(editor.isEmpty()) << qPrintable(E2eSession::describe(app));
     Strip strip{windowArea(session, editor), builtIns};
     // The dark strip, and Mine's page drawn into its tile once the tiles have rendered.
@@ -109,7 +91,7 @@ TEST(EndToEnd, TheTemplateStripMakesDuplicatesDeletesReordersAndExportsAndKeepsI
 
     // The plus: the capsule's left button, 12 from the strip's right and bottom edges.
     const int stripHeight = 124;
-    ASSERT_TRUE(click(session, strip.window.topLeft() + QPoint(strip.window.width() - 55, stripHeight - 26)));
+    ASSERT_TRUE(session.clickAt(strip.window.topLeft() + QPoint(strip.window.width() - 55, stripHeight - 26)));
     pause(500);
     // New Template, Mine: Mine ▸ Duplicate.
     ASSERT_TRUE(chooseFromMenu(session, strip.tileCentre(1, 1), 2));
@@ -144,7 +126,7 @@ TEST(EndToEnd, TheTemplateStripMakesDuplicatesDeletesReordersAndExportsAndKeepsI
     ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(app));
 
     QProcess& again = session.launch();
-    editor = openEditor(session);
+    editor = session.openTemplateEditor();
     ASSERT_FALSE(editor.isEmpty()) << qPrintable(E2eSession::describe(again));
     EXPECT_EQ(windowArea(session, editor), moved);
     strip = Strip{windowArea(session, editor), builtIns};

@@ -14,8 +14,6 @@ namespace {
 
 #define REQUIRE_SESSION(session) ASSERT_TRUE((session).isReady()) << qPrintable((session).error())
 
-const QString editorTitle = QStringLiteral("Invoice Template Editor");
-
 // A text item drawn in pure red, so the screen shows where it is.
 const QColor textRed(255, 0, 0);
 
@@ -41,8 +39,7 @@ Prepared prepareMine(const E2eSession& session)
         templateID = mine->id();
         textID = text->id();
     }));
-    UserDefaults defaults(session.dataFolder(), QString());
-    defaults.setString(QStringLiteral("selectedInvoiceTemplateID"), templateID);
+    session.selectTemplateForLaunch(templateID);
     return {templateID, textID};
 }
 
@@ -62,16 +59,6 @@ QPoint centreOfRed(const QImage& screen, const QRect& area)
     return count ? QPoint(int(sumX / count), int(sumY / count)) : QPoint();
 }
 
-QString openEditor(E2eSession& session)
-{
-    if (!session.waitForWindow())
-        return {};
-    if (!session.pressKeys(session.visibleWindow(), QStringLiteral("ctrl+t")) || !session.waitForWindow(15000, editorTitle))
-        return {};
-    session.waitForStillScreen();
-    return session.visibleWindow(editorTitle);
-}
-
 // Where the sidebar's controls sit from the editor window's top left corner.
 const QPoint backgroundDisclosure(15, 280);
 const QPoint nameField(150, 163);
@@ -85,18 +72,6 @@ const QPoint totalCaptionField(200, -19);
 constexpr int inspectorWidth = 300;
 const QPoint rightAlignmentSegment(-42, 369);
 
-bool clickAt(const E2eSession& session, QPoint at)
-{
-    return session.input({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-                          QStringLiteral("1")});
-}
-
-bool keys(const E2eSession& session, const QStringList& names)
-{
-    QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80")};
-    return session.input(arguments + names);
-}
-
 TEST(EndToEnd, TheSidebarRenamesAndConvertsATemplateAndKeepsACollapsedSectionAcrossLaunches)
 {
     E2eSession session;
@@ -104,16 +79,16 @@ TEST(EndToEnd, TheSidebarRenamesAndConvertsATemplateAndKeepsACollapsedSectionAcr
     const Prepared prepared = prepareMine(session);
     const QString& templateID = prepared.templateID;
     session.launch();
-    QString editor = openEditor(session);
+    QString editor = session.openTemplateEditor(E2eSession::Settling::untilStill);
     ASSERT_FALSE(editor.isEmpty()) << qPrintable(E2eSession::describe(session.current()));
     QPoint corner = windowArea(session, editor).topLeft();
 
-    ASSERT_TRUE(session.actAndSettle([&] { return clickAt(session, corner + backgroundDisclosure); }));
-    ASSERT_TRUE(clickAt(session, corner + nameField));
-    ASSERT_TRUE(keys(session, {QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(session.actAndSettle([&] { return session.clickAt(corner + backgroundDisclosure); }));
+    ASSERT_TRUE(session.clickAt(corner + nameField));
+    ASSERT_TRUE(session.typeKeys({QStringLiteral("ctrl+a")}));
     ASSERT_TRUE(session.input({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("Studio Invoice")}));
     // Tab writes the name; two more reach the unit pop-up, where Down chooses centimetres.
-    ASSERT_TRUE(keys(session, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Down")}));
+    ASSERT_TRUE(session.typeKeys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Down")}));
     session.waitForStillScreen();
     const QImage collapsed = session.grabScreen();
     keepScreenshot(collapsed, QStringLiteral("sidebar-collapsed.png"));
@@ -136,7 +111,7 @@ TEST(EndToEnd, TheSidebarRenamesAndConvertsATemplateAndKeepsACollapsedSectionAcr
     }
 
     session.launch();
-    editor = openEditor(session);
+    editor = session.openTemplateEditor(E2eSession::Settling::untilStill);
     ASSERT_FALSE(editor.isEmpty()) << qPrintable(E2eSession::describe(session.current()));
     corner = windowArea(session, editor).topLeft();
     const QImage again = session.grabScreen();
@@ -146,7 +121,7 @@ TEST(EndToEnd, TheSidebarRenamesAndConvertsATemplateAndKeepsACollapsedSectionAcr
     const QRgb atColourWell = again.pixel(corner + QPoint(150, 309));
     EXPECT_NE(atColourWell, QColor(Qt::white).rgb()) << qPrintable(keepScreenshot(again, QStringLiteral("sidebar-not-collapsed.png")));
     // With the background collapsed the hours column's box is in view.
-    ASSERT_TRUE(session.actAndSettle([&] { return clickAt(session, corner + hoursColumnBox); }));
+    ASSERT_TRUE(session.actAndSettle([&] { return session.clickAt(corner + hoursColumnBox); }));
     // Scrolled to its end, the sidebar shows the total's caption as its last row; Tab writes it.
     ASSERT_TRUE(session.actAndSettle([&] {
         return session.input({QStringLiteral("mousemove"), QString::number(corner.x() + sidebarWheel.x()),
@@ -154,20 +129,20 @@ TEST(EndToEnd, TheSidebarRenamesAndConvertsATemplateAndKeepsACollapsedSectionAcr
                               QStringLiteral("40"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("5")});
     }));
     const QRect window = windowArea(session, editor);
-    ASSERT_TRUE(clickAt(session, window.bottomLeft() + totalCaptionField))
+    ASSERT_TRUE(session.clickAt(window.bottomLeft() + totalCaptionField))
         << qPrintable(keepScreenshot(session.grabScreen(), QStringLiteral("sidebar-no-caption.png")));
-    ASSERT_TRUE(keys(session, {QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(session.typeKeys({QStringLiteral("ctrl+a")}));
     ASSERT_TRUE(session.input({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("Amount Due")}));
     session.waitForStillScreen();
     keepScreenshot(session.grabScreen(), QStringLiteral("sidebar-caption.png"));
-    ASSERT_TRUE(session.actAndSettle([&] { return keys(session, {QStringLiteral("Tab")}); }));
+    ASSERT_TRUE(session.actAndSettle([&] { return session.typeKeys({QStringLiteral("Tab")}); }));
 
     const QImage screen = session.grabScreen();
     const QPoint text = centreOfRed(screen, window.adjusted(0, 0, -inspectorWidth, 0));
     ASSERT_FALSE(text.isNull()) << qPrintable(keepScreenshot(screen, QStringLiteral("sidebar-no-text-item.png")));
-    ASSERT_TRUE(session.actAndSettle([&] { return clickAt(session, text); })) << "the text item is selected";
+    ASSERT_TRUE(session.actAndSettle([&] { return session.clickAt(text); })) << "the text item is selected";
     keepScreenshot(session.grabScreen(), QStringLiteral("sidebar-text-selected.png"));
-    ASSERT_TRUE(session.actAndSettle([&] { return clickAt(session, window.topRight() + rightAlignmentSegment); }));
+    ASSERT_TRUE(session.actAndSettle([&] { return session.clickAt(window.topRight() + rightAlignmentSegment); }));
     keepScreenshot(session.grabScreen(), QStringLiteral("sidebar-text-right.png"));
     ASSERT_TRUE(session.quitWithKey());
     db::OpenResult opened = session.openDatabase();
