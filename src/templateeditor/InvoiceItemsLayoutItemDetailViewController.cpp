@@ -31,6 +31,19 @@ int64_t spaceThatFits(int64_t typed, int64_t height, int64_t otherSpace)
     return std::max<int64_t>(0, std::min(typed, height - otherSpace));
 }
 
+// The style menu lists exactly these faces, as buildFontStyleMenu adds them.
+bool listsMembers(const QComboBox& popup, const QList<FontMember>& members)
+{
+    if (popup.count() != members.size())
+        return false;
+    for (int index = 0; index < popup.count(); ++index) {
+        const FontMember& member = members.at(index);
+        if (popup.itemText(index) != member.styleName || popup.itemData(index) != QVariant(member.toVariantList()))
+            return false;
+    }
+    return true;
+}
+
 // A long family name must not widen the inspector.
 constexpr int popUpCharacters = 12;
 
@@ -97,10 +110,14 @@ void InvoiceItemsLayoutItemDetailViewController::buildFontFamilyMenu()
 
 void InvoiceItemsLayoutItemDetailViewController::buildFontStyleMenu()
 {
-    m_fontStylePopUpButton->clear();
     const QString family = m_fontPopUpButton->currentIndex() >= 0 ? m_fontPopUpButton->currentText() : QString();
-    for (const FontMember& member : FontManager::shared().availableMembers(family))
-        m_fontStylePopUpButton->addItem(member.styleName, member.toVariantList());
+    const QList<FontMember> members = FontManager::shared().availableMembers(family);
+    // A refresh of the same family keeps the menu it has.
+    if (!listsMembers(*m_fontStylePopUpButton, members)) {
+        m_fontStylePopUpButton->clear();
+        for (const FontMember& member : members)
+            m_fontStylePopUpButton->addItem(member.styleName, member.toVariantList());
+    }
     m_fontStylePopUpButton->setCurrentIndex(-1);
 }
 

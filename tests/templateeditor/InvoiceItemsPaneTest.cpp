@@ -160,6 +160,44 @@ TEST_F(InvoiceItemsPaneTest, NimbusSansListsItsStylesAndAChosenStyleIsSelectedAg
     EXPECT_EQ(shown()->fontStylePopUpButton()->currentText(), QStringLiteral("Bold Italic"));
 }
 
+TEST_F(InvoiceItemsPaneTest, ARefreshShowsTheFontMenusAFreshPaneWould)
+{
+    select(m_items);
+    Pane* pane = shown();
+    const auto menus = [](InvoiceItemsLayoutItemDetailViewController& p) {
+        QVariantList shown{p.fontPopUpButton()->currentIndex(), p.fontPopUpButton()->placeholderText(),
+                           p.fontStylePopUpButton()->currentIndex()};
+        for (int index = 0; index < p.fontStylePopUpButton()->count(); ++index)
+            shown << p.fontStylePopUpButton()->itemText(index) << p.fontStylePopUpButton()->itemData(index);
+        return shown;
+    };
+    const std::pair<const char*, std::function<void(InvoiceTemplateElement&)>> changes[] = {
+        {"width", [](InvoiceTemplateElement& e) { e.setW(e.w() - 10); }},
+        {"bold italic", [](InvoiceTemplateElement& e) {
+             e.setFontWeight(9);
+             e.setFontTraits(FontManager::boldTrait | FontManager::italicTrait);
+         }},
+        {"another family", [](InvoiceTemplateElement& e) { e.setFontFamily(QStringLiteral("DejaVu Sans")); }},
+        {"a family not installed", [](InvoiceTemplateElement& e) { e.setFontFamily(QStringLiteral("Helvetica")); }},
+        {"back again", [](InvoiceTemplateElement& e) { e.setFontFamily(QStringLiteral("Nimbus Sans")); }},
+        {"height", [](InvoiceTemplateElement& e) { e.setH(e.h() + 10); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        const int refreshes = pane->refreshes;
+        write([&] {
+            change(*m_items);
+            m_items->clearCachedFonts();
+        });
+        MainQueue::drain();
+        ASSERT_GT(pane->refreshes, refreshes);
+        InvoiceItemsLayoutItemDetailViewController fresh;
+        fresh.setTemplateElement(m_items);
+        fresh.updateUI();
+        EXPECT_EQ(menus(*pane), menus(fresh));
+    }
+}
+
 TEST_F(InvoiceItemsPaneTest, AFaceWithoutWeightAndTraitsWritesNothing)
 {
     select(m_items);
