@@ -62,7 +62,7 @@ TextStyleControls* TextStyleControls::take(QWidget* parent)
 
 void TextStyleControls::giveBack(TextStyleControls* controls)
 {
-    if (g_kept || !QCoreApplication::instance()) {
+    if (g_kept || !QCoreApplication::instance() || QCoreApplication::closingDown()) {
         delete controls;
         return;
     }
