@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -108,7 +109,9 @@ void SelectionOverlay::drawOutline(QPainter& painter, const QRectF& frame, const
 {
     const QTransform device = painter.deviceTransform();
     const QRectF shown = frame.adjusted(-1, -1, 1, 1).translated(device.dx(), device.dy());
-    const QRectF bounds = painter.device() ? QRectF(0, 0, painter.device()->width(), painter.device()->height()) : QRectF();
+    // A widget paints into its window's buffer, where the device transform places it.
+    const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const QRectF bounds = target ? QRectF(0, 0, target->width(), target->height()) : QRectF();
     if (painter.testRenderHint(QPainter::Antialiasing) || device.type() > QTransform::TxTranslate
         || frame.width() < 1 || frame.height() < 1 || !onWholePixels(shown) || !bounds.contains(shown)) {
         painter.setPen(QPen(color, 1));

@@ -1,8 +1,11 @@
 #include "InvoiceFixture.h"
 #include "support/RecordingDevice.h"
 #include "invoicerender/SelectionOverlay.h"
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
+#include <QWidget>
 
 namespace tessary::test {
 namespace {
@@ -141,6 +144,47 @@ TEST(SelectionOutline, DrawsTheStrokedFramesPixels)
             EXPECT_TRUE(drawn == plain) << c.frame.x() << "," << c.frame.y() << " " << c.frame.width() << " x "
                                         << c.frame.height() << " by " << c.offset.x() << "," << c.offset.y();
         }
+}
+
+// A widget paints into its window's buffer: an outline inside the widget that reaches past the
+// window's edge keeps the stroke, one inside both gets the fills, each with the stroke's pixels.
+TEST(SelectionOutline, AWidgetsOutlineHasTheStrokesPixelsInItsWindow)
+{
+    class OutlinedWidget : public QWidget {
+    public:
+        OutlinedWidget(QWidget* window, QRectF frame, bool plain) : QWidget(window), m_frame(frame), m_plain(plain) {}
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter painter(this);
+            painter.fillRect(rect(), QColor(230, 240, 250));
+            const QColor color = QColor::fromRgbF(0, 0, 0, 0.4f);
+            if (m_plain) {
+                painter.setPen(QPen(color, 1));
+                painter.drawRect(m_frame.adjusted(-0.5, -0.5, 0.5, 0.5));
+            } else {
+                SelectionOverlay::drawOutline(painter, m_frame, color);
+            }
+        }
+
+    private:
+        QRectF m_frame;
+        bool m_plain;
+    };
+    for (const QRectF frame : {QRectF(10, 10, 30, 20), QRectF(80, 30, 20, 20), QRectF(30, 60, 20, 20)}) {
+        auto shown = [&](bool plain) {
+            QWidget window;
+            window.setFixedSize(120, 90);
+            auto* widget = new OutlinedWidget(&window, frame, plain);
+            widget->setGeometry(30, 20, 200, 200);
+            window.show();
+            QApplication::processEvents();
+            widget->repaint();
+            return window.screen()->grabWindow(window.winId(), 0, 0, 120, 90).toImage();
+        };
+        EXPECT_TRUE(shown(false) == shown(true)) << frame.x() << "," << frame.y();
+    }
 }
 
 } // namespace
