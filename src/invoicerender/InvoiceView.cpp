@@ -254,10 +254,19 @@ void InvoiceView::drawBackground(QPainter& painter, const QRectF& dirty)
     }
     if (!record)
         return;
+    // A record without a readable picture (every user template's empty background) is not
+    // looked for again on each paint; a picture stored later comes under another name. Printing
+    // reads the file afresh.
+    const QString missingKey = record->id() + u'/' + record->imageUUID() + u'/' + record->resourceName()
+                               + (record->isVectorImage() ? u'v' : u'r');
+    if (!printing && missingKey == m_missingBackground)
+        return;
     const QString file = record->fileURL();
     const QImage image = file.isEmpty() ? QImage() : readImage(file);
-    if (image.isNull())
+    if (image.isNull()) {
+        m_missingBackground = missingKey;
         return;
+    }
     const int64_t positioning = invoiceTemplate->backgroundImagePositioningCode();
     const QRectF rect = backgroundImageRect(positioning, bounds.size(), imagePointSize(image));
     QImage drawn;
@@ -333,6 +342,7 @@ void InvoiceView::stopObservingTemplate()
     m_handedPicture = DecodedPicture();
     m_preparedTexts.clear();
     m_cachedBackgroundRect.reset();
+    m_missingBackground.clear();
 }
 
 void InvoiceView::observeInvoice(const std::shared_ptr<Invoice>& invoice)
@@ -371,6 +381,7 @@ void InvoiceView::forgetBackgroundImage()
         NotificationCenter::defaultCenter().post(kInvoiceThumbnailNeedsUpdating, m_template->id());
     }
     m_cachedBackgroundRect.reset();
+    m_missingBackground.clear();
 }
 
 void InvoiceView::templateChanged(const db::ObjectChange& change)

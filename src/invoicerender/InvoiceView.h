@@ -117,6 +117,7 @@ private:
     int64_t m_totalPages = 1;
     QSizeF m_pageSize;
     std::optional<QRectF> m_cachedBackgroundRect;
+    QString m_missingBackground; // the background record found without a picture
     ImageCache m_imageCache;
     DecodedPicture m_handedPicture;
     PreparedTextCache m_preparedTexts;

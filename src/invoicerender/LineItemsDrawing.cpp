@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 namespace tessary {
 
@@ -75,11 +76,42 @@ TextAttributes styleOf(const QFont& font, const QColor& color, int64_t alignment
 }
 } // namespace
 
+namespace {
+// The sample table's captions, laid out once: the editor draws them on every paint of the
+// line-items item, the same few texts in the same styles and sizes.
+class SampleStrings {
+public:
+    const TextBox& laid(const QString& text, const TextAttributes& style, QSizeF size)
+    {
+        for (const Entry& entry : m_entries)
+            if (entry.text == text && entry.size == size && entry.style.alignment == style.alignment
+                && entry.style.lineSpacing == style.lineSpacing && entry.style.foregroundColor == style.foregroundColor
+                && entry.style.font == style.font)
+                return *entry.box;
+        if (m_entries.size() >= 64)
+            m_entries.clear();
+        m_entries.push_back(Entry{text, style, size, std::make_unique<TextBox>(text, style, size)});
+        return *m_entries.back().box;
+    }
+
+private:
+    struct Entry {
+        QString text;
+        TextAttributes style;
+        QSizeF size;
+        std::unique_ptr<TextBox> box;
+    };
+    std::vector<Entry> m_entries;
+};
+} // namespace
+
 void LineItemsDrawing::drawString(QPainter& painter, const QString& text, const TextAttributes& style, const QRectF& rect)
 {
     if (text.isEmpty())
         return;
-    TextBox(text, style, rect.size()).draw(painter, rect.topLeft());
+    // Kept for the program's life, so that no laid-out font outlives the application.
+    static auto* const strings = new SampleStrings;
+    strings->laid(text, style, rect.size()).draw(painter, rect.topLeft());
 }
 
 void LineItemsDrawing::drawJobItems(QPainter& painter, InvoiceTemplateElement& element, const InvoiceMetrics* metrics,

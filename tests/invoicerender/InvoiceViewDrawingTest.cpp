@@ -274,6 +274,29 @@ TEST_F(InvoiceViewDrawingTest, BackgroundPictureIsCachedUntilItsPlacementChanges
     EXPECT_EQ(draw(*view).images.front(), QRectF(256, 346, 100, 100));
 }
 
+// An empty background record draws nothing and is not looked for on every paint; a picture
+// stored into it later shows at once, on the screen and in print.
+TEST_F(InvoiceViewDrawingTest, AnEmptyBackgroundShowsItsPictureOnceOneIsStored)
+{
+    auto record = std::make_shared<StoredImage>();
+    write([&] {
+        m_db->add(record);
+        m_user->setBackgroundImage(record);
+        m_user->setBackgroundImagePositioningCode(3);
+    });
+    auto view = viewOf(m_user);
+    MainQueue::drain();
+    EXPECT_TRUE(draw(*view).images.empty());
+    EXPECT_TRUE(draw(*view).images.empty());
+    QImage picture(60, 80, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    write([&] { record->setImage(picture, false); });
+    // Before the change is delivered, and after it.
+    EXPECT_EQ(draw(*view).images.size(), 1u);
+    MainQueue::drain();
+    EXPECT_EQ(draw(*view).images.size(), 1u);
+}
+
 TEST_F(InvoiceViewDrawingTest, MissingPictureShowsACrossOnlyWithoutAnInvoice)
 {
     auto logo = addElement(InvoiceElementType::image, QRectF(10, 10, 100, 50));

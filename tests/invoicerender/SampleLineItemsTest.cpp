@@ -2,6 +2,8 @@
 #include "support/RecordingDevice.h"
 #include "invoicerender/InvoiceText.h"
 #include "invoicerender/LineItemsDrawing.h"
+#include "invoicerender/TextBox.h"
+#include <QImage>
 #include <QPainter>
 
 namespace tessary::test {
@@ -83,6 +85,41 @@ TEST_F(SampleLineItemsTest, TooLowForTheHeaderDrawsNothing)
         element->setH(10);
     });
     EXPECT_TRUE(sampleTexts().isEmpty());
+}
+
+// Captions kept between paints draw as laid out afresh, each in its own font, colour, alignment,
+// spacing and size, however often one text recurs in other styles.
+TEST(SampleStrings, KeptCaptionsDrawAsLaidOutAfresh)
+{
+    QFont plain(QStringLiteral("DejaVu Sans"));
+    plain.setPointSizeF(11);
+    QFont bold = plain;
+    bold.setBold(true);
+    QFont large = plain;
+    large.setPointSizeF(15);
+    const TextAttributes styles[] = {{plain, Qt::black, 0, 0},  {bold, Qt::black, 0, 0},   {large, Qt::black, 0, 0},
+                                     {plain, Qt::red, 0, 0},    {plain, Qt::black, 1, 0},  {plain, Qt::black, 2, 0},
+                                     {plain, Qt::black, 0, 6}};
+    const QSizeF sizes[] = {{120, 20}, {60, 20}, {120, 40}};
+    for (int round = 0; round < 2; ++round)
+        for (const TextAttributes& style : styles)
+            for (const QSizeF size : sizes)
+                for (const QString& text : {QStringLiteral("Total"), QStringLiteral("Hrs / Qty and more")}) {
+                    auto drawn = [&](bool kept) {
+                        QImage image(140, 50, QImage::Format_ARGB32_Premultiplied);
+                        image.fill(Qt::white);
+                        QPainter painter(&image);
+                        const QRectF rect(QPointF(5, 4), size);
+                        if (kept)
+                            LineItemsDrawing::drawString(painter, text, style, rect);
+                        else
+                            TextBox(text, style, size).draw(painter, rect.topLeft());
+                        return image;
+                    };
+                    EXPECT_TRUE(drawn(true) == drawn(false))
+                        << text.toStdString() << " " << style.font.toString().toStdString() << " "
+                        << style.alignment << " " << size.width() << "x" << size.height();
+                }
 }
 
 } // namespace
