@@ -11,6 +11,7 @@
 #include "model/ModelSchema.h"
 #include "model/StoredImage.h"
 #include "platform/MainQueue.h"
+#include "support/BenchmarkProgram.h"
 #include "support/GeneratedDatabase.h"
 #include "support/RawSqlite.h"
 #include "templateeditor/CanvasDropController.h"
@@ -174,14 +175,10 @@ void plainLabels(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TESSARY_DATA_DIR", scratchFolder().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const BenchmarkProgram<QApplication> program(argc, argv);
     std::printf("generating a user template of 200 layout items and a 4000 x 3000 PNG\n");
-    const QString path = scratchFolder() + QStringLiteral("/canvasdrop.sqlite");
-    QFile::remove(path);
-    db::Database::setDefaultConfiguration(ModelSchema::configuration(path, 1));
+    openFreshDefaultDatabase(QStringLiteral("canvasdrop.sqlite"));
     db::Database& database = db::Database::defaultDatabase();
     const QString templateID = generateCanvasTemplate(200);
     g_template = database.object<InvoiceTemplate>(templateID);
@@ -224,6 +221,5 @@ int main(int argc, char** argv)
     g_template.reset();
     g_canvas = nullptr;
     db::Database::closeDefaultDatabase();
-    benchmark::Shutdown();
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "model/ModelSchema.h"
 #include "model/Profile.h"
 #include "platform/MainQueue.h"
+#include "support/BenchmarkProgram.h"
 #include "support/GeneratedDatabase.h"
 #include "support/RawSqlite.h"
 #include <QApplication>
@@ -386,9 +387,7 @@ void dragMove(benchmark::State& state, QString path, DragMoveKind kind)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const BenchmarkProgram<QApplication> program(argc, argv);
     std::printf("generating sidebars of 20 and 80 clients x 30 jobs, 2 folders two deep, 2 archived jobs, 2 archived clients\n");
     const QString path20 = generate(20);
     const QString path80 = generate(80);
@@ -420,6 +419,5 @@ int main(int argc, char** argv)
     printComparison(kPaint, kPaintFloor, 2);
     printComparison(kDragMove, kDragMoveFloor, 3, true);
     printComparison(kDragMoveFresh, kDragMoveFloor, 0, true);
-    benchmark::Shutdown();
     return 0;
 }

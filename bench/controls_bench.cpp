@@ -2,6 +2,7 @@
 // placeholder is made once per size, so a paint is little more than one pixmap draw.
 #include "controls/ThumbnailImageView.h"
 #include "platform/MainQueue.h"
+#include "support/BenchmarkProgram.h"
 #include "support/RawSqlite.h"
 #include <QApplication>
 #include <QImage>
@@ -56,15 +57,12 @@ void cachedPixmapDraws(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const BenchmarkProgram<QApplication> program(argc, argv);
     benchmark::RegisterBenchmark("placeholder thumbnail paints", placeholderPaints)->Iterations(20)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("cached pixmap draws", cachedPixmapDraws)->Iterations(20)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
 
     std::printf("\n");
     printComparison("1,000 placeholder thumbnail paints", "1,000 cached pixmap draws", 1.5);
-    benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "model/Client.h"
 #include "model/JobItem.h"
 #include "model/StoredImage.h"
+#include "support/BenchmarkProgram.h"
 #include "support/GeneratedDatabase.h"
 #include "support/RawSqlite.h"
 #include <QFile>
@@ -113,9 +114,7 @@ void deleteHolders(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const BenchmarkProgram<QGuiApplication> program(argc, argv);
     g_path = generateScratchDatabase();
     g_rawCopy = scratchFolder() + QStringLiteral("/raw-copy.sqlite");
     RawSqlite::copyDatabase(g_path, g_rawCopy);
@@ -136,6 +135,5 @@ int main(int argc, char** argv)
         auto database = openModelDatabase(g_path);
         std::printf("resident memory after loading: %.1f MB (target at most 200 MB)\n", residentMegabytes());
     }
-    benchmark::Shutdown();
     return 0;
 }

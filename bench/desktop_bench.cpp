@@ -5,6 +5,7 @@
 #include "model/Preferences.h"
 #include "platform/IdleTimeSource.h"
 #include "platform/MainQueue.h"
+#include "support/BenchmarkProgram.h"
 #include "support/GeneratedDatabase.h"
 #include "support/RawSqlite.h"
 #include <QApplication>
@@ -84,12 +85,10 @@ void plainDrawing(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     scratchFolder();
-    QApplication app(argc, argv);
+    const BenchmarkProgram<QApplication> program(argc, argv);
     Preferences::registerDefaultPreferences();
 
-    benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("idle checks", idleChecks)->Iterations(50)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("empty turns", emptyTurns)->Iterations(50)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("badge changes", badgeChanges)->Iterations(20)->Unit(benchmark::kMillisecond);
@@ -99,6 +98,5 @@ int main(int argc, char** argv)
     std::printf("\n");
     printComparison("1,000 idle checks", "1,000 empty main-queue turns", 2.0);
     printComparison("100 badge changes", "100 drawings of icon and badge into an image", 1.5);
-    benchmark::Shutdown();
     return 0;
 }

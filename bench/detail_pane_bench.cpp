@@ -15,7 +15,9 @@
 #include "model/ModelSchema.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
+#include "support/BenchmarkProgram.h"
 #include "support/GeneratedDatabase.h"
+#include "support/ResidentMemory.h"
 #include "support/RawSqlite.h"
 #include <QApplication>
 #include <QFile>
@@ -131,24 +133,16 @@ void memory(benchmark::State& state)
 {
     DetailPane detail;
     const auto items = someItems(20);
-    for (auto _ : state) {
-        double afterTen = 0;
-        for (int i = 0; i < 1000; ++i) {
-            detail.select(*items[static_cast<size_t>(i) % items.size()]);
-            if (i == 9)
-                afterTen = residentMegabytes();
-        }
-        g_memoryGrowth = residentMegabytes() - afterTen;
-    }
+    for (auto _ : state)
+        g_memoryGrowth =
+            residentMemoryOverSteps(1000, [&](int i) { detail.select(*items[static_cast<size_t>(i) % items.size()]); }).growth();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const BenchmarkProgram<QApplication> program(argc, argv);
     Shape shape;
     shape.clients = 5;
     shape.jobsPerClient = 10;
@@ -173,9 +167,7 @@ int main(int argc, char** argv)
     std::printf("\n");
     printComparison(kSelection, kSelectionFloor, 1.5);
     printComparison(kKeystroke, kKeystrokeFloor, 2);
-    std::printf("%-34s %10.2f MB   %-30s %10.2f MB   %s\n", "resident growth, changes 10 to 1000", g_memoryGrowth,
-                "allowed", 2.0, g_memoryGrowth <= 2.0 ? "ok" : "OVER");
+    printResidentGrowth("resident growth, changes 10 to 1000", g_memoryGrowth, 2.0);
     db::Database::closeDefaultDatabase();
-    benchmark::Shutdown();
     return 0;
 }

@@ -17,7 +17,9 @@
 #include "platform/LargeBlocks.h"
 #include "platform/LocaleNames.h"
 #include "platform/MainQueue.h"
+#include "support/BenchmarkProgram.h"
 #include "support/GeneratedDatabase.h"
+#include "support/ResidentMemory.h"
 #include "support/RawSqlite.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -225,16 +227,11 @@ void memory(benchmark::State& state)
     ClientDetailViewController pane;
     pane.resize(600, 900);
     pane.show();
-    for (auto _ : state) {
-        double afterTen = 0;
-        for (int i = 0; i < 1000; ++i) {
-            pane.setDetailObject(g_clients[static_cast<size_t>(i) % 2]);
-            settle();
-            if (i == 9)
-                afterTen = residentMegabytes();
-        }
-        g_memoryGrowth = residentMegabytes() - afterTen;
-    }
+    for (auto _ : state)
+        g_memoryGrowth = residentMemoryOverSteps(1000, [&](int i) {
+                             pane.setDetailObject(g_clients[static_cast<size_t>(i) % 2]);
+                             settle();
+                         }).growth();
 }
 
 // Two clients of the first profile, each with a picture.
@@ -261,14 +258,9 @@ int main(int argc, char** argv)
 {
     // As the application does, so the resident memory measured is the application's.
     returnLargeBlocksToTheSystem();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const BenchmarkProgram<QApplication> program(argc, argv);
     std::printf("generating an account with 200 user templates and two clients with pictures\n");
-    const QString path = scratchFolder() + QStringLiteral("/details.sqlite");
-    QFile::remove(path);
-    db::Database::setDefaultConfiguration(ModelSchema::configuration(path, 1));
-    db::Database::defaultDatabase();
+    const QString path = openFreshDefaultDatabase(QStringLiteral("details.sqlite"));
     generateProfiles(1);
     generateTemplates(200);
     prepareClients();
@@ -290,10 +282,8 @@ int main(int argc, char** argv)
     printComparison(kRegions, kRegionsFloor, 1.5);
     printComparison(kShow, kShowFloor, 1.5);
     printComparison(kEdit, kEditFloor, 2);
-    std::printf("%-34s %10.2f MB   %-30s %10.2f MB   %s\n", "resident growth, switches 10 to 1000", g_memoryGrowth,
-                "allowed", 2.0, g_memoryGrowth <= 2.0 ? "ok" : "OVER");
+    printResidentGrowth("resident growth, switches 10 to 1000", g_memoryGrowth, 2.0);
     g_clients.clear();
     db::Database::closeDefaultDatabase();
-    benchmark::Shutdown();
     return 0;
 }

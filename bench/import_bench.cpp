@@ -17,6 +17,7 @@
 #include "model/Profile.h"
 #include "platform/UserDefaults.h"
 #include "platform/db/Database.h"
+#include "support/BenchmarkProgram.h"
 #include "support/GeneratedDatabase.h"
 #include "support/RawSqlite.h"
 #include <QBuffer>
@@ -504,9 +505,7 @@ void readPropertyLists(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const BenchmarkProgram<QGuiApplication> program(argc, argv);
     scratchFolder();
     writeStore();
     writeLayoutStore();
@@ -529,6 +528,5 @@ int main(int argc, char** argv)
     std::printf("peak resident memory %.1f MB beside %.1f MB after the commit: %.2fx (target at most 2x)\n",
                 g_memory.peakMegabytes, g_memory.residentMegabytes, g_memory.peakMegabytes / g_memory.residentMegabytes);
     db::Database::closeDefaultDatabase();
-    benchmark::Shutdown();
     return 0;
 }

@@ -9,7 +9,9 @@
 #include "model/ModelSchema.h"
 #include "app/SceneRegistry.h"
 #include "platform/MainQueue.h"
+#include "support/BenchmarkProgram.h"
 #include "support/GeneratedDatabase.h"
+#include "support/ResidentMemory.h"
 #include "support/RawSqlite.h"
 #include "templateeditor/InspectorScenes.h"
 #include "templateeditor/InvoiceItemsLayoutItemDetailViewController.h"
@@ -236,30 +238,20 @@ void memory(benchmark::State& state)
     const std::vector<std::shared_ptr<InvoiceTemplateElement>> kinds{
         invoiceTemplate->jobItemsElement(), invoiceTemplate->elements().at(1), invoiceTemplate->elements().at(2),
         invoiceTemplate->elements().at(3)};
-    for (auto _ : state) {
-        double afterTen = 0;
-        for (int i = 0; i < 1000; ++i) {
-            editor.host.invoiceView()->selectElement(kinds[static_cast<size_t>(i) % kinds.size()]);
-            settle();
-            if (i == 9)
-                afterTen = residentMegabytes();
-        }
-        g_memoryGrowth = residentMegabytes() - afterTen;
-    }
+    for (auto _ : state)
+        g_memoryGrowth = residentMemoryOverSteps(1000, [&](int i) {
+                             editor.host.invoiceView()->selectElement(kinds[static_cast<size_t>(i) % kinds.size()]);
+                             settle();
+                         }).growth();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const BenchmarkProgram<QApplication> program(argc, argv);
     std::printf("generating a user template of 200 layout items\n");
-    const QString path = scratchFolder() + QStringLiteral("/inspector.sqlite");
-    QFile::remove(path);
-    db::Database::setDefaultConfiguration(ModelSchema::configuration(path, 1));
-    db::Database::defaultDatabase();
+    const QString path = openFreshDefaultDatabase(QStringLiteral("inspector.sqlite"));
     g_templateID = generateCanvasTemplate(200);
     g_rawCopy = scratchFolder() + QStringLiteral("/inspector-raw.sqlite");
     RawSqlite::copyDatabase(path, g_rawCopy);
@@ -275,9 +267,7 @@ int main(int argc, char** argv)
     std::printf("\n");
     printComparison(kSelect, kSelectFloor, 1.5);
     printComparison(kWidth, kWidthFloor, 2, true);
-    std::printf("%-34s %10.2f MB   %-30s %10.2f MB   %s\n", "resident growth, changes 10 to 1000", g_memoryGrowth,
-                "allowed", 2.0, g_memoryGrowth <= 2.0 ? "ok" : "OVER");
+    printResidentGrowth("resident growth, changes 10 to 1000", g_memoryGrowth, 2.0);
     db::Database::closeDefaultDatabase();
-    benchmark::Shutdown();
     return 0;
 }

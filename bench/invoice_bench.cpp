@@ -9,6 +9,7 @@
 #include "model/ModelSchema.h"
 #include "model/Profile.h"
 #include "platform/db/SqliteStore.h"
+#include "support/BenchmarkProgram.h"
 #include "support/GeneratedDatabase.h"
 #include "support/RawSqlite.h"
 #include <QFile>
@@ -295,9 +296,7 @@ void rawCopy(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const BenchmarkProgram<QGuiApplication> program(argc, argv);
     g_path = generateScratchDatabase();
     g_rawCopy = scratchFolder() + QStringLiteral("/raw-copy.sqlite");
     prepare();
@@ -314,6 +313,5 @@ int main(int argc, char** argv)
 
     std::printf("\n");
     printComparison("build one client's invoice job", "raw SQL copy of the same rows", 2);
-    benchmark::Shutdown();
     return 0;
 }

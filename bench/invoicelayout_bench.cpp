@@ -9,6 +9,7 @@
 #include "model/InvoiceTemplateElement.h"
 #include "model/Job.h"
 #include "model/ModelSchema.h"
+#include "support/BenchmarkProgram.h"
 #include "support/GeneratedDatabase.h"
 #include "support/RawSqlite.h"
 #include <QGuiApplication>
@@ -264,9 +265,7 @@ void wholeRun(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const BenchmarkProgram<QGuiApplication> program(argc, argv);
     prepare();
 
     benchmark::RegisterBenchmark("paginate, cold", paginateCold)->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -285,6 +284,5 @@ int main(int argc, char** argv)
     g_element.reset();
     g_template.reset();
     db::Database::closeDefaultDatabase();
-    benchmark::Shutdown();
     return 0;
 }

@@ -13,7 +13,9 @@
 #include "model/ModelSchema.h"
 #include "model/Profile.h"
 #include "platform/MainQueue.h"
+#include "support/BenchmarkProgram.h"
 #include "support/GeneratedDatabase.h"
+#include "support/ResidentMemory.h"
 #include "support/RawSqlite.h"
 #include <QApplication>
 #include <QBuffer>
@@ -139,9 +141,7 @@ void plainPass(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const BenchmarkProgram<QApplication> program(argc, argv);
     prepare();
     std::printf("pages of the invoice: %d\n", g_pages);
 
@@ -154,16 +154,14 @@ int main(int argc, char** argv)
     pane.setInvoice(g_smallInvoice);
     pane.invoiceDidChange();
     MainQueue::drain();
-    double afterTen = 0;
-    for (int i = 1; i <= 2000; ++i) {
+    const ResidentMemory memory = residentMemoryOverSteps(2000, [&](int) {
         pane.refresh();
         for (InvoiceView* view : pane.pageViews())
             view->grab();
         MainQueue::drain();
-        if (i == 10)
-            afterTen = residentMegabytes();
-    }
-    const double afterAll = residentMegabytes();
+    });
+    const double afterTen = memory.afterTenSteps;
+    const double afterAll = memory.afterLastStep;
     std::printf("\n");
     printComparison("PDF of the invoice, layout included", "plain writer pass of the same strings", 1.5);
     std::printf("pages of the small invoice: %zu; resident after 10 refreshes %.1f MB, after 2,000 %.1f MB: grew %.2f MB "
@@ -174,6 +172,5 @@ int main(int argc, char** argv)
     g_invoice.reset();
     g_smallInvoice.reset();
     db::Database::closeDefaultDatabase();
-    benchmark::Shutdown();
     return 0;
 }

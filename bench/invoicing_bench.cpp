@@ -16,7 +16,9 @@
 #include "model/ModelSchema.h"
 #include "model/RangeTotals.h"
 #include "platform/MainQueue.h"
+#include "support/BenchmarkProgram.h"
 #include "support/GeneratedDatabase.h"
+#include "support/ResidentMemory.h"
 #include "support/RawSqlite.h"
 #include <QAbstractButton>
 #include <QApplication>
@@ -171,26 +173,20 @@ void detailSwitches()
     const auto b = client->jobs().at(1)->invoice();
     InvoiceDetailViewController detail;
     detail.resize(1000, 800);
-    double afterTen = 0;
-    for (int i = 0; i < 200; ++i) {
+    const ResidentMemory memory = residentMemoryOverSteps(200, [&](int i) {
         detail.setInvoice(i % 2 ? b : a);
         MainQueue::drain();
-        if (i == 9)
-            afterTen = residentMegabytes();
-    }
-    const double end = residentMegabytes();
+    });
     std::printf("invoice detail, 200 switches: resident %.1f MB after ten, %.1f MB after 200, growth %.1f MB "
                 "(allowed 2.0 MB)\n",
-                afterTen, end, end - afterTen);
+                memory.afterTenSteps, memory.afterLastStep, memory.growth());
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const BenchmarkProgram<QApplication> program(argc, argv);
     Shape shape = Shape::fromEnvironment();
     shape.clients = 2;
     g_template = scratchFolder() + QStringLiteral("/invoicing.sqlite");
@@ -211,6 +207,5 @@ int main(int argc, char** argv)
     detailSwitches();
     CurrentAccountProvider::setShared(nullptr);
     db::Database::closeDefaultDatabase();
-    benchmark::Shutdown();
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/DateFormatter.h"
 #include "platform/MainQueue.h"
+#include "support/BenchmarkProgram.h"
 #include "support/GeneratedDatabase.h"
 #include "support/RawSqlite.h"
 #include <QAbstractTextDocumentLayout>
@@ -148,13 +149,9 @@ void openingFloor(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const BenchmarkProgram<QApplication> program(argc, argv);
     std::printf("generating 200 profiles and a client with a 40-token format\n");
-    const QString path = scratchFolder() + QStringLiteral("/numberformat.sqlite");
-    QFile::remove(path);
-    db::Database::setDefaultConfiguration(ModelSchema::configuration(path, 1));
+    const QString path = openFreshDefaultDatabase(QStringLiteral("numberformat.sqlite"));
     db::Database& database = db::Database::defaultDatabase();
     generateProfiles(200);
     database.write([&] {
@@ -178,6 +175,5 @@ int main(int argc, char** argv)
     printComparison(kOpen, kOpenFloor, 2);
     g_format.reset();
     db::Database::closeDefaultDatabase();
-    benchmark::Shutdown();
     return 0;
 }

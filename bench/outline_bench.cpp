@@ -19,6 +19,7 @@
 #include "model/TimerInfo.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
+#include "support/BenchmarkProgram.h"
 #include "support/GeneratedDatabase.h"
 #include "support/ShownJobs.h"
 #include "support/RawSqlite.h"
@@ -215,9 +216,7 @@ void tickFloor(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const BenchmarkProgram<QApplication> program(argc, argv);
     Shape shape;
     shape.clients = 2;
     shape.jobsPerClient = 3;
@@ -251,6 +250,5 @@ int main(int argc, char** argv)
                 g_outlineMegabytes, "QStandardItemModel tree shown", g_floorMegabytes, memoryRatio,
                 memoryRatio <= 1.5 ? "ok" : "OVER");
     db::Database::closeDefaultDatabase();
-    benchmark::Shutdown();
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "model/Profile.h"
 #include "platform/MainQueue.h"
 #include "platform/UndoManager.h"
+#include "support/BenchmarkProgram.h"
 #include "support/GeneratedDatabase.h"
 #include "support/RawSqlite.h"
 #include "support/ShownJobs.h"
@@ -211,9 +212,7 @@ void menusFloor(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const BenchmarkProgram<QApplication> program(argc, argv);
     Shape shape;
     shape.clients = 20;
     shape.jobsPerClient = 30;
@@ -244,6 +243,5 @@ int main(int argc, char** argv)
     printComparison(kDuplicate, kDuplicateFloor, 2);
     printComparison(kMenus, kMenusFloor, 2);
     db::Database::closeDefaultDatabase();
-    benchmark::Shutdown();
     return 0;
 }

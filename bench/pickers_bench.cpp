@@ -5,6 +5,7 @@
 #include "pickers/DatePickerPopupView.h"
 #include "pickers/DatePickerViewController.h"
 #include "pickers/PickerCalendar.h"
+#include "support/BenchmarkProgram.h"
 #include "support/RawSqlite.h"
 #include <QApplication>
 #include <QFontMetricsF>
@@ -151,9 +152,7 @@ void fieldTextsSet(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const BenchmarkProgram<QApplication> program(argc, argv);
     benchmark::RegisterBenchmark("calendar month painted", calendarPaint)->Iterations(10)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("49 strings drawn", stringsDrawn)->Iterations(10)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("digit typed", digitTyped)->Iterations(10)->Unit(benchmark::kMillisecond);
@@ -163,6 +162,5 @@ int main(int argc, char** argv)
     std::printf("\n(each figure: %d paints or %d digits)\n", kPaintsPerRun, kDigitsPerRun);
     printComparison("calendar month painted", "49 strings drawn", 2);
     printComparison("digit typed into the start hour", "nine field texts set", 3);
-    benchmark::Shutdown();
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "model/ModelSchema.h"
 #include "model/Profile.h"
 #include "platform/UserDefaults.h"
+#include "support/BenchmarkProgram.h"
 #include "support/GeneratedDatabase.h"
 #include "support/RawSqlite.h"
 #include <QApplication>
@@ -113,9 +114,8 @@ void plainModelFill(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     scratchFolder();
-    QApplication app(argc, argv);
+    const BenchmarkProgram<QApplication> program(argc, argv);
     db::Database::setDefaultConfiguration(ModelSchema::configuration(scratchFolder() + QStringLiteral("/shell.sqlite"), 1));
     const QString jobID = generateStripJob(1000);
     const QString smallJobID = generateStripJob(10);
@@ -126,7 +126,6 @@ int main(int argc, char** argv)
     std::printf("job of %d items, account of %d profiles\n", g_job->sections().at(0)->jobItems().count(),
                 Account::objectWithID(accountID)->profiles().count());
 
-    benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("strip refresh", stripRefresh)->Iterations(20)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("model totals", modelTotals)->Iterations(20)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("strip ticks, 1,000 items", [](benchmark::State& state) {
@@ -143,7 +142,6 @@ int main(int argc, char** argv)
     printComparison("100 strip refreshes of a 1,000-item job", "100 roundedDuration + subtotal of that job", 1.5);
     printComparison("1,000 strip ticks of a 1,000-item job", "1,000 strip ticks of a 10-item job", 1.2);
     printComparison("account menu for 200 profiles", "QStandardItemModel fill of the same rows", 3.0);
-    benchmark::Shutdown();
     g_job.reset();
     g_smallJob.reset();
     db::Database::closeDefaultDatabase();

@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppKeys.h"
 #include "platform/UserDefaults.h"
+#include "support/BenchmarkProgram.h"
 #include "support/GeneratedDatabase.h"
 #include "support/RawSqlite.h"
 #include <QApplication>
@@ -147,9 +148,7 @@ void rawRefresh(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const BenchmarkProgram<QApplication> program(argc, argv);
     const QString folder = scratchFolder();
     g_path = folder + QStringLiteral("/Tessary.sqlite");
     g_oldPath = folder + QStringLiteral("/Tessary-418.sqlite");
@@ -169,6 +168,5 @@ int main(int argc, char** argv)
     printComparison("launch steps without a window", "Database::open of the same file", 1.3);
     printComparison("job-membership repair", "raw read of the job lists", 3);
     printComparison("job-item refresh after a migration", "raw aggregate rewrite of job items", 3);
-    benchmark::Shutdown();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "model/InvoiceTemplateElement.h"
 #include "model/ModelSchema.h"
 #include "platform/MainQueue.h"
+#include "support/BenchmarkProgram.h"
 #include "support/GeneratedDatabase.h"
 #include "support/RawSqlite.h"
 #include "templateeditor/InvoiceTemplateCollectionViewItem.h"
@@ -206,14 +207,9 @@ void nudgeFloor(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const BenchmarkProgram<QApplication> program(argc, argv);
     std::printf("generating a user template of 200 layout items\n");
-    const QString path = scratchFolder() + QStringLiteral("/templatecanvas.sqlite");
-    QFile::remove(path);
-    db::Database::setDefaultConfiguration(ModelSchema::configuration(path, 1));
-    db::Database::defaultDatabase();
+    const QString path = openFreshDefaultDatabase(QStringLiteral("templatecanvas.sqlite"));
     g_template = db::Database::defaultDatabase().object<InvoiceTemplate>(generateCanvasTemplate(200));
     g_rawCopy = scratchFolder() + QStringLiteral("/templatecanvas-raw.sqlite");
     RawSqlite::copyDatabase(path, g_rawCopy);
@@ -241,6 +237,5 @@ int main(int argc, char** argv)
     host.reset();
     g_template.reset();
     db::Database::closeDefaultDatabase();
-    benchmark::Shutdown();
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/db/Database.h"
+#include "support/BenchmarkProgram.h"
 #include "support/GeneratedDatabase.h"
 #include "support/RawSqlite.h"
 #include "templateeditor/ClickTrackingCollectionView.h"
@@ -198,9 +199,7 @@ void duplicate(benchmark::State& state, int count, const char* name)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const BenchmarkProgram<QApplication> program(argc, argv);
     std::printf("generating accounts of 200 and 20 user templates, each a copy of the built-in one with a stored picture\n");
 
     benchmark::RegisterBenchmark("strip of 200 filled and painted", fillStrip)->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -216,6 +215,5 @@ int main(int argc, char** argv)
     printComparison(kFill, kFillFloor, 1.5);
     printComparison(kThumbnail, kThumbnailFloor, 1.3);
     printComparison(kDuplicate200, kDuplicate20, 1.5);
-    benchmark::Shutdown();
     return 0;
 }

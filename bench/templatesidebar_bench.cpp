@@ -11,7 +11,9 @@
 #include "model/ModelSchema.h"
 #include "model/StoredImage.h"
 #include "platform/MainQueue.h"
+#include "support/BenchmarkProgram.h"
 #include "support/GeneratedDatabase.h"
+#include "support/ResidentMemory.h"
 #include "support/RawSqlite.h"
 #include "templateeditor/TemplateEditorSidebarViewController.h"
 #include "templateeditor/TextLayoutItemDetailViewController.h"
@@ -207,29 +209,17 @@ void memory(benchmark::State& state)
     sidebar.resize(300, 900);
     sidebar.show();
     const auto all = userTemplates();
-    for (auto _ : state) {
-        double afterTen = 0;
-        for (int i = 0; i < all.size(); ++i) {
-            open(sidebar, all.at(i));
-            if (i == 9)
-                afterTen = residentMegabytes();
-        }
-        g_memoryGrowth = residentMegabytes() - afterTen;
-    }
+    for (auto _ : state)
+        g_memoryGrowth = residentMemoryOverSteps(int(all.size()), [&](int i) { open(sidebar, all.at(i)); }).growth();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const BenchmarkProgram<QApplication> program(argc, argv);
     std::printf("generating 200 user templates\n");
-    const QString path = scratchFolder() + QStringLiteral("/templatesidebar.sqlite");
-    QFile::remove(path);
-    db::Database::setDefaultConfiguration(ModelSchema::configuration(path, 1));
-    db::Database::defaultDatabase();
+    openFreshDefaultDatabase(QStringLiteral("templatesidebar.sqlite"));
     g_accountID = generateTemplates(200);
 
     benchmark::RegisterBenchmark(kOpen, openTemplate)->Iterations(200)->Unit(benchmark::kMicrosecond);
@@ -246,9 +236,7 @@ int main(int argc, char** argv)
     printComparison(kPane, kPaneFloor, 1.5);
     printComparison(kPaste, kPasteFloor, 3);
     printComparison(kCopy, kCopyFloor, 2);
-    std::printf("%-34s %10.2f MB   %-30s %10.2f MB   %s\n", "resident growth, templates 10 to 200", g_memoryGrowth,
-                "allowed", 2.0, g_memoryGrowth <= 2.0 ? "ok" : "OVER");
+    printResidentGrowth("resident growth, templates 10 to 200", g_memoryGrowth, 2.0);
     db::Database::closeDefaultDatabase();
-    benchmark::Shutdown();
     return 0;
 }

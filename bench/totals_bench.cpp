@@ -8,6 +8,7 @@
 #include "model/ModelSchema.h"
 #include "model/Profile.h"
 #include "platform/Uuid.h"
+#include "support/BenchmarkProgram.h"
 #include "support/GeneratedDatabase.h"
 #include "support/RawSqlite.h"
 #include <QFile>
@@ -276,9 +277,7 @@ void rawInserts(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const BenchmarkProgram<QGuiApplication> program(argc, argv);
     g_path = generateScratchDatabase();
     db::Database::setDefaultConfiguration(ModelSchema::configuration(g_path, 1));
 
@@ -292,6 +291,5 @@ int main(int argc, char** argv)
     printComparison("job and client totals", "SQL aggregate", 1);
     printComparison("deep copy of a 1,000-item job", "raw inserts of the same rows", 3);
     db::Database::closeDefaultDatabase();
-    benchmark::Shutdown();
     return 0;
 }

@@ -290,6 +290,15 @@ QString generateCanvasTemplate(int elements)
     return templateID;
 }
 
+QString openFreshDefaultDatabase(const QString& fileName)
+{
+    const QString path = scratchFolder() + u'/' + fileName;
+    QFile::remove(path);
+    db::Database::setDefaultConfiguration(ModelSchema::configuration(path, 1));
+    db::Database::defaultDatabase();
+    return path;
+}
+
 double residentMegabytes()
 {
     QFile status(QStringLiteral("/proc/self/status"));

@@ -70,6 +70,10 @@ QString generateTemplates(int count = 200);
 // the three outlines and pictures of their own, spread over the page in a grid; the template's id.
 QString generateCanvasTemplate(int elements = 200);
 
+// A new database file of that name in the scratch folder (an old one removed), opened as the
+// default database; its path.
+QString openFreshDefaultDatabase(const QString& fileName);
+
 // Resident memory of this process in megabytes.
 double residentMegabytes();
 
