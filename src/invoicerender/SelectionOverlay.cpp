@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
+#include <memory>
 
 namespace tessary {
 
@@ -56,6 +58,36 @@ double textHeightOf(const QString& text)
     return static_cast<double>(InvoiceText::height(text, badgeFont(), 1e6));
 }
 
+// A badge's text as it shows in a badge of that text width, the last line that shows ending
+// in an ellipsis when the text is longer. The selected item's badges are drawn on every paint,
+// the same few texts, so they are elided and laid out once per badge font.
+const TextBox& laidBadgeText(const QString& text, double width)
+{
+    struct Laid {
+        QString text;
+        double width;
+        std::unique_ptr<TextBox> box;
+    };
+    // Kept for the program's life, so that no font outlives the application.
+    static auto* const laidFont = new QFont;
+    static auto* const laid = new std::vector<Laid>;
+    const QFont font = badgeFont();
+    if (font != *laidFont || laid->size() >= 16) {
+        laid->clear();
+        *laidFont = font;
+    }
+    for (const Laid& entry : *laid)
+        if (entry.width == width && entry.text == text)
+            return *entry.box;
+    TextAttributes style;
+    style.font = font;
+    style.foregroundColor = Qt::white;
+    const QFontMetricsF metrics(InvoiceText::referenceFont(style.font), &InvoiceText::referenceDevice());
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, width);
+    laid->push_back(Laid{text, width, std::make_unique<TextBox>(shown, style, QSizeF(width, badgeHeight))});
+    return *laid->back().box;
+}
+
 void drawBadge(QPainter& painter, const QRectF& rect, const QColor& fill, const QString& text)
 {
     painter.save();
@@ -65,13 +97,7 @@ void drawBadge(QPainter& painter, const QRectF& rect, const QColor& fill, const 
     painter.drawRoundedRect(rect, 8, 8);
     painter.restore();
     const QRectF textRect(rect.x() + 6, rect.y() + 1, rect.width() - 10, badgeHeight);
-    TextAttributes style;
-    style.font = badgeFont();
-    style.foregroundColor = Qt::white;
-    // The last line that shows ends in an ellipsis when the text is longer.
-    const QFontMetricsF metrics(InvoiceText::referenceFont(style.font), &InvoiceText::referenceDevice());
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, textRect.width());
-    TextBox(shown, style, textRect.size()).draw(painter, textRect.topLeft());
+    laidBadgeText(text, textRect.width()).draw(painter, textRect.topLeft());
 }
 
 bool isLineItems(const InvoiceTemplateElement& element)

@@ -60,6 +60,30 @@ TEST_F(SelectionOverlayTest, HandleRectangles)
     EXPECT_EQ(SelectionOverlay::resizeHandleRect(element, SelectionOverlay::footerSpace), QRectF(55, 57, 10, 10));
 }
 
+// Badge texts kept between paints follow the item's name, back and forth, and look as a badge
+// drawn the first time does.
+TEST_F(SelectionOverlayTest, TheNameBadgeFollowsEachRenaming)
+{
+    InvoiceTemplateElement element;
+    element.setFrame(QRectF(100, 40, 200, 30));
+    auto badge = [&] {
+        QImage image(400, 120, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        SelectionOverlay::drawSelection(painter, element, QRectF(0, 0, 400, 120), 0, 400);
+        return image;
+    };
+    QImage first;
+    for (const QString& name : {QStringLiteral("Title"), QStringLiteral("Tidle"), QStringLiteral("A longer name"),
+                                QStringLiteral("Title")}) {
+        element.setName(name);
+        EXPECT_EQ(overlayTexts(element), QStringList{name});
+        if (first.isNull())
+            first = badge();
+    }
+    EXPECT_TRUE(badge() == first);
+}
+
 TEST_F(SelectionOverlayTest, SpaceBadgesNeedMoreThanSixteenPointsAndRoom)
 {
     auto element = m_template->jobItemsElement();
