@@ -1,15 +1,19 @@
 // Opening, loading and committing the object database against plain SQLite on the same file.
 #include "model/Client.h"
 #include "model/JobItem.h"
+#include "model/JobTimingItem.h"
+#include "model/ModelSchema.h"
 #include "model/StoredImage.h"
 #include "support/BenchmarkProgram.h"
 #include "support/GeneratedDatabase.h"
 #include "support/RawSqlite.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <malloc.h>
 
 using namespace tessary;
 using namespace tessary::bench;
@@ -110,6 +114,30 @@ void deleteHolders(benchmark::State& state)
     }
 }
 
+// What loading keeps resident, per object and per timing item, beside what the file spends per row.
+// Measured before the timed runs, from a heap that has given back what generating the file freed.
+void printLoadedMemory()
+{
+    malloc_trim(0);
+    const double before = residentMegabytes();
+    auto database = openModelDatabase(g_path);
+    const double grown = (residentMegabytes() - before) * 1024 * 1024;
+    const double sqliteHeld = double(sqlite3_memory_used());
+    size_t objects = 0;
+    for (const db::SchemaGetter schema : ModelSchema::classes())
+        objects += database->allObjects(schema()).size();
+    const size_t timingItems = database->allObjects(JobTimingItem::schema()).size();
+    database.reset();
+    const double fileBytes = double(QFileInfo(g_path).size() + QFileInfo(g_path + QStringLiteral("-wal")).size());
+    const long long rows = RawSqlite(g_path).scanEverything();
+    const double perTimingItem = grown / double(timingItems);
+    std::printf("resident growth of loading %zu objects (%zu timing items): %.1f MB (SQLite holding %.1f MB), "
+                "%.0f bytes per object, %.0f bytes per timing item (target at most 600) %s; the file %.0f bytes "
+                "per row (%lld rows)\n",
+                objects, timingItems, grown / 1024 / 1024, sqliteHeld / 1024 / 1024, grown / double(objects),
+                perTimingItem, perTimingItem <= 600 ? "ok" : "OVER", fileBytes / double(rows), rows);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -118,6 +146,7 @@ int main(int argc, char** argv)
     g_path = generateScratchDatabase();
     g_rawCopy = scratchFolder() + QStringLiteral("/raw-copy.sqlite");
     RawSqlite::copyDatabase(g_path, g_rawCopy);
+    printLoadedMemory();
 
     benchmark::RegisterBenchmark("open and load", openAndLoad)->Iterations(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("raw SQLite scan", rawScan)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -127,7 +156,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
 
     std::printf("\n");
-    printComparison("open and load", "raw SQLite scan", 2);
+    printComparison("open and load", "raw SQLite scan", 1.3);
     printComparison("one committed field change", "raw single-row commit", 3);
     // Four times the holders: linear time is a ratio near 4.
     printComparison("deleting 40k holders of one target", "deleting 10k holders of one target", 4.5);

@@ -72,9 +72,11 @@ long long RawSqlite::scanEverything()
     long long rows = 0;
     long long checksum = 0;
     for (const std::string& table : tables) {
-        const std::string sql = "SELECT * FROM \"" + table + "\" ORDER BY rowid";
+        // A table without rowid (the lists' tables) is read in its key's order.
+        const std::string select = "SELECT * FROM \"" + table + "\"";
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(m_db, (select + " ORDER BY rowid").c_str(), -1, &statement, nullptr) != SQLITE_OK
+            && sqlite3_prepare_v2(m_db, select.c_str(), -1, &statement, nullptr) != SQLITE_OK)
             continue;
         const int columns = sqlite3_column_count(statement);
         while (sqlite3_step(statement) == SQLITE_ROW) {

@@ -291,7 +291,7 @@ bool DatabaseImpl::load(QString* error)
                 return false;
         }
     }
-    return true;
+    return store->loaded(error);
 }
 
 void DatabaseImpl::clearReferences(Object& object)

@@ -257,10 +257,6 @@ bool SqliteStore::prepare(const std::vector<const ClassSchema*>& classes, uint64
     }
     if (!exec(QStringLiteral("PRAGMA synchronous = FULL"), error))
         return false;
-    // Rows are keyed by random ids: with SQLite's 2 MB page cache a large write spills pages to
-    // the log and reads them back before it commits. The cache grows only as pages are used.
-    if (!exec(QStringLiteral("PRAGMA cache_size = -65536"), error))
-        return false;
     if (!exec(QStringLiteral("BEGIN IMMEDIATE"), error))
         return false;
     bool ok = exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (key TEXT PRIMARY KEY, value)").arg(kMetadataTable), error);
@@ -310,6 +306,14 @@ bool SqliteStore::prepare(const std::vector<const ClassSchema*>& classes, uint64
     }
     m_storedVersion = version;
     return true;
+}
+
+bool SqliteStore::loaded(QString* error)
+{
+    // Rows are keyed by random ids: with SQLite's 2 MB page cache a large write spills pages to
+    // the log and reads them back before it commits. The cache grows only as pages are used, and
+    // only from here: loading reads every page once, and a larger cache would keep the whole file.
+    return exec(QStringLiteral("PRAGMA cache_size = -65536"), error);
 }
 
 bool SqliteStore::writeVersion(uint64_t version, QString* error)

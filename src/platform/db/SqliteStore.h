@@ -46,6 +46,9 @@ public:
     bool loadList(const ClassSchema& schema, int field,
                   const std::function<void(QByteArrayView owner, QByteArrayView target)>& row, QString* error);
 
+    // Called once every row is loaded.
+    bool loaded(QString* error);
+
     bool begin();
     bool commit();
     void rollback();
