@@ -39,6 +39,51 @@ const db::ClassSchema& Person::schema()
     return schema;
 }
 
+const db::ClassSchema& Wide::schema()
+{
+    static const db::ClassSchema& schema = *[] {
+        using db::FieldType;
+        static const FieldType kinds[kKinds] = {FieldType::String, FieldType::Data,   FieldType::Bool,
+                                                FieldType::Int,    FieldType::Float,  FieldType::Double,
+                                                FieldType::Date,   FieldType::OptionalDate, FieldType::Link};
+        // Names outlive the schema, which is never destroyed.
+        static std::vector<QByteArray> names;
+        std::vector<db::FieldSpec> fields{{"id", FieldType::String}};
+        for (int repeat = 0; repeat < kRepeats; ++repeat) {
+            for (int kind = 0; kind < kKinds; ++kind) {
+                names.push_back("f" + QByteArray::number(field(kind, repeat)));
+                db::FieldSpec spec{names.back().constData(), kinds[kind]};
+                if (kinds[kind] == FieldType::Link)
+                    spec.target = &Dog::schema;
+                // Some fields start from a value of their own.
+                if (repeat == 1 && kinds[kind] == FieldType::String)
+                    spec.defaultValue = QStringLiteral("initial");
+                if (repeat == 1 && kinds[kind] == FieldType::Data)
+                    spec.defaultValue = QByteArray("seed");
+                if (repeat == 1 && kinds[kind] == FieldType::Bool)
+                    spec.defaultValue = true;
+                if (repeat == 1 && kinds[kind] == FieldType::Int)
+                    spec.defaultValue = 7;
+                if (repeat == 1 && kinds[kind] == FieldType::Float)
+                    spec.defaultValue = 2.5f;
+                fields.push_back(spec);
+            }
+        }
+        fields.push_back({"dogs", FieldType::List, &Dog::schema});
+        return new db::ClassSchema("Wide", fields, kFieldCount, [] { return std::make_shared<Wide>(db::LoadTag{}); });
+    }();
+    return schema;
+}
+
+db::Configuration wideConfiguration(const QString& path)
+{
+    db::Configuration configuration;
+    configuration.path = path;
+    configuration.schemaVersion = 1;
+    configuration.classes = {&Wide::schema, &Dog::schema};
+    return configuration;
+}
+
 db::Configuration testConfiguration(const QString& path, uint64_t version)
 {
     db::Configuration configuration;

@@ -41,6 +41,22 @@ public:
     explicit DogV2(db::LoadTag) : db::Object(schema()) {}
 };
 
+// A class with many fields of every kind, interleaved, some starting from values of their own.
+class Wide : public db::Object {
+public:
+    static constexpr int kRepeats = 9;
+    static constexpr int kKinds = 9; // text, data, bool, int, float, double, date, optional date, link
+    static int field(int kind, int repeat) { return 1 + repeat * kKinds + kind; }
+    static int kindOf(int field) { return (field - 1) % kKinds; }
+    static constexpr int kList = 1 + kRepeats * kKinds;
+    static constexpr int kFieldCount = kList + 1;
+    static const db::ClassSchema& schema();
+    Wide() : db::Object(schema()) { setString(0, newUuidString()); }
+    explicit Wide(db::LoadTag) : db::Object(schema()) {}
+};
+
 db::Configuration testConfiguration(const QString& path, uint64_t version = 1);
+// Wide and Dog.
+db::Configuration wideConfiguration(const QString& path);
 
 } // namespace tessary::test
