@@ -63,7 +63,7 @@ public:
 NotificationToken ChangeSets::add(std::shared_ptr<TokenState> state)
 {
     if (state->kind == TokenState::Kind::List)
-        state->baseline = state->object->m_lists[state->object->objectSchema().slot(state->field)];
+        state->baseline = state->object->listAt(state->field);
     else if (state->kind == TokenState::Kind::Results)
         state->baseline = m_query(*state->schema, state->predicate);
     // Commits drop invalidated tokens; observations made and ended with no write between them (a
@@ -222,7 +222,7 @@ void ChangeSets::commit(const WriteLog& log, const TokenList& skip)
             Object* owner = state->object.get();
             std::vector<ObjectPtr> now;
             if (!owner->m_invalidated)
-                now = owner->m_lists[owner->objectSchema().slot(state->field)];
+                now = owner->listAt(state->field);
             bool touched = log.wasDeleted(owner);
             if (const WriteLog::ChangedObject* changed = touched ? nullptr : log.changes(owner))
                 for (const auto& entry : changed->oldValues)

@@ -263,7 +263,7 @@ bool DatabaseImpl::load(QString* error)
         const FieldSpec& fieldSpec = link.holder->objectSchema().field(link.field);
         if (!target || &target->objectSchema() != &fieldSpec.target())
             continue; // a dangling link reads as none
-        link.holder->m_links[link.holder->objectSchema().slot(link.field)] = target->self();
+        link.holder->linkAt(link.field) = target->self();
         target->m_backrefs.add(link.holder, link.field);
     }
     for (auto& entry : classes) {
@@ -284,7 +284,7 @@ bool DatabaseImpl::load(QString* error)
                 Object* target = byId.find(targetKey, hint);
                 if (!owner || !target || &target->objectSchema() != &targetSchema)
                     return;
-                owner->m_lists[schema->slot(f)].push_back(target->self());
+                owner->listAt(f).push_back(target->self());
                 target->m_backrefs.add(owner, f);
             }, error);
             if (!ok)
@@ -298,9 +298,9 @@ void DatabaseImpl::clearReferences(Object& object)
 {
     const ClassSchema& schema = object.objectSchema();
     for (int i = 0; i < schema.linkCount(); ++i)
-        object.m_links[i].reset();
+        object.links()[i].reset();
     for (int i = 0; i < schema.listCount(); ++i)
-        object.m_lists[i].clear();
+        object.lists()[i].clear();
     object.m_backrefs.clear();
 }
 
@@ -348,11 +348,10 @@ void DatabaseImpl::detachOutgoing(Object& object)
 {
     const ClassSchema& schema = object.objectSchema();
     for (int f = 0; f < schema.fieldCount(); ++f) {
-        const int slot = schema.slot(f);
-        if (schema.field(f).type == FieldType::Link && object.m_links[slot])
-            unlink(*object.m_links[slot], &object, f);
+        if (schema.field(f).type == FieldType::Link && object.linkAt(f))
+            unlink(*object.linkAt(f), &object, f);
         else if (schema.field(f).type == FieldType::List)
-            for (const auto& item : object.m_lists[slot])
+            for (const auto& item : object.listAt(f))
                 unlink(*item, &object, f);
     }
 }
@@ -361,11 +360,10 @@ void DatabaseImpl::attachOutgoing(Object& object)
 {
     const ClassSchema& schema = object.objectSchema();
     for (int f = 0; f < schema.fieldCount(); ++f) {
-        const int slot = schema.slot(f);
-        if (schema.field(f).type == FieldType::Link && object.m_links[slot])
-            object.m_links[slot]->m_backrefs.add(&object, f);
+        if (schema.field(f).type == FieldType::Link && object.linkAt(f))
+            object.linkAt(f)->m_backrefs.add(&object, f);
         else if (schema.field(f).type == FieldType::List)
-            for (const auto& item : object.m_lists[slot])
+            for (const auto& item : object.listAt(f))
                 item->m_backrefs.add(&object, f);
     }
 }
@@ -394,11 +392,11 @@ void DatabaseImpl::add(const ObjectPtr& root)
         // class's insertion order then follows the order the caller sees.
         const ClassSchema& schema = object->objectSchema();
         for (int i = schema.listCount() - 1; i >= 0; --i)
-            for (auto item = object->m_lists[i].rbegin(); item != object->m_lists[i].rend(); ++item)
+            for (auto item = object->lists()[i].rbegin(); item != object->lists()[i].rend(); ++item)
                 pending.push_back(*item);
         for (int i = schema.linkCount() - 1; i >= 0; --i)
-            if (object->m_links[i])
-                pending.push_back(object->m_links[i]);
+            if (object->links()[i])
+                pending.push_back(object->links()[i]);
     }
     QSet<QString> keys;
     for (const auto& object : closure) {
@@ -431,12 +429,11 @@ void DatabaseImpl::remove(Object& object)
     for (const auto& ref : refs) {
         Object* holder = ref.holder;
         const ClassSchema& schema = holder->objectSchema();
-        const int slot = schema.slot(ref.field);
         if (schema.field(ref.field).type == FieldType::Link) {
-            if (holder->m_links[slot].get() == &object)
+            if (holder->linkAt(ref.field).get() == &object)
                 holder->setLink(ref.field, nullptr);
         } else {
-            auto& items = holder->m_lists[slot];
+            auto& items = holder->listAt(ref.field);
             for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i)
                 if (items[static_cast<size_t>(i)].get() == &object)
                     ListAccess::removeAt(holder, ref.field, i);
@@ -451,52 +448,48 @@ void DatabaseImpl::remove(Object& object)
 
 DatabaseImpl::StoredValue DatabaseImpl::storedValue(const Object& object, int field) const
 {
-    const ClassSchema& schema = object.objectSchema();
-    const int slot = schema.slot(field);
-    switch (schema.field(field).type) {
+    switch (object.objectSchema().field(field).type) {
     case FieldType::String:
-        return object.m_strings[slot];
+        return object.text(field);
     case FieldType::Bool:
     case FieldType::Int:
     case FieldType::Float:
-        return object.m_scalars[slot].i; // the whole union, restored bit for bit
+        return object.scalarBits(field); // restored bit for bit
     case FieldType::Double:
     case FieldType::Date:
     case FieldType::OptionalDate:
-        return object.m_scalars[slot].d;
+        return object.scalar<double>(field);
     case FieldType::Data:
-        return object.m_data[slot];
+        return object.bytes(field);
     case FieldType::Link:
-        return object.m_links[slot];
+        return object.linkAt(field);
     case FieldType::List:
-        return object.m_lists[slot];
+        return object.listAt(field);
     }
     return {};
 }
 
 void DatabaseImpl::restoreValue(Object& object, int field, const StoredValue& value)
 {
-    const ClassSchema& schema = object.objectSchema();
-    const int slot = schema.slot(field);
-    switch (schema.field(field).type) {
+    switch (object.objectSchema().field(field).type) {
     case FieldType::String:
-        object.m_strings[slot] = std::get<QString>(value);
+        object.storeText(field, std::get<QString>(value));
         break;
     case FieldType::Bool:
     case FieldType::Int:
     case FieldType::Float:
-        object.m_scalars[slot].i = std::get<int64_t>(value);
+        object.setScalarBits(field, std::get<int64_t>(value));
         break;
     case FieldType::Double:
     case FieldType::Date:
     case FieldType::OptionalDate:
-        object.m_scalars[slot].d = std::get<double>(value);
+        object.scalar<double>(field) = std::get<double>(value);
         break;
     case FieldType::Data:
-        object.m_data[slot] = std::get<QByteArray>(value);
+        object.storeBytes(field, std::get<QByteArray>(value));
         break;
     case FieldType::Link: {
-        ObjectPtr& link = object.m_links[slot];
+        ObjectPtr& link = object.linkAt(field);
         if (link)
             unlink(*link, &object, field);
         link = std::get<ObjectPtr>(value);
@@ -505,7 +498,7 @@ void DatabaseImpl::restoreValue(Object& object, int field, const StoredValue& va
         break;
     }
     case FieldType::List: {
-        auto& items = object.m_lists[slot];
+        auto& items = object.listAt(field);
         for (const auto& item : items)
             unlink(*item, &object, field);
         items = std::get<std::vector<ObjectPtr>>(value);

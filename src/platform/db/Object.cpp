@@ -5,111 +5,18 @@
 #include "platform/db/List.h"
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <limits>
 #include <memory>
 
 namespace tessary::db {
 
-namespace {
-// The initial values of one class, converted from the schema once and copied into every new
-// object of the class.
-struct InitialValues {
-    std::vector<int64_t> scalarBits;
-    std::vector<QString> strings;
-    std::vector<QByteArray> data;
-};
-
-const InitialValues& initialValues(const ClassSchema& schema)
-{
-    static std::unordered_map<const ClassSchema*, InitialValues> cache;
-    auto found = cache.find(&schema);
-    if (found != cache.end())
-        return found->second;
-    InitialValues values;
-    values.scalarBits.resize(static_cast<size_t>(schema.scalarCount()));
-    values.strings.resize(static_cast<size_t>(schema.stringCount()));
-    values.data.resize(static_cast<size_t>(schema.dataCount()));
-    for (int f = 0; f < schema.fieldCount(); ++f) {
-        const FieldSpec& fieldSpec = schema.field(f);
-        const auto slot = static_cast<size_t>(schema.slot(f));
-        union {
-            bool b;
-            int64_t i;
-            double d;
-            float f;
-        } scalar;
-        scalar.i = 0;
-        switch (fieldSpec.type) {
-        case FieldType::Bool:
-            scalar.b = fieldSpec.defaultValue.toBool();
-            break;
-        case FieldType::Int:
-            scalar.i = fieldSpec.defaultValue.toLongLong();
-            break;
-        case FieldType::Float:
-            scalar.f = fieldSpec.defaultValue.toFloat();
-            break;
-        case FieldType::Double:
-        case FieldType::Date:
-            scalar.d = fieldSpec.defaultValue.toDouble();
-            break;
-        case FieldType::OptionalDate:
-            scalar.d = fieldSpec.defaultValue.isValid() ? fieldSpec.defaultValue.toDouble()
-                                                        : std::numeric_limits<double>::quiet_NaN();
-            break;
-        case FieldType::String:
-            if (fieldSpec.defaultValue.isValid())
-                values.strings[slot] = fieldSpec.defaultValue.toString();
-            continue;
-        case FieldType::Data:
-            if (fieldSpec.defaultValue.isValid())
-                values.data[slot] = fieldSpec.defaultValue.toByteArray();
-            continue;
-        case FieldType::Link:
-        case FieldType::List:
-            continue;
-        }
-        values.scalarBits[slot] = scalar.i;
-    }
-    return cache.emplace(&schema, std::move(values)).first->second;
-}
-
-// Where each kind of field starts in an object's storage; every kind is 8-byte aligned.
-struct StorageLayout {
-    size_t strings, data, links, lists, size;
-    explicit StorageLayout(const ClassSchema& schema)
-    {
-        static_assert(alignof(QString) <= 8 && alignof(QByteArray) <= 8 && alignof(ObjectPtr) <= 8
-                      && alignof(std::vector<ObjectPtr>) <= 8 && sizeof(int64_t) == 8);
-        strings = size_t(schema.scalarCount()) * sizeof(int64_t);
-        data = strings + size_t(schema.stringCount()) * sizeof(QString);
-        links = data + size_t(schema.dataCount()) * sizeof(QByteArray);
-        lists = links + size_t(schema.linkCount()) * sizeof(ObjectPtr);
-        size = lists + size_t(schema.listCount()) * sizeof(std::vector<ObjectPtr>);
-    }
-};
-} // namespace
-
 Object::Object(const ClassSchema& schema) : m_schema(&schema)
 {
-    const StorageLayout layout(schema);
-    const InitialValues& values = initialValues(schema);
-    m_storage = std::make_unique_for_overwrite<std::byte[]>(std::max<size_t>(layout.size, 1));
-    std::byte* base = m_storage.get();
-    m_scalars = reinterpret_cast<Scalar*>(base);
-    for (size_t i = 0; i < values.scalarBits.size(); ++i)
-        new (&m_scalars[i]) Scalar{.i = values.scalarBits[i]};
-    m_strings = std::uninitialized_copy(values.strings.begin(), values.strings.end(),
-                                        reinterpret_cast<QString*>(base + layout.strings))
-                - values.strings.size();
-    m_data = std::uninitialized_copy(values.data.begin(), values.data.end(),
-                                     reinterpret_cast<QByteArray*>(base + layout.data))
-             - values.data.size();
-    m_links = reinterpret_cast<ObjectPtr*>(base + layout.links);
-    std::uninitialized_value_construct_n(m_links, schema.linkCount());
-    m_lists = reinterpret_cast<std::vector<ObjectPtr>*>(base + layout.lists);
-    std::uninitialized_value_construct_n(m_lists, schema.listCount());
+    m_storage = std::make_unique_for_overwrite<std::byte[]>(std::max<size_t>(schema.storageSize(), 1));
+    const std::vector<std::byte>& scalars = schema.initialScalars();
+    std::copy(scalars.begin(), scalars.end(), m_storage.get() + schema.scalarsOffset());
+    std::uninitialized_value_construct_n(links(), schema.linkCount());
+    std::uninitialized_value_construct_n(lists(), schema.listCount());
 }
 
 Object::~Object()
@@ -118,21 +25,51 @@ Object::~Object()
     // (A stored object's links were detached when it was deleted or its database closed.)
     if (!m_database) {
         for (int f = 0; f < m_schema->fieldCount(); ++f) {
-            const int slot = m_schema->slot(f);
-            if (m_schema->field(f).type == FieldType::Link && m_links[slot])
-                DatabaseImpl::unlink(*m_links[slot], this, f);
+            if (m_schema->field(f).type == FieldType::Link && linkAt(f))
+                DatabaseImpl::unlink(*linkAt(f), this, f);
             else if (m_schema->field(f).type == FieldType::List)
-                for (const auto& item : m_lists[slot])
+                for (const auto& item : listAt(f))
                     DatabaseImpl::unlink(*item, this, f);
         }
     }
-    std::destroy_n(m_lists, m_schema->listCount());
-    std::destroy_n(m_links, m_schema->linkCount());
-    std::destroy_n(m_data, m_schema->dataCount());
-    std::destroy_n(m_strings, m_schema->stringCount());
+    std::destroy_n(lists(), m_schema->listCount());
+    std::destroy_n(links(), m_schema->linkCount());
 }
 
-QString Object::primaryKey() const { return m_strings[m_schema->slot(m_schema->primaryKeyField())]; }
+QString Object::primaryKey() const { return text(m_schema->primaryKeyField()); }
+
+int64_t Object::scalarBits(int field) const
+{
+    Scalar value{.i = 0};
+    switch (m_schema->field(field).type) {
+    case FieldType::Bool:
+        value.b = scalar<bool>(field);
+        break;
+    case FieldType::Float:
+        value.f = scalar<float>(field);
+        break;
+    default:
+        value.i = scalar<int64_t>(field);
+        break;
+    }
+    return value.i;
+}
+
+void Object::setScalarBits(int field, int64_t bits)
+{
+    const Scalar value{.i = bits};
+    switch (m_schema->field(field).type) {
+    case FieldType::Bool:
+        scalar<bool>(field) = value.b;
+        break;
+    case FieldType::Float:
+        scalar<float>(field) = value.f;
+        break;
+    default:
+        scalar<int64_t>(field) = value.i;
+        break;
+    }
+}
 
 void Object::checkType(int field, FieldType type) const
 {
@@ -159,13 +96,13 @@ void Object::willChange(int field)
     CType Object::Getter(int field) const                                                                        \
     {                                                                                                             \
         checkType(field, FieldType::Kind);                                                                        \
-        return m_scalars[m_schema->slot(field)].member;                                                           \
+        return scalar<CType>(field);                                                                              \
     }                                                                                                             \
     void Object::Setter(int field, CType value)                                                                   \
     {                                                                                                             \
         checkType(field, FieldType::Kind);                                                                        \
         willChange(field);                                                                                        \
-        m_scalars[m_schema->slot(field)].member = value;                                                          \
+        scalar<CType>(field) = value;                                                                             \
     }
 
 TESSARY_SCALAR_ACCESSORS(getBool, setBool, bool, Bool, b)
@@ -177,20 +114,20 @@ TESSARY_SCALAR_ACCESSORS(getFloat, setFloat, float, Float, f)
 Date Object::getDate(int field) const
 {
     checkType(field, FieldType::Date);
-    return Date(m_scalars[m_schema->slot(field)].d);
+    return Date(scalar<double>(field));
 }
 
 void Object::setDate(int field, Date value)
 {
     checkType(field, FieldType::Date);
     willChange(field);
-    m_scalars[m_schema->slot(field)].d = value.secondsSince1970();
+    scalar<double>(field) = value.secondsSince1970();
 }
 
 OptionalDate Object::getOptionalDate(int field) const
 {
     checkType(field, FieldType::OptionalDate);
-    const double seconds = m_scalars[m_schema->slot(field)].d;
+    const double seconds = scalar<double>(field);
     return std::isnan(seconds) ? OptionalDate() : OptionalDate(Date(seconds));
 }
 
@@ -198,13 +135,13 @@ void Object::setOptionalDate(int field, OptionalDate value)
 {
     checkType(field, FieldType::OptionalDate);
     willChange(field);
-    m_scalars[m_schema->slot(field)].d = value ? value->secondsSince1970() : std::numeric_limits<double>::quiet_NaN();
+    scalar<double>(field) = value ? value->secondsSince1970() : std::numeric_limits<double>::quiet_NaN();
 }
 
 QString Object::getString(int field) const
 {
     checkType(field, FieldType::String);
-    return m_strings[m_schema->slot(field)];
+    return text(field);
 }
 
 namespace {
@@ -235,26 +172,26 @@ void Object::setString(int field, const QString& value)
     if (field == m_schema->primaryKeyField() && m_database)
         TESSARY_FATAL(QStringLiteral("The primary key of a stored %1 was changed").arg(m_schema->name()));
     willChange(field);
-    m_strings[m_schema->slot(field)] = wellFormed(value);
+    storeText(field, wellFormed(value));
 }
 
 QByteArray Object::getData(int field) const
 {
     checkType(field, FieldType::Data);
-    return m_data[m_schema->slot(field)];
+    return bytes(field);
 }
 
 void Object::setData(int field, const QByteArray& value)
 {
     checkType(field, FieldType::Data);
     willChange(field);
-    m_data[m_schema->slot(field)] = value;
+    storeBytes(field, value);
 }
 
 ObjectPtr Object::getLink(int field) const
 {
     checkType(field, FieldType::Link);
-    return m_links[m_schema->slot(field)];
+    return linkAt(field);
 }
 
 void Object::setLink(int field, const ObjectPtr& target)
@@ -271,7 +208,7 @@ void Object::setLink(int field, const ObjectPtr& target)
     else if (m_database && target && target->m_database != m_database)
         TESSARY_FATAL(QStringLiteral("A link crosses two databases"));
     willChange(field);
-    ObjectPtr& slot = m_links[m_schema->slot(field)];
+    ObjectPtr& slot = linkAt(field);
     if (slot)
         DatabaseImpl::unlink(*slot, this, field);
     slot = target;
@@ -281,28 +218,27 @@ void Object::setLink(int field, const ObjectPtr& target)
 
 QVariant Object::valueForNotification(int field) const
 {
-    const int slot = m_schema->slot(field);
     switch (m_schema->field(field).type) {
     case FieldType::String:
-        return m_strings[slot];
+        return text(field);
     case FieldType::Bool:
-        return m_scalars[slot].b;
+        return scalar<bool>(field);
     case FieldType::Int:
-        return QVariant::fromValue<qint64>(m_scalars[slot].i);
+        return QVariant::fromValue<qint64>(scalar<int64_t>(field));
     case FieldType::Double:
     case FieldType::Date:
-        return m_scalars[slot].d;
+        return scalar<double>(field);
     case FieldType::Float:
-        return m_scalars[slot].f;
+        return scalar<float>(field);
     case FieldType::OptionalDate:
-        return std::isnan(m_scalars[slot].d) ? QVariant() : QVariant(m_scalars[slot].d);
+        return std::isnan(scalar<double>(field)) ? QVariant() : QVariant(scalar<double>(field));
     case FieldType::Data:
-        return m_data[slot];
+        return bytes(field);
     case FieldType::Link:
-        return m_links[slot] ? QVariant(m_links[slot]->primaryKey()) : QVariant();
+        return linkAt(field) ? QVariant(linkAt(field)->primaryKey()) : QVariant();
     case FieldType::List: {
         QStringList ids;
-        for (const auto& item : m_lists[slot])
+        for (const auto& item : listAt(field))
             ids << item->primaryKey();
         return ids;
     }
@@ -326,13 +262,13 @@ NotificationToken Object::observe(ObjectChangeHandler handler)
 const std::vector<ObjectPtr>& ListAccess::items(const Object* owner, int field)
 {
     owner->checkType(field, FieldType::List);
-    return owner->m_lists[owner->m_schema->slot(field)];
+    return owner->listAt(field);
 }
 
 void ListAccess::insert(Object* owner, int field, int index, const ObjectPtr& item)
 {
     owner->checkType(field, FieldType::List);
-    auto& items = owner->m_lists[owner->m_schema->slot(field)];
+    auto& items = owner->listAt(field);
     if (!item || item->m_invalidated)
         TESSARY_FATAL(QStringLiteral("A deleted or missing object was put into %1.%2")
                           .arg(owner->m_schema->name(), owner->m_schema->field(field).name));
@@ -355,7 +291,7 @@ void ListAccess::insert(Object* owner, int field, int index, const ObjectPtr& it
 void ListAccess::removeAt(Object* owner, int field, int index)
 {
     owner->checkType(field, FieldType::List);
-    auto& items = owner->m_lists[owner->m_schema->slot(field)];
+    auto& items = owner->listAt(field);
     if (index < 0 || index >= static_cast<int>(items.size()))
         TESSARY_FATAL(QStringLiteral("Index %1 is outside %2.%3").arg(index).arg(owner->m_schema->name(),
                                                                                  owner->m_schema->field(field).name));
@@ -369,7 +305,7 @@ void ListAccess::removeAll(Object* owner, int field)
 {
     owner->checkType(field, FieldType::List);
     owner->willChange(field);
-    auto& items = owner->m_lists[owner->m_schema->slot(field)];
+    auto& items = owner->listAt(field);
     for (const auto& item : items)
         DatabaseImpl::unlink(*item, owner, field);
     items.clear();
@@ -378,7 +314,7 @@ void ListAccess::removeAll(Object* owner, int field)
 void ListAccess::move(Object* owner, int field, int from, int to)
 {
     owner->checkType(field, FieldType::List);
-    auto& items = owner->m_lists[owner->m_schema->slot(field)];
+    auto& items = owner->listAt(field);
     const int size = static_cast<int>(items.size());
     if (from < 0 || from >= size || to < 0 || to >= size)
         TESSARY_FATAL(QStringLiteral("A move in %1.%2 is out of range").arg(owner->m_schema->name(),

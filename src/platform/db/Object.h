@@ -3,6 +3,7 @@
 #include "platform/db/Backrefs.h"
 #include "platform/db/Notifications.h"
 #include "platform/db/Schema.h"
+#include "platform/db/SparseValues.h"
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -85,6 +86,41 @@ private:
     void checkType(int field, FieldType type) const;
     void willChange(int field);
 
+    template <class T> T& scalar(int field) const
+    {
+        return *reinterpret_cast<T*>(m_storage.get() + m_schema->scalarOffset(field));
+    }
+    // A bool, int or float field as the bits of a Scalar, and back.
+    int64_t scalarBits(int field) const;
+    void setScalarBits(int field, int64_t bits);
+    ObjectPtr* links() const { return reinterpret_cast<ObjectPtr*>(m_storage.get()); }
+    std::vector<ObjectPtr>* lists() const
+    {
+        return reinterpret_cast<std::vector<ObjectPtr>*>(m_storage.get() + m_schema->listsOffset());
+    }
+    ObjectPtr& linkAt(int field) const { return links()[m_schema->slot(field)]; }
+    std::vector<ObjectPtr>& listAt(int field) const { return lists()[m_schema->slot(field)]; }
+    const QString& text(int field) const
+    {
+        const int slot = m_schema->slot(field);
+        return m_strings.get(slot, m_schema->initialString(slot));
+    }
+    void storeText(int field, QString value)
+    {
+        const int slot = m_schema->slot(field);
+        m_strings.set(slot, std::move(value), m_schema->initialString(slot));
+    }
+    const QByteArray& bytes(int field) const
+    {
+        const int slot = m_schema->slot(field);
+        return m_data.get(slot, m_schema->initialData(slot));
+    }
+    void storeBytes(int field, QByteArray value)
+    {
+        const int slot = m_schema->slot(field);
+        m_data.set(slot, std::move(value), m_schema->initialData(slot));
+    }
+
     const ClassSchema* m_schema;
     Database* m_database = nullptr;
     bool m_invalidated = false;
@@ -92,13 +128,11 @@ private:
     bool m_createdInWrite = false;
     bool m_deletedInWrite = false;
     int64_t m_sequence = 0; // insertion order within its class
-    // The fields of each kind, in one allocation: loading makes many thousands of objects.
+    // Links, lists and numbers in one allocation (the schema places them): loading makes many
+    // thousands of objects.
     std::unique_ptr<std::byte[]> m_storage;
-    Scalar* m_scalars = nullptr;
-    QString* m_strings = nullptr;
-    QByteArray* m_data = nullptr;
-    ObjectPtr* m_links = nullptr;
-    std::vector<ObjectPtr>* m_lists = nullptr;
+    SparseValues<QString> m_strings;
+    SparseValues<QByteArray> m_data;
     Backrefs m_backrefs;
 };
 

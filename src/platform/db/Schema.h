@@ -1,6 +1,8 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -48,21 +50,40 @@ public:
     int primaryKeyField() const { return m_primaryKey; }
     ObjectPtr make() const { return m_factory(); }
 
-    // Storage slot of a field within the array of its kind (scalars, strings, data, links, lists).
+    // Slot of a text, data, link or list field within the fields of its kind.
     int slot(int field) const { return m_slots[static_cast<size_t>(field)]; }
-    int scalarCount() const { return m_counts[0]; }
     int stringCount() const { return m_counts[1]; }
     int dataCount() const { return m_counts[2]; }
     int linkCount() const { return m_counts[3]; }
     int listCount() const { return m_counts[4]; }
 
+    // An object's fixed storage: its links, then its lists, then its numbers, each at its own
+    // size (eight bytes, a float's four, a bool's one). Text and data are kept apart, sparsely.
+    size_t storageSize() const { return m_storageSize; }
+    size_t listsOffset() const { return m_listsOffset; }
+    // Where a number field sits in the storage.
+    size_t scalarOffset(int field) const { return size_t(m_slots[static_cast<size_t>(field)]); }
+    // The numbers of a new object, as they sit in the storage from scalarsOffset() on.
+    size_t scalarsOffset() const { return m_scalarsOffset; }
+    const std::vector<std::byte>& initialScalars() const { return m_initialScalars; }
+    const QString& initialString(int slot) const { return m_initialStrings[static_cast<size_t>(slot)]; }
+    const QByteArray& initialData(int slot) const { return m_initialData[static_cast<size_t>(slot)]; }
+
 private:
+    void placeFields();
+
     QString m_name;
     std::vector<FieldSpec> m_fields;
     std::vector<int> m_slots;
     int m_counts[5] = {0, 0, 0, 0, 0};
     int m_primaryKey = -1;
     Factory m_factory;
+    size_t m_listsOffset = 0;
+    size_t m_scalarsOffset = 0;
+    size_t m_storageSize = 0;
+    std::vector<std::byte> m_initialScalars;
+    std::vector<QString> m_initialStrings;
+    std::vector<QByteArray> m_initialData;
 };
 
 // Concatenates a base class's field list and a class's own.

@@ -358,11 +358,10 @@ bool SqliteStore::step(sqlite3_stmt* statement)
 bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(ObjectPtr object)>& loaded,
                             std::vector<PendingLink>& links, QString* error)
 {
-    // The columns' fields, kinds and slots, looked up once for all rows.
+    // The columns' fields and kinds, looked up once for all rows.
     struct Column {
         int field;
         FieldType type;
-        int slot;
     };
     std::vector<Column> plan;
     QStringList columns{QStringLiteral("rowid")};
@@ -370,7 +369,7 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
         if (schema.field(f).type == FieldType::List)
             continue;
         columns << quotedName(QString::fromUtf8(schema.field(f).name));
-        plan.push_back({f, schema.field(f).type, schema.slot(f)});
+        plan.push_back({f, schema.field(f).type});
     }
     sqlite3_stmt* statement = nullptr;
     const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(u','), quotedName(schema.name()));
@@ -395,7 +394,7 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
                     break;
                 const QByteArrayView bytes(text, sqlite3_column_bytes(statement, index));
                 if (c.type == FieldType::String)
-                    object->m_strings[c.slot] = utf8Text(bytes);
+                    object->storeText(c.field, utf8Text(bytes));
                 else if (const auto key = IdIndex::keyOf(bytes))
                     links.push_back({object.get(), c.field, key, {}});
                 else
@@ -404,9 +403,9 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
             }
             case FieldType::Data:
                 if (const int size = sqlite3_column_bytes(statement, index); size > 0)
-                    object->m_data[c.slot] = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, index)), size);
+                    object->storeBytes(c.field, QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, index)), size));
                 else if (sqlite3_column_type(statement, index) != SQLITE_NULL)
-                    object->m_data[c.slot] = QByteArray();
+                    object->storeBytes(c.field, QByteArray());
                 break;
             case FieldType::List:
                 break;
@@ -414,15 +413,14 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
                 const int type = sqlite3_column_type(statement, index);
                 if (type == SQLITE_NULL)
                     break;
-                Object::Scalar& scalar = object->m_scalars[c.slot];
                 if (c.type == FieldType::Bool)
-                    scalar.b = sqlite3_column_int64(statement, index) != 0;
+                    object->scalar<bool>(c.field) = sqlite3_column_int64(statement, index) != 0;
                 else if (c.type == FieldType::Int)
-                    scalar.i = sqlite3_column_int64(statement, index);
+                    object->scalar<int64_t>(c.field) = sqlite3_column_int64(statement, index);
                 else if (c.type == FieldType::Float)
-                    scalar.f = static_cast<float>(realColumn(statement, index, type));
+                    object->scalar<float>(c.field) = static_cast<float>(realColumn(statement, index, type));
                 else
-                    scalar.d = realColumn(statement, index, type); // double, date, optional date
+                    object->scalar<double>(c.field) = realColumn(statement, index, type); // double, dates
                 break;
             }
             }
@@ -502,40 +500,39 @@ int SqliteStore::bindColumns(sqlite3_stmt* statement, const Object& object, int 
 {
     const ClassSchema& schema = object.objectSchema();
     for (int f = 0; f < schema.fieldCount(); ++f) {
-        const int slot = schema.slot(f);
         switch (schema.field(f).type) {
         case FieldType::String:
-            bindText(statement, index, object.m_strings[slot]);
+            bindText(statement, index, object.text(f));
             break;
         case FieldType::Bool:
-            sqlite3_bind_int64(statement, index, object.m_scalars[slot].b ? 1 : 0);
+            sqlite3_bind_int64(statement, index, object.scalar<bool>(f) ? 1 : 0);
             break;
         case FieldType::Int:
-            sqlite3_bind_int64(statement, index, object.m_scalars[slot].i);
+            sqlite3_bind_int64(statement, index, object.scalar<int64_t>(f));
             break;
         case FieldType::Float:
-            bindReal(statement, index, static_cast<double>(object.m_scalars[slot].f));
+            bindReal(statement, index, static_cast<double>(object.scalar<float>(f)));
             break;
         case FieldType::Double:
         case FieldType::Date:
-            bindReal(statement, index, object.m_scalars[slot].d);
+            bindReal(statement, index, object.scalar<double>(f));
             break;
         case FieldType::OptionalDate:
             // NaN stands for none here.
-            if (std::isnan(object.m_scalars[slot].d))
+            if (std::isnan(object.scalar<double>(f)))
                 sqlite3_bind_null(statement, index);
             else
-                bindReal(statement, index, object.m_scalars[slot].d);
+                bindReal(statement, index, object.scalar<double>(f));
             break;
         case FieldType::Data: {
-            const QByteArray& bytes = object.m_data[slot];
+            const QByteArray& bytes = object.bytes(f);
             sqlite3_bind_blob(statement, index, bytes.isNull() ? "" : bytes.constData(), static_cast<int>(bytes.size()),
                               SQLITE_TRANSIENT);
             break;
         }
         case FieldType::Link:
-            if (object.m_links[slot])
-                bindText(statement, index, object.m_links[slot]->primaryKey());
+            if (object.linkAt(f))
+                bindText(statement, index, object.linkAt(f)->text(object.linkAt(f)->objectSchema().primaryKeyField()));
             else
                 sqlite3_bind_null(statement, index);
             break;
@@ -571,7 +568,7 @@ bool SqliteStore::insertObject(const Object& object)
         return false;
     // A new row's lists have no rows to clear.
     for (int f = 0; f < object.objectSchema().fieldCount(); ++f)
-        if (object.objectSchema().field(f).type == FieldType::List && !object.m_lists[object.objectSchema().slot(f)].empty()
+        if (object.objectSchema().field(f).type == FieldType::List && !object.listAt(f).empty()
             && !insertListRows(object, f))
             return false;
     return true;
@@ -622,7 +619,7 @@ bool SqliteStore::insertListRows(const Object& owner, int field)
     if (!insert)
         return false;
     const QString ownerId = owner.primaryKey();
-    const auto& items = owner.m_lists[owner.objectSchema().slot(field)];
+    const auto& items = owner.listAt(field);
     for (size_t position = 0; position < items.size(); ++position) {
         bindText(insert, 1, ownerId);
         sqlite3_bind_int64(insert, 2, static_cast<sqlite3_int64>(position));
