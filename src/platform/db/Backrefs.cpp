@@ -1,5 +1,9 @@
 #include "platform/db/Backrefs.h"
+#include <algorithm>
 #include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <optional>
 
 namespace tessary::db {
@@ -14,7 +18,7 @@ constexpr size_t kIndexThreshold = 32;
 // nothing. The same holder and field appear once per entry (a list may hold an object twice).
 class Backrefs::Index {
 public:
-    explicit Index(const std::vector<Entry>& entries)
+    explicit Index(std::span<const Entry> entries)
     {
         resize(std::bit_ceil(entries.size() * 4));
         for (size_t i = 0; i < entries.size(); ++i)
@@ -110,31 +114,54 @@ private:
     size_t m_used = 0;
 };
 
-Backrefs::Backrefs() = default;
-Backrefs::~Backrefs() = default;
-Backrefs::Backrefs(Backrefs&&) noexcept = default;
-Backrefs& Backrefs::operator=(Backrefs&&) noexcept = default;
+Backrefs::Backrefs() : m_one{} {}
+
+Backrefs::~Backrefs()
+{
+    if (m_capacity > 1)
+        std::free(m_many);
+}
+
+void Backrefs::reallocate(uint32_t capacity)
+{
+    // Entries are plain values: they move by copying their bytes.
+    Entry* entries = capacity > 1 ? static_cast<Entry*>(std::malloc(capacity * sizeof(Entry))) : &m_one;
+    if (!entries)
+        throw std::bad_alloc();
+    Entry* old = data();
+    if (entries != old) {
+        std::memmove(static_cast<void*>(entries), old, m_size * sizeof(Entry));
+        if (m_capacity > 1)
+            std::free(old);
+    }
+    if (capacity > 1)
+        m_many = entries;
+    m_capacity = std::max<uint32_t>(capacity, 1);
+}
 
 void Backrefs::add(Object* holder, int field)
 {
-    m_entries.push_back({holder, field});
+    if (m_size == m_capacity)
+        reallocate(m_capacity * 2);
+    data()[m_size++] = {holder, field};
     if (m_index)
-        m_index->insert(m_entries.back(), uint32_t(m_entries.size() - 1));
-    else if (m_entries.size() > kIndexThreshold)
-        m_index = std::make_unique<Index>(m_entries);
+        m_index->insert(data()[m_size - 1], m_size - 1);
+    else if (m_size > kIndexThreshold)
+        m_index = std::make_unique<Index>(entries());
 }
 
 void Backrefs::remove(Object* holder, int field)
 {
-    size_t position = m_entries.size();
+    Entry* entries = data();
+    size_t position = m_size;
     if (!m_index) {
-        for (size_t i = 0; i < m_entries.size(); ++i) {
-            if (m_entries[i].holder == holder && m_entries[i].field == field) {
+        for (size_t i = 0; i < m_size; ++i) {
+            if (entries[i].holder == holder && entries[i].field == field) {
                 position = i;
                 break;
             }
         }
-        if (position == m_entries.size())
+        if (position == m_size)
             return;
     } else if (const auto taken = m_index->take(holder, field)) {
         position = *taken;
@@ -142,19 +169,26 @@ void Backrefs::remove(Object* holder, int field)
         return;
     }
     // The last entry takes the removed one's place.
-    const size_t last = m_entries.size() - 1;
+    const size_t last = m_size - 1;
     if (position != last) {
-        m_entries[position] = m_entries[last];
+        entries[position] = entries[last];
         if (m_index)
-            m_index->move(m_entries[position], uint32_t(last), uint32_t(position));
+            m_index->move(entries[position], uint32_t(last), uint32_t(position));
     }
-    m_entries.pop_back();
+    --m_size;
 }
 
 void Backrefs::clear()
 {
-    m_entries.clear();
+    m_size = 0;
+    reallocate(1);
     m_index.reset();
+}
+
+void Backrefs::shrinkToFit()
+{
+    if (m_capacity > m_size && m_capacity > 1)
+        reallocate(std::max<uint32_t>(m_size, 1));
 }
 
 } // namespace tessary::db

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace tessary::db {
@@ -20,20 +21,32 @@ public:
 
     Backrefs();
     ~Backrefs();
-    Backrefs(Backrefs&&) noexcept;
-    Backrefs& operator=(Backrefs&&) noexcept;
+    Backrefs(const Backrefs&) = delete;
+    Backrefs& operator=(const Backrefs&) = delete;
 
     void add(Object* holder, int field);
     // Drops one entry of holder's field; nothing when there is none.
     void remove(Object* holder, int field);
     void clear();
-    const std::vector<Entry>& entries() const { return m_entries; }
+    // Gives back the room that adding one by one left over.
+    void shrinkToFit();
+    std::span<const Entry> entries() const { return {data(), m_size}; }
 
 private:
     class Index;
 
-    std::vector<Entry> m_entries;
-    std::unique_ptr<Index> m_index; // positions in m_entries, once there are many
+    Entry* data() { return m_capacity <= 1 ? &m_one : m_many; }
+    const Entry* data() const { return m_capacity <= 1 ? &m_one : m_many; }
+    void reallocate(uint32_t capacity);
+
+    // Most objects are held once (by the list they are in): that entry takes no allocation.
+    union {
+        Entry m_one;
+        Entry* m_many;
+    };
+    uint32_t m_size = 0;
+    uint32_t m_capacity = 1;
+    std::unique_ptr<Index> m_index; // positions of the entries, once there are many
 };
 
 } // namespace tessary::db

@@ -249,7 +249,8 @@ bool DatabaseImpl::load(QString* error)
             object->m_database = owner;
             nextSequence = std::max(nextSequence, object->m_sequence + 1);
             byId.addUnindexed(object->primaryKey(), object.get());
-            ofClass.emplace_hint(ofClass.end(), object->m_sequence, std::move(object));
+            const int64_t sequence = object->m_sequence;
+            ofClass.insert(sequence, std::move(object));
         }, links, error);
         if (!ok)
             return false;
@@ -291,6 +292,16 @@ bool DatabaseImpl::load(QString* error)
                 return false;
         }
     }
+    // Lists and backrefs grew one entry at a time: what they hold now is most of what they will.
+    for (auto& [schema, objects] : classes) {
+        objects.shrinkToFit();
+        objects.forEach([&](const ObjectPtr& object) {
+            object->m_backrefs.shrinkToFit();
+            for (int i = 0; i < object->objectSchema().listCount(); ++i)
+                if (object->lists()[i].capacity() > object->lists()[i].size())
+                    object->lists()[i].shrink_to_fit();
+        });
+    }
     return store->loaded(error);
 }
 
@@ -307,11 +318,11 @@ void DatabaseImpl::clearReferences(Object& object)
 void DatabaseImpl::breakCycles()
 {
     for (auto& [schema, objects] : classes) {
-        for (auto& [sequence, object] : objects) {
+        objects.forEach([](const ObjectPtr& object) {
             clearReferences(*object);
             object->m_database = nullptr;
             object->m_invalidated = true;
-        }
+        });
     }
     classes.clear();
     byId.clear();
@@ -333,7 +344,7 @@ void DatabaseImpl::registerObject(const ObjectPtr& object)
 {
     object->m_database = owner;
     object->m_invalidated = false;
-    classes[&object->objectSchema()].emplace(object->m_sequence, object);
+    classes[&object->objectSchema()].insert(object->m_sequence, object);
     byId.insert(object->primaryKey(), object.get());
 }
 
@@ -425,7 +436,8 @@ void DatabaseImpl::remove(Object& object)
     if (object.m_database != owner || object.m_invalidated)
         TESSARY_FATAL(QStringLiteral("A %1 that is not stored here was deleted").arg(object.objectSchema().name()));
     ObjectPtr keep = object.self();
-    const std::vector<Backrefs::Entry> refs = object.m_backrefs.entries();
+    const auto held = object.m_backrefs.entries();
+    const std::vector<Backrefs::Entry> refs(held.begin(), held.end());
     for (const auto& ref : refs) {
         Object* holder = ref.holder;
         const ClassSchema& schema = holder->objectSchema();
@@ -533,9 +545,10 @@ std::vector<ObjectPtr> DatabaseImpl::query(const ClassSchema& schema, const Resu
     const auto found = classes.find(&schema);
     if (found == classes.end())
         return result;
-    for (const auto& [sequence, object] : found->second)
+    found->second.forEach([&](const ObjectPtr& object) {
         if (!predicate || predicate(*object))
             result.push_back(object);
+    });
     return result;
 }
 

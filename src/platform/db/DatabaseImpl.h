@@ -4,11 +4,11 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqliteStore.h"
 #include "platform/db/ChangeSets.h"
+#include "platform/db/ClassObjects.h"
 #include "platform/db/IdIndex.h"
 #include "platform/db/TokenState.h"
 #include "platform/db/WriteLog.h"
 #include <QHash>
-#include <map>
 #include <unordered_map>
 
 namespace tessary::db {
@@ -22,7 +22,7 @@ public:
     // Declared before the store, so the lock is released only after the connection has closed.
     std::unique_ptr<FileLock> lock;
     std::unique_ptr<SqliteStore> store;
-    std::unordered_map<const ClassSchema*, std::map<int64_t, ObjectPtr>> classes;
+    std::unordered_map<const ClassSchema*, ClassObjects> classes;
     IdIndex byId;
     int64_t nextSequence = 1;
     uint64_t version = 0; // bumped by every change in memory, for cached query results

@@ -46,6 +46,8 @@ TEST(BackrefsTest, EntriesAgreeWithPlainCountsThroughGrowthAndShrinking)
                 }
             }
             ASSERT_EQ(backrefs.entries().size(), size) << "phase " << phase << " step " << step;
+            if (step % 89 == 0)
+                backrefs.shrinkToFit();
             if (step % 97 == 0) {
                 ASSERT_EQ(countsOf(backrefs), expected) << "phase " << phase << " step " << step;
             }
