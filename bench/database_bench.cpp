@@ -119,13 +119,9 @@ void deleteHolders(benchmark::State& state)
 void printLoadedMemory()
 {
     malloc_trim(0);
-    RawSqlite::copyDatabase(g_path, QStringLiteral("/tmp/objects-gen.sqlite")); // DEBUG
     const double before = residentMegabytes();
-    const auto heapBefore = mallinfo2();
     auto database = openModelDatabase(g_path);
     const double grown = (residentMegabytes() - before) * 1024 * 1024;
-    const auto heapAfter = mallinfo2();
-    std::printf("DEBUG heap in use grew %.1f MB (mmapped %.1f MB), free in heap %.1f MB\n", double(heapAfter.uordblks - heapBefore.uordblks) / 1048576, double(heapAfter.hblkhd - heapBefore.hblkhd) / 1048576, double(heapAfter.fordblks) / 1048576);
     const double sqliteHeld = double(sqlite3_memory_used());
     size_t objects = 0;
     for (const db::SchemaGetter schema : ModelSchema::classes())

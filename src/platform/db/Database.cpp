@@ -248,7 +248,7 @@ bool DatabaseImpl::load(QString* error)
         const bool ok = store->loadClass(*schema, [&](ObjectPtr object) {
             object->m_database = owner;
             nextSequence = std::max(nextSequence, object->m_sequence + 1);
-            byId.addUnindexed(object->primaryKey(), object.get());
+            byId.addUnindexed(object.get());
             const int64_t sequence = object->m_sequence;
             ofClass.insert(sequence, std::move(object));
         }, links, error);
@@ -345,14 +345,14 @@ void DatabaseImpl::registerObject(const ObjectPtr& object)
     object->m_database = owner;
     object->m_invalidated = false;
     classes[&object->objectSchema()].insert(object->m_sequence, object);
-    byId.insert(object->primaryKey(), object.get());
+    byId.insert(object.get());
 }
 
 void DatabaseImpl::unregisterObject(Object& object)
 {
     classes[&object.objectSchema()].erase(object.m_sequence);
     // A newcomer of the same write may hold the id of a deleted object by now.
-    byId.remove(object.primaryKey(), &object);
+    byId.remove(&object);
 }
 
 void DatabaseImpl::detachOutgoing(Object& object)

@@ -1,32 +1,30 @@
 #include "platform/db/IdIndex.h"
 #include "platform/Utf8Text.h"
+#include "platform/db/Object.h"
 #include <bit>
 #include <cstring>
 
 namespace tessary::db {
 
 namespace {
-constexpr qsizetype kKeyLength = 36;
-static_assert(sizeof(IdIndex::Key::words) + sizeof(IdIndex::Key::tail) == kKeyLength);
-
-IdIndex::Key keyFromBytes(const char* bytes)
+IdKey keyFromBytes(const char* bytes)
 {
-    IdIndex::Key key;
+    IdKey key;
     std::memcpy(key.words, bytes, sizeof key.words);
     std::memcpy(&key.tail, bytes + sizeof key.words, sizeof key.tail);
     return key;
 }
 } // namespace
 
-std::optional<IdIndex::Key> IdIndex::keyOf(QStringView text)
+std::optional<IdKey> IdKey::of(QStringView text)
 {
-    if (text.size() != kKeyLength)
+    if (text.size() != kLength)
         return std::nullopt;
     // Narrowed without a branch per character; anything beyond ASCII goes to the plain hash.
-    char bytes[kKeyLength];
+    char bytes[kLength];
     char16_t outside = 0;
     const char16_t* characters = text.utf16();
-    for (qsizetype i = 0; i < kKeyLength; ++i) {
+    for (qsizetype i = 0; i < kLength; ++i) {
         outside |= characters[i] & 0xFF80;
         bytes[i] = static_cast<char>(characters[i]);
     }
@@ -35,17 +33,21 @@ std::optional<IdIndex::Key> IdIndex::keyOf(QStringView text)
     return keyFromBytes(bytes);
 }
 
-std::optional<IdIndex::Key> IdIndex::keyOf(QByteArrayView utf8)
+std::optional<IdKey> IdKey::of(QByteArrayView utf8)
 {
-    if (utf8.size() != kKeyLength)
+    if (utf8.size() != kLength)
         return std::nullopt;
     unsigned char outside = 0;
-    for (qsizetype i = 0; i < kKeyLength; ++i)
+    for (qsizetype i = 0; i < kLength; ++i)
         outside |= static_cast<unsigned char>(utf8[i]) & 0x80;
     if (outside)
         return std::nullopt;
     return keyFromBytes(utf8.data());
 }
+
+QString IdKey::text() const { return QString::fromLatin1(bytes(), kLength); }
+
+const IdKey& IdIndex::keyOf(const Object* object) { return object->m_key; }
 
 uint32_t IdIndex::tagOf(const Key& key)
 {
@@ -64,7 +66,7 @@ size_t IdIndex::findSlot(const Key& key, uint32_t tag) const
     const size_t mask = m_table.size() - 1;
     for (size_t i = home(tag);; i = (i + 1) & mask) {
         const uint64_t slot = m_table[i];
-        if (!slot || (uint32_t(slot >> 32) == tag && m_entries[uint32_t(slot) - 1].key == key))
+        if (!slot || (uint32_t(slot >> 32) == tag && keyOf(m_entries[uint32_t(slot) - 1]) == key))
             return i;
     }
 }
@@ -72,14 +74,17 @@ size_t IdIndex::findSlot(const Key& key, uint32_t tag) const
 void IdIndex::rehash(size_t capacity)
 {
     m_table.assign(capacity, 0);
+    const bool tagsKnown = m_unindexedTags.size() == m_entries.size();
     std::vector<size_t> replaced; // entries whose id came again later
     for (size_t e = 0; e < m_entries.size(); ++e) {
-        const uint32_t tag = tagOf(m_entries[e].key);
-        const size_t i = findSlot(m_entries[e].key, tag);
+        const Key& key = keyOf(m_entries[e]);
+        const uint32_t tag = tagsKnown ? m_unindexedTags[e] : tagOf(key);
+        const size_t i = findSlot(key, tag);
         if (m_table[i])
             replaced.push_back(uint32_t(m_table[i]) - 1);
         m_table[i] = (uint64_t(tag) << 32) | (e + 1);
     }
+    m_unindexedTags = {};
     // From the back, so the last entry, which fills each gap, is never one of them.
     for (auto position = replaced.rbegin(); position != replaced.rend(); ++position)
         dropEntry(*position);
@@ -90,7 +95,7 @@ void IdIndex::dropEntry(size_t position)
     const size_t last = m_entries.size() - 1;
     if (position != last) {
         // The last entry takes the dropped one's place, and its slot follows it.
-        const Key& moved = m_entries[last].key;
+        const Key& moved = keyOf(m_entries[last]);
         const size_t movedSlot = findSlot(moved, tagOf(moved));
         m_table[movedSlot] = (m_table[movedSlot] & ~uint64_t(0xFFFFFFFF)) | (position + 1);
         m_entries[position] = m_entries[last];
@@ -98,27 +103,35 @@ void IdIndex::dropEntry(size_t position)
     m_entries.pop_back();
 }
 
-void IdIndex::addUnindexed(const QString& id, Object* object)
+void IdIndex::addUnindexed(Object* object)
 {
-    if (const auto key = keyOf(id))
-        m_entries.push_back({*key, object});
-    else
-        m_others.insert(id, object);
+    if (object->m_hasKey) {
+        // The tag is taken while the object is at hand.
+        m_entries.push_back(object);
+        m_unindexedTags.push_back(tagOf(object->m_key));
+    } else {
+        m_others.insert(object->primaryKey(), object);
+    }
 }
 
 void IdIndex::indexAdded() { rehash(std::bit_ceil(std::max<size_t>(16, 2 * m_entries.size()))); }
 
-void IdIndex::insert(const Key& key, Object* object)
+void IdIndex::insert(Object* object)
 {
+    if (!object->m_hasKey) {
+        m_others.insert(object->primaryKey(), object);
+        return;
+    }
     if (2 * (m_entries.size() + 1) > m_table.size())
         rehash(std::max<size_t>(16, 2 * m_table.size()));
+    const Key& key = object->m_key;
     const uint32_t tag = tagOf(key);
     const size_t i = findSlot(key, tag);
     if (m_table[i]) {
-        m_entries[uint32_t(m_table[i]) - 1].object = object;
+        m_entries[uint32_t(m_table[i]) - 1] = object;
         return;
     }
-    m_entries.push_back({key, object});
+    m_entries.push_back(object);
     m_table[i] = (uint64_t(tag) << 32) | m_entries.size();
 }
 
@@ -139,27 +152,19 @@ void IdIndex::removeSlot(size_t hole)
     }
 }
 
-void IdIndex::insert(const QString& id, Object* object)
+void IdIndex::remove(Object* object)
 {
-    if (const auto key = keyOf(id))
-        insert(*key, object);
-    else
-        m_others.insert(id, object);
-}
-
-void IdIndex::remove(const QString& id, const Object* object)
-{
-    const auto key = keyOf(id);
-    if (!key) {
-        const auto found = m_others.constFind(id);
+    if (!object->m_hasKey) {
+        const auto found = m_others.constFind(object->primaryKey());
         if (found != m_others.constEnd() && found.value() == object)
             m_others.erase(found);
         return;
     }
     if (m_table.empty())
         return;
-    const size_t slot = findSlot(*key, tagOf(*key));
-    if (!m_table[slot] || m_entries[uint32_t(m_table[slot]) - 1].object != object)
+    const Key& key = object->m_key;
+    const size_t slot = findSlot(key, tagOf(key));
+    if (!m_table[slot] || m_entries[uint32_t(m_table[slot]) - 1] != object)
         return;
     const size_t position = uint32_t(m_table[slot]) - 1;
     removeSlot(slot);
@@ -169,6 +174,7 @@ void IdIndex::remove(const QString& id, const Object* object)
 void IdIndex::clear()
 {
     m_entries.clear();
+    m_unindexedTags.clear();
     m_table.clear();
     m_others.clear();
 }
@@ -178,7 +184,7 @@ Object* IdIndex::find(const Key& key) const
     if (m_table.empty())
         return nullptr;
     const uint64_t slot = m_table[findSlot(key, tagOf(key))];
-    return slot ? m_entries[uint32_t(slot) - 1].object : nullptr;
+    return slot ? m_entries[uint32_t(slot) - 1] : nullptr;
 }
 
 Object* IdIndex::find(const QString& id) const
@@ -191,9 +197,9 @@ Object* IdIndex::find(const QString& id) const
 Object* IdIndex::find(const Key& key, size_t& hint) const
 {
     for (const size_t guess : {hint, hint + 1}) {
-        if (guess < m_entries.size() && m_entries[guess].key == key) {
+        if (guess < m_entries.size() && keyOf(m_entries[guess]) == key) {
             hint = guess;
-            return m_entries[guess].object;
+            return m_entries[guess];
         }
     }
     if (m_table.empty())
@@ -202,7 +208,7 @@ Object* IdIndex::find(const Key& key, size_t& hint) const
     if (!slot)
         return nullptr;
     hint = uint32_t(slot) - 1;
-    return m_entries[hint].object;
+    return m_entries[hint];
 }
 
 Object* IdIndex::find(QByteArrayView utf8, size_t& hint) const

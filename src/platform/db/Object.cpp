@@ -1,5 +1,6 @@
 #include "platform/db/Object.h"
 #include "platform/Fatal.h"
+#include "platform/Utf8Text.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseImpl.h"
 #include "platform/db/List.h"
@@ -37,6 +38,30 @@ Object::~Object()
 }
 
 QString Object::primaryKey() const { return text(m_schema->primaryKeyField()); }
+
+void Object::storeText(int field, QString value)
+{
+    const int slot = m_schema->slot(field);
+    if (field == m_schema->primaryKeyField()) {
+        const auto key = IdKey::of(value);
+        m_hasKey = key.has_value();
+        if (key) {
+            m_key = *key;
+            value = m_schema->initialString(slot);
+        }
+    }
+    m_strings.set(slot, std::move(value), m_schema->initialString(slot));
+}
+
+void Object::storeId(QByteArrayView utf8)
+{
+    if (const auto key = IdKey::of(utf8)) {
+        m_key = *key;
+        m_hasKey = true;
+    } else {
+        storeText(m_schema->primaryKeyField(), utf8Text(utf8));
+    }
+}
 
 int64_t Object::scalarBits(int field) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/Date.h"
 #include "platform/db/Backrefs.h"
+#include "platform/db/IdKey.h"
 #include "platform/db/Notifications.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SparseValues.h"
@@ -75,6 +76,7 @@ private:
     friend class ChangeSets;
     friend class NotificationValue;
     friend class WriteLog;
+    friend class IdIndex;
     union Scalar {
         bool b;
         int64_t i;
@@ -100,16 +102,16 @@ private:
     }
     ObjectPtr& linkAt(int field) const { return links()[m_schema->slot(field)]; }
     std::vector<ObjectPtr>& listAt(int field) const { return lists()[m_schema->slot(field)]; }
-    const QString& text(int field) const
+    QString text(int field) const
     {
+        if (m_hasKey && field == m_schema->primaryKeyField())
+            return m_key.text();
         const int slot = m_schema->slot(field);
         return m_strings.get(slot, m_schema->initialString(slot));
     }
-    void storeText(int field, QString value)
-    {
-        const int slot = m_schema->slot(field);
-        m_strings.set(slot, std::move(value), m_schema->initialString(slot));
-    }
+    void storeText(int field, QString value);
+    // The primary key from a stored row.
+    void storeId(QByteArrayView utf8);
     const QByteArray& bytes(int field) const
     {
         const int slot = m_schema->slot(field);
@@ -127,6 +129,9 @@ private:
     // What the open write did to it, kept here so that asking takes no lookup.
     bool m_createdInWrite = false;
     bool m_deletedInWrite = false;
+    // A primary key of the UUID shape is kept here, and named by the id index, never as text.
+    bool m_hasKey = false;
+    IdKey m_key;
     int64_t m_sequence = 0; // insertion order within its class
     // Links, lists and numbers in one allocation (the schema places them): loading makes many
     // thousands of objects.

@@ -393,7 +393,9 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
                 if (!text)
                     break;
                 const QByteArrayView bytes(text, sqlite3_column_bytes(statement, index));
-                if (c.type == FieldType::String)
+                if (c.field == schema.primaryKeyField())
+                    object->storeId(bytes);
+                else if (c.type == FieldType::String)
                     object->storeText(c.field, utf8Text(bytes));
                 else if (const auto key = IdIndex::keyOf(bytes))
                     links.push_back({object.get(), c.field, key, {}});
@@ -496,13 +498,24 @@ SqliteStore::ClassStatements& SqliteStore::statements(const ClassSchema& schema)
     return *m_statements.insert(&schema, set);
 }
 
+void SqliteStore::bindId(sqlite3_stmt* statement, int index, const Object& object)
+{
+    if (object.m_hasKey)
+        sqlite3_bind_text(statement, index, object.m_key.bytes(), IdKey::kLength, SQLITE_TRANSIENT);
+    else
+        bindText(statement, index, object.primaryKey());
+}
+
 int SqliteStore::bindColumns(sqlite3_stmt* statement, const Object& object, int index)
 {
     const ClassSchema& schema = object.objectSchema();
     for (int f = 0; f < schema.fieldCount(); ++f) {
         switch (schema.field(f).type) {
         case FieldType::String:
-            bindText(statement, index, object.text(f));
+            if (f == schema.primaryKeyField())
+                bindId(statement, index, object);
+            else
+                bindText(statement, index, object.text(f));
             break;
         case FieldType::Bool:
             sqlite3_bind_int64(statement, index, object.scalar<bool>(f) ? 1 : 0);
@@ -532,7 +545,7 @@ int SqliteStore::bindColumns(sqlite3_stmt* statement, const Object& object, int 
         }
         case FieldType::Link:
             if (object.linkAt(f))
-                bindText(statement, index, object.linkAt(f)->text(object.linkAt(f)->objectSchema().primaryKeyField()));
+                bindId(statement, index, *object.linkAt(f));
             else
                 sqlite3_bind_null(statement, index);
             break;
@@ -595,7 +608,7 @@ bool SqliteStore::deleteObject(const Object& object)
     for (int f = 0; f < object.objectSchema().fieldCount(); ++f) {
         if (object.objectSchema().field(f).type != FieldType::List)
             continue;
-        bindText(set.listClear[static_cast<size_t>(f)], 1, object.primaryKey());
+        bindId(set.listClear[static_cast<size_t>(f)], 1, object);
         if (!step(set.listClear[static_cast<size_t>(f)]))
             return false;
     }
@@ -609,7 +622,7 @@ bool SqliteStore::writeList(const Object& owner, int field)
     sqlite3_stmt* insert = set.listInsert[static_cast<size_t>(field)];
     if (!clear || !insert)
         return false;
-    bindText(clear, 1, owner.primaryKey());
+    bindId(clear, 1, owner);
     return step(clear) && insertListRows(owner, field);
 }
 
@@ -618,12 +631,11 @@ bool SqliteStore::insertListRows(const Object& owner, int field)
     sqlite3_stmt* insert = statements(owner.objectSchema()).listInsert[static_cast<size_t>(field)];
     if (!insert)
         return false;
-    const QString ownerId = owner.primaryKey();
     const auto& items = owner.listAt(field);
     for (size_t position = 0; position < items.size(); ++position) {
-        bindText(insert, 1, ownerId);
+        bindId(insert, 1, owner);
         sqlite3_bind_int64(insert, 2, static_cast<sqlite3_int64>(position));
-        bindText(insert, 3, items[position]->primaryKey());
+        bindId(insert, 3, *items[position]);
         if (!step(insert))
             return false;
     }

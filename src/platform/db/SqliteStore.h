@@ -75,6 +75,8 @@ private:
     sqlite3_stmt* prepareStatement(const QString& sql);
     ClassStatements& statements(const ClassSchema& schema);
     int bindColumns(sqlite3_stmt* statement, const Object& object, int start);
+    // An object's primary key as text, straight from its key when it has one.
+    static void bindId(sqlite3_stmt* statement, int index, const Object& object);
     bool step(sqlite3_stmt* statement);
     bool insertListRows(const Object& owner, int field);
 

@@ -1,3 +1,4 @@
+#include "TestClasses.h"
 #include "platform/db/IdIndex.h"
 #include "platform/Uuid.h"
 #include <gtest/gtest.h>
@@ -9,7 +10,15 @@ using tessary::db::Object;
 
 namespace {
 
-Object* fakeObject(int n) { return reinterpret_cast<Object*>(static_cast<uintptr_t>(16 * (n + 1))); }
+using tessary::test::Dog;
+
+// Objects name their own ids; the index keeps none of its own.
+std::shared_ptr<Dog> withId(const QString& id)
+{
+    auto dog = std::make_shared<Dog>();
+    dog->setString(Dog::F::id, id);
+    return dog;
+}
 
 // Ids of every shape the index tells apart: UUIDs in either case (kept by value), and text of
 // the same length beyond ASCII, shorter ids and the empty id (kept in the plain hash).
@@ -42,19 +51,24 @@ TEST(IdIndexTest, AgreesWithAPlainMapThroughInsertsRemovalsAndGrowth)
 {
     std::mt19937 random(7);
     const std::vector<QString> ids = mixedIds(3000);
+    // Two objects per id: a newcomer may take the id of one deleted in the same write.
+    std::vector<std::shared_ptr<Dog>> objects;
+    for (const QString& id : ids)
+        for (int copy = 0; copy < 2; ++copy)
+            objects.push_back(withId(id));
     IdIndex index;
     std::map<QString, Object*> expected;
     for (int step = 0; step < 40000; ++step) {
-        const QString& id = ids[random() % ids.size()];
-        Object* object = fakeObject(int(random() % 4));
+        Object* object = objects[random() % objects.size()].get();
+        const QString id = object->primaryKey();
         switch (random() % 3) {
         case 0:
-            index.insert(id, object);
+            index.insert(object);
             expected[id] = object;
             break;
         case 1: {
-            // Only the object the id still names is dropped: a newcomer may hold it already.
-            index.remove(id, object);
+            // Only the object the id still names is dropped.
+            index.remove(object);
             const auto found = expected.find(id);
             if (found != expected.end() && found->second == object)
                 expected.erase(found);
@@ -79,13 +93,15 @@ TEST(IdIndexTest, IdsAddedAtOnceMatchInsertsAndHintedLookupsMatchPlainOnes)
 {
     std::mt19937 random(11);
     const std::vector<QString> ids = mixedIds(2000);
+    std::vector<std::shared_ptr<Dog>> objects;
     IdIndex index;
     std::map<QString, Object*> expected;
     // Some ids come twice, as in a file where two classes hold the same id: the later one wins.
     for (int step = 0; step < 3000; ++step) {
         const QString& id = step < 2000 ? ids[size_t(step)] : ids[random() % ids.size()];
-        index.addUnindexed(id, fakeObject(step));
-        expected[id] = fakeObject(step);
+        objects.push_back(withId(id));
+        index.addUnindexed(objects.back().get());
+        expected[id] = objects.back().get();
     }
     index.indexAdded();
     ASSERT_EQ(index.size(), expected.size());
@@ -98,9 +114,8 @@ TEST(IdIndexTest, IdsAddedAtOnceMatchInsertsAndHintedLookupsMatchPlainOnes)
             << id.toStdString();
     }
     // What the one pass built takes removals like any other.
-    for (const QString& id : ids) {
-        index.remove(id, expected[id]);
-        expected.erase(id);
+    for (const auto& [id, object] : expected) {
+        index.remove(object);
         ASSERT_EQ(index.find(id), nullptr);
     }
     EXPECT_EQ(index.size(), 0u);
@@ -109,19 +124,26 @@ TEST(IdIndexTest, IdsAddedAtOnceMatchInsertsAndHintedLookupsMatchPlainOnes)
 TEST(IdIndexTest, IdsThatDifferOnlyInCaseOrBeyondAsciiStayApart)
 {
     const QString upper = QStringLiteral("0A1B2C3D-4E5F-4A6B-8C7D-8E9FA0B1C2D3");
-    IdIndex index;
-    index.insert(upper, fakeObject(1));
-    index.insert(upper.toLower(), fakeObject(2));
-    EXPECT_EQ(index.find(upper), fakeObject(1));
-    EXPECT_EQ(index.find(upper.toLower()), fakeObject(2));
-    // Characters beyond ASCII never match an ASCII id, whatever their low bits.
     QString wide = upper;
     wide[0] = QChar(0x0130);
+    const auto first = withId(upper);
+    const auto second = withId(upper.toLower());
+    const auto third = withId(wide);
+    IdIndex index;
+    index.insert(first.get());
+    index.insert(second.get());
+    EXPECT_EQ(index.find(upper), first.get());
+    EXPECT_EQ(index.find(upper.toLower()), second.get());
+    // Characters beyond ASCII never match an ASCII id, whatever their low bits.
     EXPECT_EQ(index.find(wide), nullptr);
-    index.insert(wide, fakeObject(3));
-    EXPECT_EQ(index.find(upper), fakeObject(1));
-    EXPECT_EQ(index.find(QByteArrayView(wide.toUtf8())), fakeObject(3));
+    index.insert(third.get());
+    EXPECT_EQ(index.find(upper), first.get());
+    EXPECT_EQ(index.find(QByteArrayView(wide.toUtf8())), third.get());
     EXPECT_EQ(index.find(QByteArrayView(upper.toLatin1().left(35))), nullptr);
+    // The id reads back as it was given, kept as a key or as text.
+    EXPECT_EQ(first->primaryKey(), upper);
+    EXPECT_EQ(second->getString(Dog::F::id), upper.toLower());
+    EXPECT_EQ(third->primaryKey(), wide);
 }
 
 } // namespace
