@@ -241,7 +241,7 @@ void Database::setFailCommitsForTesting(bool fail) { m_impl->store->setFailWrite
 
 bool DatabaseImpl::load(QString* error)
 {
-    std::vector<SqliteStore::PendingLink> links;
+    SqliteStore::PendingLinks links;
     for (auto& [schema, objects] : classes) {
         // Each object is indexed as it is read, while its memory is still at hand.
         auto& ofClass = objects;
@@ -259,14 +259,18 @@ bool DatabaseImpl::load(QString* error)
     // Rows name their links and members mostly in the order they were made: the index tries
     // the entry after the previous hit first.
     size_t hint = 0;
-    for (const auto& link : links) {
-        Object* target = link.targetKey ? byId.find(*link.targetKey, hint) : byId.find(link.targetId);
-        const FieldSpec& fieldSpec = link.holder->objectSchema().field(link.field);
+    const auto resolve = [](Object* holder, int field, Object* target) {
+        const FieldSpec& fieldSpec = holder->objectSchema().field(field);
         if (!target || &target->objectSchema() != &fieldSpec.target())
-            continue; // a dangling link reads as none
-        link.holder->linkAt(link.field) = target->self();
-        target->m_backrefs.add(link.holder, link.field);
-    }
+            return; // a dangling link reads as none
+        holder->linkAt(field) = target->self();
+        target->m_backrefs.add(holder, field);
+    };
+    for (const auto& link : links.keyed)
+        resolve(link.holder, link.field, byId.find(link.target, hint));
+    for (const auto& link : links.others)
+        resolve(link.holder, link.field, byId.find(link.target));
+    links = {};
     for (auto& entry : classes) {
         const ClassSchema* schema = entry.first; // named, so the loader's lambda can capture it
         for (int f = 0; f < schema->fieldCount(); ++f) {

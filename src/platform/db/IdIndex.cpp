@@ -10,8 +10,7 @@ namespace {
 IdKey keyFromBytes(const char* bytes)
 {
     IdKey key;
-    std::memcpy(key.words, bytes, sizeof key.words);
-    std::memcpy(&key.tail, bytes + sizeof key.words, sizeof key.tail);
+    std::memcpy(key.characters, bytes, IdKey::kLength);
     return key;
 }
 } // namespace
@@ -52,8 +51,12 @@ const IdKey& IdIndex::keyOf(const Object* object) { return object->m_key; }
 uint32_t IdIndex::tagOf(const Key& key)
 {
     // ASCII leaves most bits of each byte alike: every word is folded in through a multiply.
-    uint64_t h = key.tail;
-    for (const uint64_t word : key.words) {
+    uint64_t words[4];
+    uint32_t tail;
+    std::memcpy(words, key.characters, sizeof words);
+    std::memcpy(&tail, key.characters + sizeof words, sizeof tail);
+    uint64_t h = tail;
+    for (const uint64_t word : words) {
         h = (h ^ word) * 0x9E3779B97F4A7C15ull;
         h ^= h >> 32;
     }

@@ -125,13 +125,13 @@ private:
 
     const ClassSchema* m_schema;
     Database* m_database = nullptr;
+    // A primary key of the UUID shape is kept here, and named by the id index, never as text.
+    IdKey m_key;
+    bool m_hasKey = false;
     bool m_invalidated = false;
     // What the open write did to it, kept here so that asking takes no lookup.
     bool m_createdInWrite = false;
     bool m_deletedInWrite = false;
-    // A primary key of the UUID shape is kept here, and named by the id index, never as text.
-    bool m_hasKey = false;
-    IdKey m_key;
     int64_t m_sequence = 0; // insertion order within its class
     // Links, lists and numbers in one allocation (the schema places them): loading makes many
     // thousands of objects.

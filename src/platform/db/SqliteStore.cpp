@@ -356,7 +356,7 @@ bool SqliteStore::step(sqlite3_stmt* statement)
 }
 
 bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(ObjectPtr object)>& loaded,
-                            std::vector<PendingLink>& links, QString* error)
+                            PendingLinks& links, QString* error)
 {
     // The columns' fields and kinds, looked up once for all rows.
     struct Column {
@@ -397,10 +397,10 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
                     object->storeId(bytes);
                 else if (c.type == FieldType::String)
                     object->storeText(c.field, utf8Text(bytes));
-                else if (const auto key = IdIndex::keyOf(bytes))
-                    links.push_back({object.get(), c.field, key, {}});
+                else if (const auto key = IdKey::of(bytes))
+                    links.keyed.push_back({object.get(), c.field, *key});
                 else
-                    links.push_back({object.get(), c.field, std::nullopt, utf8Text(bytes)});
+                    links.others.push_back({object.get(), c.field, utf8Text(bytes)});
                 break;
             }
             case FieldType::Data:

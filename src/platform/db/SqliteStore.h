@@ -33,14 +33,23 @@ public:
 
     // Reads every row of the class into new objects, handed over in insertion order; links are
     // resolved later.
-    struct PendingLink {
-        Object* holder;
-        int field;
-        std::optional<IdIndex::Key> targetKey; // the id's bits when it has the UUID shape
-        QString targetId;                      // otherwise the id itself
+    // Links named by rows, resolved once every row is loaded: there are as many as rows.
+    struct PendingLinks {
+        struct Keyed {
+            Object* holder;
+            int field;
+            IdKey target; // the id of the UUID shape
+        };
+        struct Other {
+            Object* holder;
+            int field;
+            QString target;
+        };
+        std::vector<Keyed> keyed;
+        std::vector<Other> others;
     };
     bool loadClass(const ClassSchema& schema, const std::function<void(ObjectPtr object)>& loaded,
-                   std::vector<PendingLink>& links, QString* error);
+                   PendingLinks& links, QString* error);
     // Hands over each row's owner and target ids as UTF-8, valid during the call; rows come
     // grouped by owner, in list order.
     bool loadList(const ClassSchema& schema, int field,
