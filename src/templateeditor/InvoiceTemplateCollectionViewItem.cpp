@@ -76,7 +76,10 @@ void InvoiceTemplateCollectionViewItem::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(area.adjusted(half, half, -half, -half), 4, 4);
     }
-    m_picture.draw(painter);
+    // Drawn for another screen's pixels: the kept copy is made again from the stored picture.
+    if (!m_picture.draw(painter) && BaseObject::isAlive(m_template.get())
+        && loadStoredPicture(TilePicture::deviceScale(painter)))
+        m_picture.draw(painter);
 }
 
 void InvoiceTemplateCollectionViewItem::clearPicture()
@@ -173,6 +176,14 @@ void InvoiceTemplateCollectionViewItem::renderThumbnail()
 
 bool InvoiceTemplateCollectionViewItem::showStoredPicture()
 {
+    if (!loadStoredPicture(devicePixelRatioF()))
+        return false;
+    update();
+    return true;
+}
+
+bool InvoiceTemplateCollectionViewItem::loadStoredPicture(qreal deviceScale)
+{
     auto record = aliveOrNone(m_template->previewImage());
     const QString file = record ? record->fileURL() : QString();
     if (file.isEmpty())
@@ -186,8 +197,7 @@ bool InvoiceTemplateCollectionViewItem::showStoredPicture()
     const QSize shown = TemplateThumbnail::shownSize(QSizeF(picture.size()));
     const QPoint place((width() - shown.width()) / 2,
                        imageAreaTop + (int(TemplateThumbnail::shownHeight) - shown.height()) / 2);
-    m_picture.setImage(picture, QRect(place, shown), devicePixelRatioF());
-    update();
+    m_picture.setImage(picture, QRect(place, shown), deviceScale);
     return true;
 }
 

@@ -71,6 +71,8 @@ private:
     void renderThumbnail();
     // Puts the stored picture on show; false when there is none to read.
     bool showStoredPicture();
+    // Reads the stored picture into its place for that device scale; false when there is none.
+    bool loadStoredPicture(qreal deviceScale);
     void templateObjectDidChange(const db::ObjectChange& change);
     // A change that may let a new rendering store a picture again.
     void somethingChanged();

@@ -24,8 +24,15 @@ void TilePicture::setImage(const QImage& image, const QRect& rect, qreal deviceS
     m_image = image;
     m_rect = rect;
     m_scaled = QImage();
-    if (!m_image.isNull() && deviceScale >= 1 && isWhole(deviceScale))
+    if (!m_image.isNull() && deviceScale >= 1 && isWhole(deviceScale)) {
         scaledImage(int(deviceScale));
+        m_image = QImage();
+    }
+}
+
+qreal TilePicture::deviceScale(const QPainter& painter)
+{
+    return wholePixelScale(painter.deviceTransform());
 }
 
 const QImage& TilePicture::scaledImage(int scale)
@@ -43,14 +50,18 @@ const QImage& TilePicture::scaledImage(int scale)
     return m_scaled;
 }
 
-void TilePicture::draw(QPainter& painter)
+bool TilePicture::draw(QPainter& painter)
 {
-    if (m_image.isNull() || m_rect.isEmpty())
-        return;
+    if (isEmpty() || m_rect.isEmpty())
+        return true;
+    const QTransform placed = QTransform::fromTranslate(m_rect.x(), m_rect.y()) * painter.deviceTransform();
+    const int scale = wholePixelScale(placed);
+    const bool keptFits = scale && m_scaled.devicePixelRatio() == scale && m_scaled.size() == m_rect.size() * scale;
+    if (!keptFits && m_image.isNull())
+        return false;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const QTransform placed = QTransform::fromTranslate(m_rect.x(), m_rect.y()) * painter.deviceTransform();
-    if (const int scale = wholePixelScale(placed)) {
+    if (scale) {
         // Pixel for pixel: no filtering left to do.
         painter.drawImage(m_rect.topLeft(), scaledImage(scale));
     } else {
@@ -58,6 +69,7 @@ void TilePicture::draw(QPainter& painter)
         painter.drawImage(m_rect, m_image);
     }
     painter.restore();
+    return true;
 }
 
 } // namespace tessary

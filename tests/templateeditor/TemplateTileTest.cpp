@@ -213,9 +213,10 @@ TEST_F(TemplateTileTest, SelectionFillsTheHighlightAtOnceAndTheMenuOutlinesIt)
 
 TEST_F(TemplateTileTest, TheKeptPictureDrawsTheSamePixelsAsDrawingTheStoredPictureSmoothly)
 {
-    const QImage stored = m_tile->picture().image();
+    const QImage stored = QImageReader(m_mine->previewImage()->fileURL(), "png").read();
     const QRect place = m_tile->picture().rect();
     ASSERT_FALSE(stored.isNull());
+    EXPECT_TRUE(m_tile->picture().image().isNull()) << "only the scaled copy is kept";
     const auto tileImage = [&](qreal scale) {
         QImage image(m_tile->size() * scale, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(scale);
@@ -236,7 +237,8 @@ TEST_F(TemplateTileTest, TheKeptPictureDrawsTheSamePixelsAsDrawingTheStoredPictu
     };
     for (const bool selected : {false, true}) {
         m_tile->setSelected(selected);
-        for (const qreal scale : {1.0, 2.0, 1.5}) {
+        // Another scale reads the stored picture again for its own copy.
+        for (const qreal scale : {1.0, 2.0, 1.5, 1.0}) {
             SCOPED_TRACE(testing::Message() << "selected " << selected << ", scale " << scale);
             const QImage plain = plainTileImage(scale);
             EXPECT_EQ(tileImage(scale), plain) << "first paint";
@@ -260,12 +262,13 @@ TEST(TilePictureTest, KeptPicturesDrawWhatDrawingThePictureSmoothlyDraws)
         qreal keptFor;
         qreal scale;
         QPointF offset;
+        bool needsThePictureAgain;
     } cases[] = {
-        {"translucent", translucent, {7, 12, 50, 22}, 1, 1, {0, 0}},
-        {"opaque, moved", opaque, {3, 4, 45, 60}, 1, 1, {5, 9}},
-        {"kept for another scale", opaque, {3, 4, 45, 60}, 1, 2, {0, 0}},
-        {"half a pixel off", translucent, {7, 12, 50, 22}, 1, 1, {0.5, 0}},
-        {"fractional scale", opaque, {3, 4, 45, 60}, 2, 1.25, {0, 0}},
+        {"translucent", translucent, {7, 12, 50, 22}, 1, 1, {0, 0}, false},
+        {"opaque, moved", opaque, {3, 4, 45, 60}, 1, 1, {5, 9}, false},
+        {"kept for another scale", opaque, {3, 4, 45, 60}, 1, 2, {0, 0}, true},
+        {"half a pixel off", translucent, {7, 12, 50, 22}, 1, 1, {0.5, 0}, true},
+        {"fractional scale", opaque, {3, 4, 45, 60}, 2, 1.25, {0, 0}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,12 +287,21 @@ TEST(TilePictureTest, KeptPicturesDrawWhatDrawingThePictureSmoothlyDraws)
         }
         TilePicture kept;
         kept.setImage(c.picture, c.rect, c.keptFor);
+        EXPECT_TRUE(kept.image().isNull()) << "a whole-number scale keeps only the scaled copy";
         for (int paint = 0; paint < 2; ++paint) {
             QImage drawn = canvas();
             QPainter painter(&drawn);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.translate(c.offset);
-            kept.draw(painter);
+            const bool drew = kept.draw(painter);
+            if (paint == 0) {
+                EXPECT_EQ(drew, !c.needsThePictureAgain);
+            }
+            if (!drew) {
+                EXPECT_EQ(drawn, canvas()) << "nothing is drawn";
+                kept.setImage(c.picture, c.rect, TilePicture::deviceScale(painter));
+                ASSERT_TRUE(kept.draw(painter));
+            }
             painter.end();
             EXPECT_EQ(drawn, plain) << "paint " << paint;
         }
