@@ -259,12 +259,19 @@ bool DatabaseImpl::load(QString* error)
     // Rows name their links and members mostly in the order they were made: the index tries
     // the entry after the previous hit first.
     size_t hint = 0;
-    const auto resolve = [](Object* holder, int field, Object* target) {
+    // The objects held more than once, whose backrefs may have room to give back.
+    std::vector<Object*> heldOften;
+    const auto addBackref = [&](Object* target, Object* holder, int field) {
+        target->m_backrefs.add(holder, field);
+        if (target->m_backrefs.entries().size() == 2)
+            heldOften.push_back(target);
+    };
+    const auto resolve = [&](Object* holder, int field, Object* target) {
         const FieldSpec& fieldSpec = holder->objectSchema().field(field);
         if (!target || &target->objectSchema() != &fieldSpec.target())
             return; // a dangling link reads as none
         holder->linkAt(field) = target->self();
-        target->m_backrefs.add(holder, field);
+        addBackref(target, holder, field);
     };
     for (const auto& link : links.keyed)
         resolve(link.holder, link.field, byId.find(link.target, hint));
@@ -279,8 +286,16 @@ bool DatabaseImpl::load(QString* error)
             const ClassSchema& targetSchema = schema->field(f).target();
             Object* owner = nullptr;
             QByteArray ownerId;
+            // Rows come grouped by owner: each list is made at its size once its rows are read.
+            std::vector<ObjectPtr> members;
+            const auto fill = [&] {
+                if (owner && !members.empty())
+                    owner->listAt(f).assign(std::make_move_iterator(members.begin()), std::make_move_iterator(members.end()));
+                members.clear();
+            };
             const bool ok = store->loadList(*schema, f, [&](QByteArrayView ownerKey, QByteArrayView targetKey) {
                 if (ownerKey != ownerId || !owner) {
+                    fill();
                     ownerId = ownerKey.toByteArray();
                     owner = byId.find(ownerKey);
                     if (owner && &owner->objectSchema() != schema)
@@ -289,23 +304,19 @@ bool DatabaseImpl::load(QString* error)
                 Object* target = byId.find(targetKey, hint);
                 if (!owner || !target || &target->objectSchema() != &targetSchema)
                     return;
-                owner->listAt(f).push_back(target->self());
-                target->m_backrefs.add(owner, f);
+                members.push_back(target->self());
+                addBackref(target, owner, f);
             }, error);
+            fill();
             if (!ok)
                 return false;
         }
     }
-    // Lists and backrefs grew one entry at a time: what they hold now is most of what they will.
-    for (auto& [schema, objects] : classes) {
+    // Backrefs grew one entry at a time: what they hold now is most of what they will.
+    for (Object* object : heldOften)
+        object->m_backrefs.shrinkToFit();
+    for (auto& [schema, objects] : classes)
         objects.shrinkToFit();
-        objects.forEach([&](const ObjectPtr& object) {
-            object->m_backrefs.shrinkToFit();
-            for (int i = 0; i < object->objectSchema().listCount(); ++i)
-                if (object->lists()[i].capacity() > object->lists()[i].size())
-                    object->lists()[i].shrink_to_fit();
-        });
-    }
     return store->loaded(error);
 }
 

@@ -72,15 +72,15 @@ void bindReal(sqlite3_stmt* statement, int index, double value)
     }
 }
 
-// The column's type is known already: loading asks once per column.
-double realColumn(sqlite3_stmt* statement, int column, int type)
+// The value's type is known already: loading asks once per column.
+double realValue(sqlite3_value* stored, int type)
 {
     double value = 0;
-    if (type == SQLITE_BLOB && sqlite3_column_bytes(statement, column) == sizeof value) {
-        std::memcpy(&value, sqlite3_column_blob(statement, column), sizeof value);
+    if (type == SQLITE_BLOB && sqlite3_value_bytes(stored) == sizeof value) {
+        std::memcpy(&value, sqlite3_value_blob(stored), sizeof value);
         return value;
     }
-    return sqlite3_column_double(statement, column);
+    return sqlite3_value_double(stored);
 }
 
 bool createPrivateFile(const QString& path)
@@ -362,6 +362,7 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
     struct Column {
         int field;
         FieldType type;
+        bool emptyIsChange; // data whose initial value is not null
     };
     std::vector<Column> plan;
     QStringList columns{QStringLiteral("rowid")};
@@ -369,7 +370,8 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
         if (schema.field(f).type == FieldType::List)
             continue;
         columns << quotedName(QString::fromUtf8(schema.field(f).name));
-        plan.push_back({f, schema.field(f).type});
+        const bool emptyIsChange = schema.field(f).type == FieldType::Data && !schema.initialData(schema.slot(f)).isNull();
+        plan.push_back({f, schema.field(f).type, emptyIsChange});
     }
     sqlite3_stmt* statement = nullptr;
     const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(u','), quotedName(schema.name()));
@@ -382,17 +384,20 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
         ObjectPtr object = schema.make();
         object->m_sequence = sqlite3_column_int64(statement, 0);
         int column = 1;
-        // A NULL column leaves the field its initial value. Text and blobs are read without
-        // asking for the type first, since each SQLite call per column counts here.
+        // A NULL column leaves the field its initial value. Each column is taken once as a value
+        // and read through it: every SQLite call per column counts here (main thread only).
         for (const Column& c : plan) {
-            const int index = column++;
+            sqlite3_value* value = sqlite3_column_value(statement, column++);
+            const int type = sqlite3_value_type(value);
+            if (type == SQLITE_NULL)
+                continue;
             switch (c.type) {
             case FieldType::String:
             case FieldType::Link: {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+                const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
                 if (!text)
                     break;
-                const QByteArrayView bytes(text, sqlite3_column_bytes(statement, index));
+                const QByteArrayView bytes(text, sqlite3_value_bytes(value));
                 if (c.field == schema.primaryKeyField())
                     object->storeId(bytes);
                 else if (c.type == FieldType::String)
@@ -403,28 +408,30 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
                     links.others.push_back({object.get(), c.field, utf8Text(bytes)});
                 break;
             }
-            case FieldType::Data:
-                if (const int size = sqlite3_column_bytes(statement, index); size > 0)
-                    object->storeBytes(c.field, QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, index)), size));
-                else if (sqlite3_column_type(statement, index) != SQLITE_NULL)
+            case FieldType::Data: {
+                const void* blob = sqlite3_value_blob(value);
+                if (const int size = sqlite3_value_bytes(value); size > 0)
+                    object->storeBytes(c.field, QByteArray(static_cast<const char*>(blob), size));
+                else if (c.emptyIsChange) // empty data reads as null
                     object->storeBytes(c.field, QByteArray());
                 break;
+            }
             case FieldType::List:
                 break;
-            default: {
-                const int type = sqlite3_column_type(statement, index);
-                if (type == SQLITE_NULL)
-                    break;
-                if (c.type == FieldType::Bool)
-                    object->scalar<bool>(c.field) = sqlite3_column_int64(statement, index) != 0;
-                else if (c.type == FieldType::Int)
-                    object->scalar<int64_t>(c.field) = sqlite3_column_int64(statement, index);
-                else if (c.type == FieldType::Float)
-                    object->scalar<float>(c.field) = static_cast<float>(realColumn(statement, index, type));
-                else
-                    object->scalar<double>(c.field) = realColumn(statement, index, type); // double, dates
+            case FieldType::Bool:
+                object->scalar<bool>(c.field) = sqlite3_value_int64(value) != 0;
                 break;
-            }
+            case FieldType::Int:
+                object->scalar<int64_t>(c.field) = sqlite3_value_int64(value);
+                break;
+            case FieldType::Float:
+                object->scalar<float>(c.field) = static_cast<float>(realValue(value, type));
+                break;
+            case FieldType::Double:
+            case FieldType::Date:
+            case FieldType::OptionalDate:
+                object->scalar<double>(c.field) = realValue(value, type);
+                break;
             }
         }
         loaded(std::move(object));
