@@ -5,7 +5,8 @@
 // strip, the timer running with a solid ring and with a spinning one, the same in a 10-item job,
 // and the solid ring again with the tray item drawing its pixmap and the popover open on the
 // timed item; then one tick's post and the ring's cost. The spinning ring is compared with the
-// solid one, and the solid one with a window of one label repainted once a second.
+// solid one, and the solid one with a window of one label repainted once a second; beside them
+// what any 33-ms frame costs before it draws anything.
 #include "app/MainWindowToolbarView.h"
 #include "jobitems/JobItemsViewController.h"
 #include "jobitems/JobOutlineModel.h"
@@ -26,6 +27,7 @@
 #include "timer/StatusItemTray.h"
 #include "timer/StatusItemViewController.h"
 #include "timer/TimerButton.h"
+#include "timer/TimerButtonFace.h"
 #include <QApplication>
 #include <QEventLoop>
 #include <QIcon>
@@ -36,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 using namespace tessary;
 using namespace tessary::bench;
@@ -158,6 +161,10 @@ int main(int argc, char** argv)
         labelWindow.resize(200, 40);
         labelWindow.show();
         QCoreApplication::processEvents();
+        // Painted once before the stretch, as the timed window was.
+        label->setText(QStringLiteral("0:00:01"));
+        labelWindow.repaint();
+        QCoreApplication::processEvents();
         int ticks = 0;
         QTimer labelTimer;
         labelTimer.setTimerType(Qt::PreciseTimer);
@@ -215,6 +222,24 @@ int main(int argc, char** argv)
     const double tickMilliseconds = secondsSince(tickStart) * 1000.0 / ticks;
     window.stop();
 
+    // What any frame costs on this machine before it draws: a 33-ms timer's wake alone, and a
+    // 33-ms repaint of an empty opaque widget as large as the face in the same window.
+    const auto everyFrame = [&](const std::function<void()>& work) {
+        QTimer frames;
+        frames.setInterval(TimerButtonFace::kFrameMilliseconds);
+        QObject::connect(&frames, &QTimer::timeout, work);
+        frames.start();
+        return cpuMillisecondsPerSecond(seconds);
+    };
+    const double bareFrames = everyFrame([] {});
+    QWidget* empty = new QWidget(window.toolbar);
+    empty->setAttribute(Qt::WA_OpaquePaintEvent);
+    empty->setGeometry(QRect(window.button->mapTo(window.toolbar, QPoint(0, 0)), window.button->size()).translated(400, 0));
+    empty->show();
+    QCoreApplication::processEvents();
+    const double emptyFrames = everyFrame([empty] { empty->repaint(); });
+    delete empty;
+
     window.show(small);
     window.start(small);
     const double smallJob = cpuMillisecondsPerSecond(seconds);
@@ -227,6 +252,8 @@ int main(int argc, char** argv)
     std::printf("%-44s %8.3f ms/s\n", "(4) timer running, large job, spinning ring", spin);
     std::printf("%-44s %8.3f ms/s\n", "(5) timer running, 10-item job, solid ring", smallJob);
     std::printf("%-44s %8.3f ms/s\n", "(6) as (3), with tray item and open popover", withTray);
+    std::printf("%-44s %8.3f ms/s\n", "(7) a bare 33-ms timer", bareFrames);
+    std::printf("%-44s %8.3f ms/s\n", "(8) 33-ms repaint of an empty 44-px widget", emptyFrames);
     const double measured = solid - idle;
     const double allowed = 2 * (floor - idle);
     std::printf("(3)-(1) %8.3f ms/s   2 x ((2)-(1)) %8.3f ms/s   ratio %5.2f (target at most 1.0) %s\n", measured, allowed,

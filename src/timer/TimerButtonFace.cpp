@@ -241,6 +241,8 @@ void TimerButtonFace::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     m_shown = false;
     forgetBackground();
+    // A window closed while the timer runs keeps no copies; showing it again draws them anew.
+    m_segmentImages.clear();
     updateFrameTimer();
 }
 
