@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
+#include <QWindow>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPolygonF>
@@ -306,21 +307,42 @@ double TimerButtonFace::animationSeconds() const
     return (m_elapsedForTesting ? m_elapsedForTesting() : m_animationClock.elapsed()) / 1000.0;
 }
 
-// Under an opaque face the window paints nothing of the parents: the frame restores their pixels
-// itself from the copy, then draws as a full paint would.
+// A frame goes straight into the window's buffer and out to the screen: nothing of the parents is
+// painted, no paint event is sent. It restores their pixels from the copy, then draws as a full
+// paint would. Whatever the buffer cannot take that way is painted as an ordinary update.
 void TimerButtonFace::showNextFrame()
 {
     // Updates already asked for are painted first, so that what they change under the face is copied.
     QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
-    if (m_pathsRatio != devicePixelRatioF() || !m_backgroundComplete) {
+    if (!drawFrameIntoWindow())
         update();
-        return;
+}
+
+bool TimerButtonFace::drawFrameIntoWindow()
+{
+    QWidget* top = window();
+    QBackingStore* store = top->backingStore();
+    QWindow* handle = top->windowHandle();
+    if (!m_backgroundComplete || m_pathsRatio != devicePixelRatioF() || !store || !handle || !handle->isExposed()
+        || !updatesEnabled() || nativeParentWidget() != top)
+        return false;
+    const QPoint offset = mapTo(top, QPoint(0, 0));
+    const QRect area = m_ringRect.translated(offset);
+    store->beginPaint(area);
+    QPaintDevice* device = store->paintDevice();
+    const bool drawable = device && device->devType() == QInternal::Image
+                          && static_cast<QImage*>(device)->format() == m_background.format()
+                          && static_cast<QImage*>(device)->devicePixelRatio() == m_pathsRatio;
+    if (drawable) {
+        QPainter painter(device);
+        painter.setClipRect(area);
+        painter.translate(offset);
+        paintFrame(painter, Appearance::isDark(palette()));
     }
-    m_paintingFrame = true;
-    setAttribute(Qt::WA_OpaquePaintEvent, true);
-    repaint(m_ringRect);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
-    m_paintingFrame = false;
+    store->endPaint();
+    if (drawable)
+        store->flush(area, handle);
+    return drawable;
 }
 
 void TimerButtonFace::forgetBackground()
@@ -375,10 +397,6 @@ void TimerButtonFace::paintEvent(QPaintEvent* event)
         rebuildPaths();
     QPainter painter(this);
     const bool dark = Appearance::isDark(palette());
-    if (m_paintingFrame) {
-        paintFrame(painter, dark);
-        return;
-    }
     keepBackground(painter, event->region());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.drawPixmap(0, 0, disc(dark));

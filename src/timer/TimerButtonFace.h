@@ -18,8 +18,8 @@ namespace tessary {
 // the face never takes the mouse, so clicks reach the button below it. Its geometry is laid out
 // for 64.5 across and scaled down to fit a smaller button.
 //
-// A frame of a moving ring repaints only the ring, at once and with the face opaque, over a copy
-// of what its parents last painted under it, so nothing below the face is painted again. Frames
+// A frame of a moving ring draws only the ring, straight into the window's buffer, over a copy of
+// what its parents last painted under it, so nothing below the face is painted again. Frames
 // stop while the face is hidden or its window minimised and carry on from the current time when
 // it shows again.
 class TimerButtonFace : public QWidget {
@@ -81,7 +81,7 @@ private:
     // only the ring and the glyph over it.
     const QPixmap& disc(bool dark);
     void paintRing(QPainter& painter) const;
-    // A frame under an opaque face: the kept background with disc and glyph, then the ring.
+    // A frame: the kept background with disc and glyph, then the ring.
     void paintFrame(QPainter& painter, bool dark);
     double animationSeconds() const;
     // The part of the face that a frame of the ring changes.
@@ -89,6 +89,8 @@ private:
     // Copies what the parents have just painted under the face out of the window's backing store.
     void keepBackground(const QPainter& painter, const QRegion& region);
     void forgetBackground();
+    // False when the window's buffer cannot take the frame directly.
+    bool drawFrameIntoWindow();
     void paintGlyph(QPainter& painter, bool dark) const;
 
     bool m_running = false;
@@ -101,7 +103,6 @@ private:
     QTimer m_frameTimer;
     // Between a show and a hide event, the spontaneous ones of minimising included.
     bool m_shown = false;
-    bool m_paintingFrame = false;
 
     // Built on resize and on a new pixel ratio only.
     qreal m_pathsRatio = 0;
