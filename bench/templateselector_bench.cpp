@@ -202,8 +202,8 @@ int main(int argc, char** argv)
     const BenchmarkProgram<QApplication> program(argc, argv);
     std::printf("generating accounts of 200 and 20 user templates, each a copy of the built-in one with a stored picture\n");
 
-    benchmark::RegisterBenchmark("strip of 200 filled and painted", fillStrip)->Iterations(5)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("200 PNGs read and drawn", readAndDrawPictures)->Iterations(5)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("strip of 200 filled and painted", fillStrip)->Iterations(20)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("200 PNGs read and drawn", readAndDrawPictures)->Iterations(20)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("thumbnail of a copy stored", storeThumbnail)->Iterations(20)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("drawPage, PNG, file, commit", drawAndEncode)->Iterations(20)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("duplicate into 200", duplicate, 200, kDuplicate200)->Iterations(10)->Unit(benchmark::kMillisecond);
