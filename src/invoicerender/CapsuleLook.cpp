@@ -42,6 +42,8 @@ std::shared_ptr<const CapsuleLook> measured(const QString& text, const QFont& fo
     look->frame = PlaceholderObject::capsuleFrame(look->labelSize, look->descent);
     look->labelColor = color;
     look->layout = std::make_shared<QTextLayout>(text, bound, device);
+    // Else each drawing shapes the label again.
+    look->layout->setCacheEnabled(true);
     look->layout->beginLayout();
     QTextLine line = look->layout->createLine();
     look->layout->endLayout();

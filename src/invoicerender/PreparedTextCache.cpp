@@ -5,7 +5,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QHash>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace tessary {
 
@@ -41,6 +43,9 @@ std::shared_ptr<QTextDocument> capsuleDocument(const AttributedText& text, doubl
                                              attributes.alignment, attributes.lineSpacing});
     PlaceholderCapsules::fill(*document, referenced);
     PlaceholderCapsules::setTintColor(*document, attributes.foregroundColor);
+    // The lines keep their shaped glyphs, else each drawing shapes the whole text again.
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
     document->setTextWidth(width);
     kept.insert(key, document);
     return document;
