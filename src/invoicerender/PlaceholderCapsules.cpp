@@ -70,7 +70,13 @@ void PlaceholderCapsules::fill(QTextDocument& document, const QString& text, con
     document.setDefaultTextOption(option);
     document.setDefaultFont(attributes.font);
     QTextCursor cursor(&document);
+    cursor.beginEditBlock();
     insert(cursor, text, baseFormat(attributes));
+    // Each run between capsules is shaped on its own: the lines keep their glyphs from the layout
+    // at the end of the edit, so that a draw does not shape them again.
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
+    cursor.endEditBlock();
 }
 
 std::optional<Placeholder> PlaceholderCapsules::placeholder(const QTextCharFormat& format)

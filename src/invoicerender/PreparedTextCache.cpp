@@ -5,7 +5,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QHash>
 #include <QPainter>
-#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -41,12 +40,10 @@ std::shared_ptr<QTextDocument> capsuleDocument(const AttributedText& text, doubl
     AttributedText referenced(text.text(), text.placeholderLabels(),
                               TextAttributes{InvoiceText::referenceFont(attributes.font), attributes.foregroundColor,
                                              attributes.alignment, attributes.lineSpacing});
+    // The width first: the text is then laid out once, at it.
+    document->setTextWidth(width);
     PlaceholderCapsules::fill(*document, referenced);
     PlaceholderCapsules::setTintColor(*document, attributes.foregroundColor);
-    // The lines keep their shaped glyphs, else each drawing shapes the whole text again.
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        block.layout()->setCacheEnabled(true);
-    document->setTextWidth(width);
     kept.insert(key, document);
     return document;
 }

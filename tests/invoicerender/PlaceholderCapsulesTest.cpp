@@ -280,13 +280,19 @@ public:
 };
 
 QImage drawnText(const QString& text, const TextAttributes& attributes, const QColor& tint, bool selected,
-                 QObject* handler)
+                 QObject* handler, bool widthFirst = false)
 {
     QTextDocument document;
     document.documentLayout()->setPaintDevice(&InvoiceText::referenceDevice());
+    if (widthFirst)
+        document.setTextWidth(180);
     PlaceholderCapsules::fill(document, text, attributes);
-    if (handler)
+    if (handler) {
         document.documentLayout()->registerHandler(PlaceholderCapsules::objectType, handler);
+        // The plain way: each line shaped again when drawn.
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            block.layout()->setCacheEnabled(false);
+    }
     PlaceholderCapsules::setTintColor(document, tint);
     if (selected)
         PlaceholderCapsules::setSelectedRange(document, 3, 9);
@@ -318,26 +324,37 @@ TEST(PlaceholderCapsules, KeptLooksDrawLikeCapsulesMeasuredAndDrawnAfresh)
         {"Courier", 13.25, true, true, Qt::white, Qt::blue, false},
         {"DejaVu Sans", 24, false, false, Qt::magenta, QColor(0, 0, 0, 0), false},
     };
-    const QString text = QStringLiteral("a <#Client Name#> b <# Due #><#Client Name#>\n<#X#> and <#Invoice Number#>.");
+    // Capsules inside, at both ends, side by side, on wrapped and on separate lines.
+    const QString texts[] = {
+        QStringLiteral("a <#Client Name#> b <# Due #><#Client Name#>\n<#X#> and <#Invoice Number#>."),
+        QStringLiteral("<#Invoice Number#> <#Client Name#> <#Invoice Number#> <#Client Name#> <#Due#><#X#>"),
+    };
     PlainCapsule plain;
     for (const Case& c : cases) {
-        TextAttributes attributes;
-        QFont font(QString::fromLatin1(c.family));
-        font.setPointSizeF(c.points);
-        font.setBold(c.bold);
-        font.setItalic(c.italic);
-        attributes.font = InvoiceText::referenceFont(font);
-        attributes.foregroundColor = c.label;
-        const QImage expected = drawnText(text, attributes, c.tint, c.selected, &plain);
-        // Twice: the second draw meets every look kept.
-        for (int round = 0; round < 2; ++round)
-            EXPECT_TRUE(drawnText(text, attributes, c.tint, c.selected, nullptr) == expected)
-                << c.family << " " << c.points << " round " << round;
+        for (int alignment = 0; alignment < 3; ++alignment) {
+            for (const QString& text : texts) {
+                TextAttributes attributes;
+                QFont font(QString::fromLatin1(c.family));
+                font.setPointSizeF(c.points);
+                font.setBold(c.bold);
+                font.setItalic(c.italic);
+                attributes.font = InvoiceText::referenceFont(font);
+                attributes.foregroundColor = c.label;
+                attributes.alignment = alignment;
+                attributes.lineSpacing = alignment * 0.5;
+                const QImage expected = drawnText(text, attributes, c.tint, c.selected, &plain);
+                // Twice: the second draw meets every look kept, in a text laid out at its width
+                // from the start.
+                for (int round = 0; round < 2; ++round)
+                    EXPECT_TRUE(drawnText(text, attributes, c.tint, c.selected, nullptr, round == 1) == expected)
+                        << c.family << " " << c.points << " alignment " << alignment << " round " << round;
+            }
+        }
     }
     // Without a font of its own a capsule takes the system font.
     TextAttributes bare;
     bare.foregroundColor = Qt::darkRed;
-    EXPECT_TRUE(drawnText(text, bare, Qt::black, false, nullptr) == drawnText(text, bare, Qt::black, false, &plain));
+    EXPECT_TRUE(drawnText(texts[0], bare, Qt::black, false, nullptr) == drawnText(texts[0], bare, Qt::black, false, &plain));
 }
 
 } // namespace
