@@ -23,11 +23,13 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextDocument>
 #include <QUrl>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <optional>
 
 using namespace tessary;
 using namespace tessary::bench;
@@ -61,18 +63,48 @@ CanvasDropController& drops()
     return *g_canvas->findChild<CanvasDropController*>();
 }
 
+// Ends a drop's timing when the canvas's own paint of the dropped item is done: the widget
+// paints the item once, as on screen.
+class PaintWatch : public QObject {
+public:
+    std::optional<std::chrono::steady_clock::time_point> paintedAt;
+    QRegion painted;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || m_inside)
+            return false;
+        m_inside = true;
+        watched->event(event);
+        m_inside = false;
+        painted += static_cast<QPaintEvent*>(event)->region();
+        paintedAt = std::chrono::steady_clock::now();
+        return true;
+    }
+
+private:
+    bool m_inside = false;
+};
+
 void tileDrop(benchmark::State& state)
 {
     const InvoiceItemMimeData mime(InvoiceLayoutItemType::clientName);
-    QImage image(612, 792, QImage::Format_ARGB32_Premultiplied);
+    PaintWatch watch;
+    g_canvas->installEventFilter(&watch);
     for (auto _ : state) {
+        watch.paintedAt.reset();
+        watch.painted = QRegion();
         const auto start = std::chrono::steady_clock::now();
         drops().drop(mime, QPointF(300, 400), true);
         MainQueue::drain();
-        const QRect area = g_canvas->redrawArea(*g_canvas->selectedElement());
-        g_canvas->render(&image, area.topLeft(), QRegion(area));
-        recordSeconds(kTile, secondsSince(start));
+        const auto* element = g_canvas->selectedElement().get();
+        if (!element || !watch.paintedAt || !watch.painted.contains(g_canvas->redrawArea(*element))) {
+            state.SkipWithError("the dropped item was not painted and selected");
+            break;
+        }
+        recordSeconds(kTile, std::chrono::duration<double>(*watch.paintedAt - start).count());
     }
+    g_canvas->removeEventFilter(&watch);
 }
 
 void tileDropFloor(benchmark::State& state)
