@@ -48,13 +48,21 @@ std::shared_ptr<QTextDocument> capsuleDocument(const AttributedText& text, doubl
     return document;
 }
 
-void drawCapsuleText(QPainter& painter, QTextDocument& document, const AttributedText& text, const QRectF& frame)
+// What a capsule text is drawn with in its frame: made once per entry, since setting a palette's
+// colour copies the whole palette.
+QAbstractTextDocumentLayout::PaintContext capsuleContext(const AttributedText& text, const QRectF& frame)
 {
-    painter.save();
-    painter.translate(frame.topLeft());
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = QRectF(QPointF(0, 0), frame.size());
     context.palette.setColor(QPalette::Text, text.attributes().foregroundColor);
+    return context;
+}
+
+void drawCapsuleText(QPainter& painter, QTextDocument& document, const QAbstractTextDocumentLayout::PaintContext& context,
+                     const QRectF& frame)
+{
+    painter.save();
+    painter.translate(frame.topLeft());
     document.documentLayout()->draw(&painter, context);
     painter.restore();
 }
@@ -65,6 +73,7 @@ struct PreparedTextCache::Entry {
     QSizeF size;
     std::unique_ptr<TextBox> box;
     std::shared_ptr<QTextDocument> document;
+    QAbstractTextDocumentLayout::PaintContext context;
 };
 
 PreparedTextCache::PreparedTextCache() = default;
@@ -85,13 +94,15 @@ void PreparedTextCache::draw(QPainter& painter, const QString& elementID, const 
         entry->size = frame.size();
         if (text.placeholderLabels().empty())
             entry->box = std::make_unique<TextBox>(text, frame.size());
-        else
+        else {
             entry->document = capsuleDocument(text, frame.width());
+            entry->context = capsuleContext(text, frame);
+        }
     }
     if (entry->box)
         entry->box->draw(painter, frame.topLeft());
     else
-        drawCapsuleText(painter, *entry->document, text, frame);
+        drawCapsuleText(painter, *entry->document, entry->context, frame);
 }
 
 } // namespace tessary
