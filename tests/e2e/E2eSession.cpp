@@ -4,6 +4,7 @@
 #include "app/MainWindowToolbarView.h"
 #include "app/PersistedClasses.h"
 #include "model/ModelSchema.h"
+#include "templateeditor/ClickTrackingCollectionView.h"
 #include "platform/UserDefaults.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -62,7 +63,7 @@ E2eSession::E2eSession(QSize screen)
             output += m_xvfb->readAllStandardOutput();
             return output.contains('\n') || m_xvfb->state() == QProcess::NotRunning;
         },
-        15000);
+        kPatience);
     const QByteArray number = output.trimmed();
     if (!started || number.isEmpty()) {
         m_error = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_xvfb->readAllStandardError());
@@ -125,7 +126,7 @@ QProcess& E2eSession::launchProgram(const QString& program, const QStringList& a
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     app->setProcessEnvironment(environment);
     app->start(program, arguments);
-    app->waitForStarted(10000);
+    app->waitForStarted(kPatience);
     m_apps.push_back(std::move(app));
     return *m_apps.back();
 }
@@ -137,7 +138,7 @@ QString E2eSession::xdotool(const QStringList& arguments, bool* ok) const
     environment.insert(QStringLiteral("DISPLAY"), m_display);
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(TESSARY_XDOTOOL_PROGRAM), arguments);
-    const bool finished = process.waitForFinished(10000);
+    const bool finished = process.waitForFinished(kPatience);
     if (!finished)
         process.kill();
     if (ok)
@@ -184,7 +185,7 @@ QImage E2eSession::grabScreen() const
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     grab.setProcessEnvironment(environment);
     grab.start(QStringLiteral(TESSARY_GRAB), {out});
-    if (!grab.waitForFinished(15000))
+    if (!grab.waitForFinished(kPatience))
         grab.kill();
     return QImage(out);
 }
@@ -264,7 +265,7 @@ bool E2eSession::typeKeys(const QStringList& names) const
 
 QString E2eSession::openTemplateEditor(Settling settling)
 {
-    if (!waitForWindow() || !pressKeys(visibleWindow(), QStringLiteral("ctrl+t")) || !waitForWindow(15000, kTemplateEditorTitle))
+    if (!waitForWindow() || !pressKeys(visibleWindow(), QStringLiteral("ctrl+t")) || !waitForWindow(kPatience, kTemplateEditorTitle))
         return {};
     if (settling == Settling::untilStill)
         waitForStillScreen();
@@ -329,7 +330,7 @@ QString newWindow(const E2eSession& session, const QStringList& known, const QSt
                     found = id;
             return !found.isEmpty();
         },
-        15000);
+        kPatience);
     return found;
 }
 
@@ -358,6 +359,15 @@ QPoint accountButtonCentre(const E2eSession& session, const QRect& window)
     return count ? QPoint(int(sumX / count), int(sumY / count)) : QPoint();
 }
 
+QPoint waitForAccountButton(const E2eSession& session, const QString& windowId)
+{
+    // A window caught while it still lays out shows white where the button is not.
+    session.waitForStillScreen();
+    QPoint centre;
+    waitUntil([&] { return !(centre = accountButtonCentre(session, windowArea(session, windowId))).isNull(); }, kPatience);
+    return centre;
+}
+
 QString accountMenuWindow(const E2eSession& session)
 {
     const QString found = session.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
@@ -379,6 +389,44 @@ int selectionTop(const E2eSession& session, const QString& windowId, const QRect
             return y;
     }
     return -1;
+}
+
+int colourCount(const QImage& screen, const QRect& area)
+{
+    QSet<QRgb> colours;
+    const QRect within = area.intersected(screen.rect());
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            colours.insert(screen.pixel(x, y));
+    return int(colours.size());
+}
+
+namespace {
+
+// Tiles from 4 below the window's top; a divider 20 wide before the user's templates.
+constexpr int kStripTop = 4;
+constexpr int kDividerWidth = 20;
+
+} // namespace
+
+QRect TemplateStrip::tileArea(int section, int item) const
+{
+    using Strip = ClickTrackingCollectionView;
+    const int step = Strip::itemSize.width() + Strip::itemSpacing;
+    const int x = Strip::leadingInset + (section == 0 ? 0 : builtIns * step + kDividerWidth) + item * step;
+    return QRect(window.topLeft() + QPoint(x, kStripTop), Strip::itemSize);
+}
+
+QPoint TemplateStrip::tileCentre(int section, int item) const
+{
+    // Above the middle: the tile's name runs along its bottom.
+    const QRect tile = tileArea(section, item);
+    return tile.topLeft() + QPoint(tile.width() / 2, tile.height() / 2 - 10);
+}
+
+bool TemplateStrip::waitForPage(const E2eSession& session, int section, int item) const
+{
+    return waitUntil([&] { return colourCount(session.grabScreen(), tileArea(section, item)) > 8; }, kPatience);
 }
 
 bool dragPointer(const E2eSession& session, QPoint from, QPoint to, bool release, const QString& heldKey)

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Database.h"
+#include <QPoint>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
@@ -55,8 +56,8 @@ public:
 
     // The id of a visible top-level window titled exactly so, or empty.
     QString visibleWindow(const QString& title = QStringLiteral("Tessary")) const;
-    bool waitForWindow(int milliseconds = 15000, const QString& title = QStringLiteral("Tessary")) const;
-    bool waitForNoWindow(int milliseconds = 10000) const;
+    bool waitForWindow(int milliseconds = kPatience, const QString& title = QStringLiteral("Tessary")) const;
+    bool waitForNoWindow(int milliseconds = kPatience) const;
     // Moves the pointer onto the window and gives it the keyboard, then types the keys
     // (xdotool names, e.g. "ctrl+q").
     bool pressKeys(const QString& windowId, const QString& keys) const;
@@ -91,7 +92,7 @@ public:
     // What a failed wait should say about a process: its state, exit and output so far.
     static QString describe(QProcess& process);
     // Waits for the process to end; false (and the process killed) when it does not in time.
-    static bool waitForExit(QProcess& process, int milliseconds = 15000);
+    static bool waitForExit(QProcess& process, int milliseconds = kPatience);
     // Quits the current application with its key and requires it to exit normally in time.
     bool quitWithKey();
 
@@ -117,12 +118,29 @@ QRect windowArea(const E2eSession& session, const QString& windowId);
 // The account button: the white tile at the strip's trailing end, found on the screen within the
 // area that the strip's layout gives it; a null point when none shows.
 QPoint accountButtonCentre(const E2eSession& session, const QRect& window);
+// The account button once the screen holds still and shows it; a null point when it does not in time.
+QPoint waitForAccountButton(const E2eSession& session, const QString& windowId);
 // The account menu's panel: a visible window of the application as wide as the menu.
 QString accountMenuWindow(const E2eSession& session);
 // The top of the first row of the sidebar drawn in the selection's accent colour, -1 when none
 // shows. The window gets the keyboard first: only an active window draws its selection in the
 // accent colour.
 int selectionTop(const E2eSession& session, const QString& windowId, const QRect& area);
+
+// How many colours the screen shows within the area.
+int colourCount(const QImage& screen, const QRect& area);
+
+// The template editor's strip of tiles in a window: the built-in templates, a divider, then the
+// user's templates.
+struct TemplateStrip {
+    QRect window;
+    int builtIns = 0;
+    // section 0 holds the built-ins, 1 the user's templates.
+    QRect tileArea(int section, int item) const;
+    QPoint tileCentre(int section, int item) const;
+    // Waits until the tile shows a drawn page, not a blank tile.
+    bool waitForPage(const E2eSession& session, int section, int item) const;
+};
 
 // A drag with the left button: pressed at from, moved to `to` in small steps with short pauses
 // (Qt starts a drag only once the pointer has passed the start distance, and drops only where a

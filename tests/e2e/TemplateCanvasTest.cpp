@@ -3,7 +3,6 @@
 #include "model/InvoiceTemplate.h"
 #include "model/InvoiceTemplateElement.h"
 #include <QColor>
-#include <QThread>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -16,8 +15,6 @@ const QString kTemplateName = QStringLiteral("Canvas");
 // The shape's grey, 0.45 of white.
 constexpr int kGrey = 115;
 const QColor kGuide(240, 158, 255);
-
-void pause(int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
 
 bool isGrey(QRgb pixel)
 {
@@ -66,23 +63,6 @@ QPoint pageOrigin(const QImage& screen, const QRect& shape)
     return QPoint(x, y);
 }
 
-QString newWindow(const E2eSession& session, const QString& besides)
-{
-    QString found;
-    waitUntil(
-        [&] {
-            const QStringList ids = session.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                     QStringLiteral("--name"), QStringLiteral(".*")})
-                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            for (const QString& id : ids)
-                if (id != besides && id != session.visibleWindow())
-                    found = id;
-            return !found.isEmpty();
-        },
-        15000);
-    return found;
-}
-
 // Rows of the column from the page's top down that many points show the guide's colour.
 int guideRows(const QImage& screen, int x, int top, int rows)
 {
@@ -123,15 +103,28 @@ TEST(EndToEnd, TheCanvasMovesSnapsResizesNudgesAndDeletesLayoutItems)
     session.xdotool({QStringLiteral("windowsize"), editor, QStringLiteral("1560"), QStringLiteral("980")});
     ASSERT_TRUE(waitUntil([&] { return windowArea(session, editor).size() == QSize(1560, 980); }, kPatience));
     const QRect window = windowArea(session, editor);
-    // The strip's first user tile: tiles 96 wide every 106 from x 10, a divider of 20 after the built-ins.
-    const QPoint tile = window.topLeft() + QPoint(10 + builtIns * 106 + 20 + 48, 4 + 40);
-    ASSERT_TRUE(session.clickAt(tile));
+    // The strip's first user tile, once it shows its page.
+    const TemplateStrip strip{window, builtIns};
+    ASSERT_TRUE(strip.waitForPage(session, 1, 0))
+        << qPrintable(keepScreenshot(session.grabScreen(), QStringLiteral("canvas-blank-strip.png")));
+    ASSERT_TRUE(session.clickAt(strip.tileCentre(1, 0)));
     const QRect below(window.left(), window.top() + 130, window.width(), window.height() - 130);
     QRect shape;
     ASSERT_TRUE(waitUntil([&] { return (shape = greyArea(session.grabScreen(), below)).size() == QSize(120, 80); }, kPatience))
         << qPrintable(keepScreenshot(session.grabScreen(), QStringLiteral("canvas-opened.png")));
     const QPoint page = shape.topLeft() - QPoint(300, 300);
     auto at = [&](int x, int y) { return page + QPoint(x, y); };
+    // Waits until the shape shows with that frame on the page; only the page is searched, as the
+    // inspector shows a selected shape's grey too.
+    const QRect pageArea(page, QSize(560, 600));
+    auto shapeShows = [&](const QRect& frame) {
+        return waitUntil([&] { return (shape = greyArea(session.grabScreen(), pageArea)) == frame.translated(page); }, kPatience);
+    };
+    auto failureShot = [&](const char* name) {
+        const QRect onPage = shape.translated(-page);
+        return QStringLiteral("the shape at %1,%2 %3x%4, see ").arg(onPage.x()).arg(onPage.y()).arg(onPage.width()).arg(onPage.height())
+               + keepScreenshot(session.grabScreen(), QString::fromLatin1(name));
+    };
 
     // Dragged left until its left edge is 1 point from the text's, held: the guide spans the page.
     ASSERT_TRUE(dragPointer(session, at(360, 340), at(161, 340), false));
@@ -145,21 +138,26 @@ TEST(EndToEnd, TheCanvasMovesSnapsResizesNudgesAndDeletesLayoutItems)
     EXPECT_TRUE(waitUntil(guideSpansThePage, kPatience)) << "a 1-point column of the guide's colour from the page's top";
     keepScreenshot(held, QStringLiteral("canvas-guide.png"));
     ASSERT_TRUE(releasePointer(session));
-    pause(500);
+    ASSERT_TRUE(shapeShows(QRect(100, 300, 120, 80))) << "not snapped: " << qPrintable(failureShot("canvas-moved.png"));
     // Its bottom-right handle by (40, 20), then Shift+Right.
     ASSERT_TRUE(dragPointer(session, at(220, 380), at(260, 400)));
-    pause(500);
+    ASSERT_TRUE(shapeShows(QRect(100, 300, 160, 100))) << "not resized: " << qPrintable(failureShot("canvas-resized.png"));
     ASSERT_TRUE(session.pressKeys(editor, QStringLiteral("shift+Right")));
-    pause(500);
+    ASSERT_TRUE(shapeShows(QRect(110, 300, 160, 100))) << "not nudged: " << qPrintable(failureShot("canvas-nudged.png"));
     // The text, Backspace, and Delete in the alert.
-    ASSERT_TRUE(session.clickAt(at(150, 120)));
-    pause(500);
+    const QStringList known = visibleWindows(session, QStringLiteral(".*"));
+    ASSERT_TRUE(session.clickAt(at(150, 120))) << "the text is not selected";
     ASSERT_TRUE(session.pressKeys(editor, QStringLiteral("BackSpace")));
-    const QString alert = newWindow(session, editor);
-    ASSERT_FALSE(alert.isEmpty()) << qPrintable(keepScreenshot(session.grabScreen(), QStringLiteral("canvas-no-alert.png")));
+    const QString alert = newWindow(session, known, QStringLiteral(".*"));
+    ASSERT_FALSE(alert.isEmpty()) << qPrintable(failureShot("canvas-no-alert.png"));
+    ASSERT_TRUE(session.waitForStillScreen());
     keepScreenshot(session.grabScreen(), QStringLiteral("canvas-alert.png"));
     ASSERT_TRUE(session.pressKeys(alert, QStringLiteral("Return")));
-    pause(500);
+    ASSERT_TRUE(waitUntil([&] { return !visibleWindows(session, QStringLiteral(".*")).contains(alert); }, kPatience))
+        << qPrintable(failureShot("canvas-alert-stays.png"));
+    // The text leaves the page.
+    ASSERT_TRUE(waitUntil([&] { return session.grabScreen().pixel(at(150, 120)) == qRgb(255, 255, 255); }, kPatience))
+        << qPrintable(failureShot("canvas-text-stays.png"));
     ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(app));
 
     {
