@@ -5,7 +5,6 @@
 #include "model/TemplateFile.h"
 #include <QFileInfo>
 #include <QImageReader>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace tessary;
@@ -16,50 +15,24 @@ namespace {
 // The delete alert has no title of its own.
 const QString kAnyTitle = QStringLiteral(".*");
 
-// The strip's layout: tiles 96 wide with 10 between them from x = 10, 4 below the window's top,
-// and a divider 20 wide before the user's templates.
-constexpr int kStripTop = 4;
-constexpr int kTileWidth = 96;
-constexpr int kTileStep = 106;
-constexpr int kTileHeight = 100;
-
-struct Strip {
-    QRect window;
-    int builtIns = 0;
-    QPoint tileCentre(int section, int item) const
-    {
-        const int x = 10 + (section == 0 ? 0 : builtIns * kTileStep + 20) + item * kTileStep;
-        return window.topLeft() + QPoint(x + kTileWidth / 2, kStripTop + kTileHeight / 2 - 10);
-    }
-    QRect tileArea(int section, int item) const
-    {
-        const QPoint centre = tileCentre(section, item);
-        return QRect(centre.x() - kTileWidth / 2, window.top() + kStripTop, kTileWidth, kTileHeight);
-    }
-};
-
-void pause(int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
-
-// Chooses the item of the tile's context menu that many steps down.
+// Chooses the item of the tile's context menu that many steps down, once the menu shows.
 bool chooseFromMenu(const E2eSession& session, QPoint tile, int steps)
 {
     if (!session.clickAt(tile, 3))
         return false;
-    pause(300);
     for (int i = 0; i < steps; ++i)
-        session.xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        if (!session.input({QStringLiteral("key"), QStringLiteral("Down")}))
+            return false;
     return session.input({QStringLiteral("key"), QStringLiteral("Return")});
 }
 
-// More than a handful of colours in the area: a drawn page, not a blank tile.
-int colourCount(const QImage& screen, const QRect& area)
+// The user's templates in the strip: each shows its page once drawn.
+bool waitForUserTiles(const E2eSession& session, const TemplateStrip& strip, int count)
 {
-    QSet<QRgb> colours;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (screen.rect().contains(x, y))
-                colours.insert(screen.pixel(x, y));
-    return int(colours.size());
+    for (int item = 0; item < count; ++item)
+        if (!strip.waitForPage(session, 1, item))
+            return false;
+    return true;
 }
 
 TEST(EndToEnd, TheTemplateStripMakesDuplicatesDeletesReordersAndExportsAndKeepsItsFrame)
@@ -81,9 +54,9 @@ TEST(EndToEnd, TheTemplateStripMakesDuplicatesDeletesReordersAndExportsAndKeepsI
     QProcess& app = session.launch();
     QString editor = session.openTemplateEditor();
     ASSERT_FALSE(editor.isEmpty()) << qPrintable(E2eSession::describe(app));
-    Strip strip{windowArea(session, editor), builtIns};
+    TemplateStrip strip{windowArea(session, editor), builtIns};
     // The dark strip, and Mine's page drawn into its tile once the tiles have rendered.
-    ASSERT_TRUE(waitUntil([&] { return colourCount(session.grabScreen(), strip.tileArea(1, 0)) > 8; }, kPatience))
+    ASSERT_TRUE(strip.waitForPage(session, 1, 0))
         << qPrintable(keepScreenshot(session.grabScreen(), QStringLiteral("template-strip-blank.png")));
     const QImage first = session.grabScreen();
     keepScreenshot(first, QStringLiteral("template-strip.png"));
@@ -92,20 +65,27 @@ TEST(EndToEnd, TheTemplateStripMakesDuplicatesDeletesReordersAndExportsAndKeepsI
     // The plus: the capsule's left button, 12 from the strip's right and bottom edges.
     const int stripHeight = 124;
     ASSERT_TRUE(session.clickAt(strip.window.topLeft() + QPoint(strip.window.width() - 55, stripHeight - 26)));
-    pause(500);
+    ASSERT_TRUE(waitForUserTiles(session, strip, 2)) << qPrintable(keepScreenshot(session.grabScreen(), QStringLiteral("template-strip-no-new.png")));
     // New Template, Mine: Mine ▸ Duplicate.
     ASSERT_TRUE(chooseFromMenu(session, strip.tileCentre(1, 1), 2));
-    pause(500);
+    ASSERT_TRUE(waitForUserTiles(session, strip, 3)) << qPrintable(keepScreenshot(session.grabScreen(), QStringLiteral("template-strip-no-copy.png")));
     // New Template, Mine, Mine Copy: New Template ▸ Delete, and Return in the alert.
     const QStringList known = visibleWindows(session, kAnyTitle);
     ASSERT_TRUE(chooseFromMenu(session, strip.tileCentre(1, 0), 3));
     const QString alert = newWindow(session, known, kAnyTitle);
     ASSERT_FALSE(alert.isEmpty()) << "no delete alert";
+    const QImage beforeDelete = session.grabScreen().copy(strip.tileArea(1, 0));
     ASSERT_TRUE(session.pressKeys(alert, QStringLiteral("Return")));
-    pause(500);
+    // Mine takes the first tile.
+    ASSERT_TRUE(waitUntil([&] { return session.grabScreen().copy(strip.tileArea(1, 0)) != beforeDelete; }, kPatience))
+        << qPrintable(keepScreenshot(session.grabScreen(), QStringLiteral("template-strip-not-deleted.png")));
+    ASSERT_TRUE(session.waitForStillScreen());
     // Mine, Mine Copy: Mine Copy dragged before Mine.
+    const QImage beforeDrag = session.grabScreen().copy(strip.tileArea(1, 0));
     ASSERT_TRUE(dragPointer(session, strip.tileCentre(1, 1), strip.tileCentre(1, 0) - QPoint(30, 0)));
-    pause(500);
+    ASSERT_TRUE(waitUntil([&] { return session.grabScreen().copy(strip.tileArea(1, 0)) != beforeDrag; }, kPatience))
+        << qPrintable(keepScreenshot(session.grabScreen(), QStringLiteral("template-strip-not-moved.png")));
+    ASSERT_TRUE(session.waitForStillScreen());
     // Mine Copy, Mine: Mine ▸ Export… to a typed path.
     const QString exported = session.dataFolder() + QStringLiteral("/../Mine exported.tsyTemplate");
     const QStringList beforeExport = visibleWindows(session, kAnyTitle);
@@ -120,8 +100,11 @@ TEST(EndToEnd, TheTemplateStripMakesDuplicatesDeletesReordersAndExportsAndKeepsI
     // A new frame, kept over a relaunch.
     session.xdotool({QStringLiteral("windowmove"), editor, QStringLiteral("60"), QStringLiteral("50")});
     session.xdotool({QStringLiteral("windowsize"), editor, QStringLiteral("900"), QStringLiteral("640")});
-    pause(1200);
-    const QRect moved = windowArea(session, editor);
+    QRect moved;
+    EXPECT_TRUE(waitUntil([&] { return (moved = windowArea(session, editor)).size() == QSize(900, 640); }, kPatience));
+    // Drawn at its new size: the application has taken the new frame.
+    ASSERT_TRUE(session.waitForStillScreen());
+    moved = windowArea(session, editor);
     EXPECT_EQ(moved.size(), QSize(900, 640));
     ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(app));
 
@@ -129,8 +112,11 @@ TEST(EndToEnd, TheTemplateStripMakesDuplicatesDeletesReordersAndExportsAndKeepsI
     editor = session.openTemplateEditor();
     ASSERT_FALSE(editor.isEmpty()) << qPrintable(E2eSession::describe(again));
     EXPECT_EQ(windowArea(session, editor), moved);
-    strip = Strip{windowArea(session, editor), builtIns};
-    pause(800);
+    strip = TemplateStrip{windowArea(session, editor), builtIns};
+    // Both thumbnails drawn, and the selection with them.
+    ASSERT_TRUE(waitForUserTiles(session, strip, 2))
+        << qPrintable(keepScreenshot(session.grabScreen(), QStringLiteral("template-strip-reopened-blank.png")));
+    ASSERT_TRUE(session.waitForStillScreen());
     const QImage reopened = session.grabScreen();
     keepScreenshot(reopened, QStringLiteral("template-strip-reopened.png"));
     // Mine Copy, first of the user's templates, is selected: its tile is filled with the accent.
