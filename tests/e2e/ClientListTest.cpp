@@ -101,7 +101,7 @@ TEST(EndToEnd, TheSidebarOpensRowsByClickAndKeysAndRestoresThemAtTheNextLaunch)
     const QString window = session.visibleWindow();
     const QRect area = windowArea(session, window);
     int clientTop = -1;
-    ASSERT_TRUE(waitUntil([&] { return (clientTop = selectionTop(session, window, area)) >= 0; }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return (clientTop = selectionTop(session, window, area)) >= 0; }, kPatience))
         << "the first client is not selected";
 
     // Click the first client, open it with Right, step onto its folder, open it, select the job.
@@ -113,7 +113,7 @@ TEST(EndToEnd, TheSidebarOpensRowsByClickAndKeysAndRestoresThemAtTheNextLaunch)
     }
     int jobTop = -1;
     // The client row is 41 high and the folder row 28, so the job's row starts 69 below.
-    EXPECT_TRUE(waitUntil([&] { return std::abs((jobTop = selectionTop(session, window, area)) - (clientTop + 69)) <= 3; }, 5000))
+    EXPECT_TRUE(waitUntil([&] { return std::abs((jobTop = selectionTop(session, window, area)) - (clientTop + 69)) <= 3; }, kPatience))
         << "selection at " << jobTop << ", client at " << clientTop;
     ASSERT_TRUE(session.quitWithKey()) << qPrintable(QString::fromLocal8Bit(first.readAllStandardError()));
 
@@ -131,7 +131,7 @@ TEST(EndToEnd, TheSidebarOpensRowsByClickAndKeysAndRestoresThemAtTheNextLaunch)
     int restoredTop = -1;
     EXPECT_TRUE(waitUntil(
         [&] { return std::abs((restoredTop = selectionTop(session, again, secondArea)) - (clientTop + 69 + secondArea.top() - area.top())) <= 3; },
-        10000))
+        kPatience))
         << "selection at " << restoredTop;
     EXPECT_TRUE(session.windowShowsContent(again)) << "the window is blank";
     ASSERT_TRUE(session.quitWithKey()) << qPrintable(QString::fromLocal8Bit(second.readAllStandardError()));

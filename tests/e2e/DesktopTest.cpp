@@ -20,7 +20,7 @@ const QString settingsTitle = QStringLiteral("General");
 QString openSettings(E2eSession& session)
 {
     const QString main = session.visibleWindow();
-    if (main.isEmpty() || !session.pressKeys(main, QStringLiteral("ctrl+comma")) || !session.waitForWindow(10000, settingsTitle))
+    if (main.isEmpty() || !session.pressKeys(main, QStringLiteral("ctrl+comma")) || !session.waitForWindow(kPatience, settingsTitle))
         return {};
     return session.visibleWindow(settingsTitle);
 }
@@ -37,7 +37,7 @@ TEST(EndToEnd, SettingsTypedAndTickedWithoutReturnAreStoredAtClose)
     // minutes (selected when tabbed into), type, and close without Return.
     for (const char* key : {"Tab", "Tab", "Tab", "space", "shift+Tab", "7", "ctrl+w"})
         ASSERT_TRUE(session.pressKeys(settings, QString::fromLatin1(key))) << key;
-    ASSERT_TRUE(waitUntil([&] { return session.visibleWindow(settingsTitle).isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return session.visibleWindow(settingsTitle).isEmpty(); }, kPatience));
     ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(app));
 
     UserDefaults defaults(session.dataFolder(), QString());
@@ -64,14 +64,14 @@ TEST(EndToEnd, ImportWithoutThePreviousFolderAsksAndCancelChangesNothing)
     // From the bottom of the File menu: Quit, Close Window, the templates, the data.
     for (const char* key : {"alt+f", "Up", "Up", "Up", "Up", "Return"})
         ASSERT_TRUE(session.pressKeys(main, QString::fromLatin1(key))) << key;
-    ASSERT_TRUE(waitUntil([&] { return windowsTitled(session, QStringLiteral("Tessary")).size() == 2; }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return windowsTitled(session, QStringLiteral("Tessary")).size() == 2; }, kPatience))
         << "the alert window";
     QString alert;
     for (const QString& id : windowsTitled(session, QStringLiteral("Tessary")))
         if (id != main)
             alert = id;
     ASSERT_TRUE(session.pressKeys(alert, QStringLiteral("Escape")));
-    ASSERT_TRUE(waitUntil([&] { return windowsTitled(session, QStringLiteral("Tessary")).size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return windowsTitled(session, QStringLiteral("Tessary")).size() == 1; }, kPatience));
     ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(app));
 
     db::OpenResult opened = session.openDatabase();
@@ -90,7 +90,7 @@ TEST(EndToEnd, TheXIdleSourceGrowsUntilAKeyIsPressed)
         return QString::fromLatin1(probe.readAllStandardOutput()).trimmed().toDouble();
     };
     double grown = 0;
-    ASSERT_TRUE(waitUntil([&] { return (grown = idleSeconds()) >= 1.5; }, 20000)) << grown;
+    ASSERT_TRUE(waitUntil([&] { return (grown = idleSeconds()) >= 1.5; }, kPatience)) << grown;
     bool ok = false;
     session.xdotool({QStringLiteral("key"), QStringLiteral("shift")}, &ok);
     ASSERT_TRUE(ok);

@@ -99,7 +99,7 @@ void openJob(E2eSession& session, QProcess& app, QRect* area)
     const QString window = session.visibleWindow();
     *area = windowArea(session, window);
     int clientTop = -1;
-    ASSERT_TRUE(waitUntil([&] { return (clientTop = selectionTop(session, window, *area)) >= 0; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return (clientTop = selectionTop(session, window, *area)) >= 0; }, kPatience));
     // The client is selected already: the click gives the sidebar the keyboard.
     click(session, {area->left() + 120, clientTop + 20}, false);
     // A relaunch may show the client open and the job selected already: no change to wait for

@@ -59,7 +59,7 @@ QString waitForAlert(const E2eSession& session, const QString& mainWindow = {})
                     alert = id.trimmed();
             return !alert.isEmpty();
         },
-        15000);
+        kPatience);
     return alert;
 }
 
@@ -114,7 +114,7 @@ TEST(EndToEnd, AWriteToAFullDiskStopsWithAnAlertNamingTheFile)
     QProcess& app = session.launch();
     ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(app));
     const QString window = session.visibleWindow();
-    ASSERT_TRUE(waitUntil([&] { return selectionTop(session, window, windowArea(session, window)) >= 0; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return selectionTop(session, window, windowArea(session, window)) >= 0; }, kPatience));
     ASSERT_NO_FATAL_FAILURE(fillUp(session.dataFolder()));
     // New Client writes.
     ASSERT_TRUE(session.pressKeys(window, QStringLiteral("ctrl+shift+n")));

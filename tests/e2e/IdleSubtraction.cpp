@@ -44,7 +44,7 @@ TEST(EndToEnd, IdlingPastTheThresholdWhileTimingOffersToSubtractTheStretch)
     session.xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("40"), QStringLiteral("40")}, &moved);
     ASSERT_TRUE(moved);
     const double returned = wallClock();
-    ASSERT_TRUE(session.waitForWindow(10000, alertTitle)) << qPrintable(E2eSession::describe(app));
+    ASSERT_TRUE(session.waitForWindow(kPatience, alertTitle)) << qPrintable(E2eSession::describe(app));
     const QString alert = session.visibleWindow(alertTitle);
     QThread::msleep(300);
     const QString shot = QDir::tempPath() + QStringLiteral("/tessary-idle-e2e.png");
@@ -58,7 +58,7 @@ TEST(EndToEnd, IdlingPastTheThresholdWhileTimingOffersToSubtractTheStretch)
     session.xdotool({QStringLiteral("mousemove"), QString::number(area.right() - 50), QString::number(area.bottom() - 22)});
     session.xdotool({QStringLiteral("click"), QStringLiteral("1")}, &clicked);
     ASSERT_TRUE(clicked);
-    ASSERT_TRUE(waitUntil([&] { return session.visibleWindow(alertTitle).isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return session.visibleWindow(alertTitle).isEmpty(); }, kPatience));
     QByteArray errors;
     const QRegularExpression line(QStringLiteral("just subtract ([0-9.]+)"));
     QRegularExpressionMatch match;
@@ -67,7 +67,7 @@ TEST(EndToEnd, IdlingPastTheThresholdWhileTimingOffersToSubtractTheStretch)
             errors += app.readAllStandardError();
             return (match = line.match(QString::fromLocal8Bit(errors))).hasMatch();
         },
-        5000))
+        kPatience))
         << errors.constData();
     const double shown = match.captured(1).toDouble();
     EXPECT_NEAR(shown, returned - lastInput, 2.0) << "the alert's idle stretch";

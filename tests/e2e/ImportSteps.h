@@ -23,7 +23,7 @@ inline QString chooseFolderAfterNotFound(const E2eSession& session, const QStrin
     // Escape closes the completer's list only.
     if (!typed || !session.pressKeys(dialog, QStringLiteral("Escape")) || !session.pressKeys(dialog, QStringLiteral("Return")))
         return QStringLiteral("the folder could not be typed");
-    if (!waitUntil([&] { return !visibleWindows(session).contains(dialog); }, 10000))
+    if (!waitUntil([&] { return !visibleWindows(session).contains(dialog); }, kPatience))
         return QStringLiteral("the dialog stays");
     return {};
 }

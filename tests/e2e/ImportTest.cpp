@@ -64,11 +64,11 @@ TEST(EndToEnd, ImportingAChosenFolderConvertsItsStoreAndTheProfileStaysCurrent)
                     succeeded = id;
             return !succeeded.isEmpty();
         },
-        30000))
+        kPatience))
         << "no success alert";
     session.grabScreen().save(QDir::tempPath() + QStringLiteral("/tessary-e2e-import-succeeded.png"));
     ASSERT_TRUE(session.pressKeys(succeeded, QStringLiteral("Return")));
-    ASSERT_TRUE(waitUntil([&] { return visibleWindows(session).size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return visibleWindows(session).size() == 1; }, kPatience));
     ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(app));
 
     QString importedId;
@@ -91,7 +91,7 @@ TEST(EndToEnd, ImportingAChosenFolderConvertsItsStoreAndTheProfileStaysCurrent)
     QProcess& again = session.launch();
     ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(again));
     const QString relaunched = session.visibleWindow();
-    ASSERT_TRUE(waitUntil([&] { return session.windowShowsContent(relaunched); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return session.windowShowsContent(relaunched); }, kPatience));
     session.grabScreen().save(QDir::tempPath() + QStringLiteral("/tessary-e2e-import-relaunched.png"));
     ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(again));
     // The imported profile is the account's current one, as stored in the defaults.

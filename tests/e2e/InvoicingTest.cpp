@@ -53,7 +53,7 @@ TEST(EndToEnd, CreatingAnInvoiceForOneJobFinalizesItInPlaceWithItsPDF)
     const QString window = session.visibleWindow();
     const QRect area = windowArea(session, window);
     int clientTop = -1;
-    ASSERT_TRUE(waitUntil([&] { return (clientTop = selectionTop(session, window, area)) >= 0; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return (clientTop = selectionTop(session, window, area)) >= 0; }, kPatience));
     session.xdotool({QStringLiteral("mousemove"), QString::number(area.left() + 120), QString::number(clientTop + 20),
                      QStringLiteral("click"), QStringLiteral("1")});
     QThread::msleep(250);
@@ -62,14 +62,14 @@ TEST(EndToEnd, CreatingAnInvoiceForOneJobFinalizesItInPlaceWithItsPDF)
     QThread::msleep(300);
     session.pressKeys(window, QStringLiteral("ctrl+shift+e"));
     const QString sheetTitle = QStringLiteral("Create Invoice");
-    ASSERT_TRUE(session.waitForWindow(10000, sheetTitle)) << "the create-invoice sheet did not open";
+    ASSERT_TRUE(session.waitForWindow(kPatience, sheetTitle)) << "the create-invoice sheet did not open";
     const QString sheet = session.visibleWindow(sheetTitle);
     EXPECT_TRUE(session.windowShowsContent(sheet));
     if (qEnvironmentVariableIsSet("TESSARY_E2E_SHOTS"))
         session.grabScreen().save(qEnvironmentVariable("TESSARY_E2E_SHOTS") + QStringLiteral("/sheet.png"));
     session.pressKeys(sheet, QStringLiteral("Return"));
     // The sheet goes once the invoice is made; the detail then shows it.
-    ASSERT_TRUE(waitUntil([&] { return session.visibleWindow(sheetTitle).isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return session.visibleWindow(sheetTitle).isEmpty(); }, kPatience));
     QThread::msleep(800);
     if (qEnvironmentVariableIsSet("TESSARY_E2E_SHOTS"))
         session.grabScreen().save(qEnvironmentVariable("TESSARY_E2E_SHOTS") + QStringLiteral("/after.png"));

@@ -15,7 +15,6 @@ using namespace tessary::import::testing;
 
 namespace {
 
-const QString kEditorTitle = QStringLiteral("Invoice Template Editor");
 // The shape's fill, a colour nothing else on the screen has.
 const QColor kFill(51, 153, 230);
 
@@ -71,8 +70,8 @@ TEST(EndToEnd, TheMenuCommandImportsTheOldLayoutsAsTemplatesThatTheEditorShows)
     const QString failure = chooseFolderAfterNotFound(session, main, chosen);
     ASSERT_TRUE(failure.isEmpty()) << qPrintable(failure);
 
-    ASSERT_TRUE(session.waitForWindow(15000, kEditorTitle)) << "the editor does not open";
-    const QString editor = session.visibleWindow(kEditorTitle);
+    ASSERT_TRUE(session.waitForWindow(kPatience, kTemplateEditorTitle)) << "the editor does not open";
+    const QString editor = session.visibleWindow(kTemplateEditorTitle);
     // The success alert comes once the progress sheet has ended: the one that stays and shows content.
     QString succeeded;
     ASSERT_TRUE(waitUntil(
@@ -83,11 +82,11 @@ TEST(EndToEnd, TheMenuCommandImportsTheOldLayoutsAsTemplatesThatTheEditorShows)
                     succeeded = id;
             return !succeeded.isEmpty();
         },
-        30000))
+        kPatience))
         << "no success alert";
     keepScreenshot(session.grabScreen(), QStringLiteral("layout-import-succeeded.png"));
     ASSERT_TRUE(session.pressKeys(succeeded, QStringLiteral("Return")));
-    ASSERT_TRUE(waitUntil([&] { return !visibleWindows(session).contains(succeeded); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !visibleWindows(session).contains(succeeded); }, kPatience));
     ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(app));
 
     int builtIns = 0;
@@ -111,16 +110,15 @@ TEST(EndToEnd, TheMenuCommandImportsTheOldLayoutsAsTemplatesThatTheEditorShows)
         EXPECT_EQ(beta->elements().count(), 2);
     }
 
-    // Opened again, Alpha's tile (the first after the built-ins and the divider, tiles 96 wide and
-    // 10 apart from x = 10) opens it on the canvas, with the shape's fill inside its frame.
+    // Opened again, Alpha's tile (the first of the user's, once drawn) opens it on the canvas,
+    // with the shape's fill inside its frame.
     QProcess& again = session.launch();
-    ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(again));
-    ASSERT_TRUE(session.pressKeys(session.visibleWindow(), QStringLiteral("ctrl+t")));
-    ASSERT_TRUE(session.waitForWindow(15000, kEditorTitle));
-    const QString reopened = session.visibleWindow(kEditorTitle);
-    const QPoint alphaTile = windowArea(session, reopened).topLeft() + QPoint(10 + builtIns * 106 + 20 + 48, 44);
-    ASSERT_TRUE(session.input({QStringLiteral("mousemove"), QString::number(alphaTile.x()), QString::number(alphaTile.y()),
-                               QStringLiteral("click"), QStringLiteral("1")}));
+    const QString reopened = session.openTemplateEditor();
+    ASSERT_FALSE(reopened.isEmpty()) << qPrintable(E2eSession::describe(again));
+    const TemplateStrip strip{windowArea(session, reopened), builtIns};
+    ASSERT_TRUE(strip.waitForPage(session, 1, 0))
+        << qPrintable(keepScreenshot(session.grabScreen(), QStringLiteral("layout-import-blank-strip.png")));
+    ASSERT_TRUE(session.clickAt(strip.tileCentre(1, 0)));
     // Below the strip of thumbnails, which show the fill too.
     const QRect area = windowArea(session, reopened).adjusted(0, 130, 0, 0);
     std::pair<QRect, int> fill;
@@ -129,7 +127,7 @@ TEST(EndToEnd, TheMenuCommandImportsTheOldLayoutsAsTemplatesThatTheEditorShows)
             fill = areaOfColour(session.grabScreen(), area, kFill);
             return fill.second > 4000;
         },
-        15000);
+        kPatience);
     const QString shot = keepScreenshot(session.grabScreen(), QStringLiteral("layout-import-canvas.png"));
     ASSERT_TRUE(shown) << "no shape's fill on the canvas: " << qPrintable(shot);
     // The fill covers its frame (240 by 180 points) at the page's scale, not a thumbnail's.

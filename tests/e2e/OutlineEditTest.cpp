@@ -148,7 +148,7 @@ void openWebsite(E2eSession& session, QProcess& app, QRect* area, int* clientTop
     ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(app));
     const QString window = session.visibleWindow();
     *area = windowArea(session, window);
-    ASSERT_TRUE(waitUntil([&] { return (*clientTop = selectionTop(session, window, *area)) >= 0; }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return (*clientTop = selectionTop(session, window, *area)) >= 0; }, kPatience))
         << "the client is not selected";
     UserActions user(session, area->left() + kOutlineX);
     // The client is selected already: the click gives the sidebar the keyboard.

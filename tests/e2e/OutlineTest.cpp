@@ -104,29 +104,33 @@ int darkPixels(const QImage& screen, const QRect& area)
     return count;
 }
 
-void pause(int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
-
-bool key(const E2eSession& session, const QString& name)
-{
-    bool typed = false;
-    session.xdotool({"key", "--clearmodifiers", name}, &typed);
-    pause(300);
-    return typed;
-}
+// Clicks apart by more than the double-click interval, so that a click that follows is not taken
+// for the second of a pair.
+constexpr unsigned long kPastDoubleClick = 700;
 
 bool click(const E2eSession& session, int x, int y)
 {
-    bool moved = false, clicked = false;
-    session.xdotool({"mousemove", QString::number(x), QString::number(y)}, &moved);
-    session.xdotool({"click", "1"}, &clicked);
-    pause(400);
-    return moved && clicked;
+    return session.clickAt({x, y});
 }
 
-// The client's row, then its job by the keys, whether the client was open or not.
-bool selectJobInSidebar(const E2eSession& session)
+// The client's row at the window's first frame, then its job by the keys, whether the client was
+// open or not; the job's outline once it shows.
+OutlineGeometry selectJobInSidebar(const E2eSession& session, QImage* screen)
 {
-    return click(session, 120, 95) && key(session, "Right") && key(session, "Down");
+    bool clicked = false;
+    session.xdotool({"mousemove", "120", "95", "click", "1"}, &clicked);
+    for (const char* name : {"Right", "Down"})
+        session.xdotool({"key", "--clearmodifiers", name});
+    OutlineGeometry outline;
+    if (!clicked || !waitUntil([&] {
+            *screen = session.grabScreen();
+            outline = findOutline(*screen);
+            return outline.bandTop >= 0 && outline.left >= 0;
+        }, kPatience))
+        return outline;
+    session.waitForStillScreen();
+    *screen = session.grabScreen();
+    return findOutline(*screen);
 }
 
 } // namespace
@@ -142,11 +146,9 @@ TEST(EndToEnd, TheOutlineKeepsCollapsedSelectedRenamedAndUntickedItemsAcrossARel
     QProcess& first = session.launch();
     ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(first));
     const QString window = session.visibleWindow();
-    pause(800);
-    ASSERT_TRUE(selectJobInSidebar(session));
-    pause(600);
-    QImage screen = session.grabScreen();
-    OutlineGeometry outline = findOutline(screen);
+    ASSERT_TRUE(session.waitForStillScreen());
+    QImage screen;
+    OutlineGeometry outline = selectJobInSidebar(session, &screen);
     const QString shot = QDir::tempPath() + QStringLiteral("/tessary-outline-e2e.png");
     if (outline.bandTop < 0 || outline.left < 0)
         screen.save(shot);
@@ -156,18 +158,15 @@ TEST(EndToEnd, TheOutlineKeepsCollapsedSelectedRenamedAndUntickedItemsAcrossARel
     EXPECT_GT(darkPixels(screen, belowBand), 20) << "the second section shows its items";
 
     // Collapse the second section, select "Planning", rename it by a double click, untick it.
-    ASSERT_TRUE(click(session, outline.left + 12, outline.bandTop + 15));
+    ASSERT_TRUE(click(session, outline.left + 12, outline.bandTop + 15)) << "the section did not collapse";
     const int planning = outline.rowY(1);
-    ASSERT_TRUE(click(session, outline.left + 90, planning));
-    pause(700);
-    session.xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-    pause(900);
-    session.xdotool({"key", "--clearmodifiers", "ctrl+a"});
-    session.xdotool({"type", "--delay", "20", "Kickoff"});
-    session.xdotool({"key", "Return"});
-    pause(500);
-    ASSERT_TRUE(click(session, outline.left + 32, planning));
-    pause(300);
+    ASSERT_TRUE(click(session, outline.left + 90, planning)) << "Planning is not selected";
+    QThread::msleep(kPastDoubleClick);
+    ASSERT_TRUE(session.input({"click", "--repeat", "2", "--delay", "80", "1"})) << "no title editor";
+    ASSERT_TRUE(session.input({"key", "--clearmodifiers", "ctrl+a"}, false));
+    ASSERT_TRUE(session.input({"type", "--delay", "20", "Kickoff"}));
+    ASSERT_TRUE(session.input({"key", "Return"})) << "the editor stays";
+    ASSERT_TRUE(click(session, outline.left + 32, planning)) << "the box did not change";
 
     screen = session.grabScreen();
     EXPECT_LT(darkPixels(screen, belowBand), 5) << "the collapsed section hides its items";
@@ -195,12 +194,9 @@ TEST(EndToEnd, TheOutlineKeepsCollapsedSelectedRenamedAndUntickedItemsAcrossARel
     // Relaunched, the job comes back collapsed and selected.
     QProcess& second = session.launch();
     ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(second));
-    pause(800);
-    ASSERT_TRUE(selectJobInSidebar(session));
-    pause(600);
-    screen = session.grabScreen();
-    outline = findOutline(screen);
-    ASSERT_GE(outline.bandTop, 0);
+    ASSERT_TRUE(session.waitForStillScreen());
+    outline = selectJobInSidebar(session, &screen);
+    ASSERT_GE(outline.bandTop, 0) << qPrintable(keepScreenshot(screen, QStringLiteral("outline-relaunched.png")));
     EXPECT_LT(darkPixels(screen, QRect(outline.left + 50, outline.bandBottom + 4, 200, 60)), 5) << "still collapsed";
     const QColor planningRow = screen.pixelColor(outline.left + 300, outline.rowY(1));
     // An odd row would be its stripe colour; the selection paints over it.

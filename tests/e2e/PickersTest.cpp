@@ -16,7 +16,7 @@ public:
         return m_text;
     }
     // The numbers after a line's first word, once the line has come.
-    QList<int> numbers(const QString& word, int milliseconds = 10000)
+    QList<int> numbers(const QString& word, int milliseconds = kPatience)
     {
         QList<int> found;
         waitUntil(
@@ -68,7 +68,7 @@ TEST(EndToEnd, DatePickerOpensCentredTakesClicksAndClosesOnAClickInTheMainWindow
     ASSERT_EQ(day.size(), 2);
 
     QString panel;
-    ASSERT_TRUE(waitUntil([&] { return !(panel = session.visibleWindow(QStringLiteral("Picker Probe Panel"))).isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !(panel = session.visibleWindow(QStringLiteral("Picker Probe Panel"))).isEmpty(); }, kPatience));
     const Geometry frame = windowGeometry(session, panel);
     EXPECT_LE(std::abs(frame.x + frame.width / 2 - point[0]), 2);
     EXPECT_LE(std::abs(frame.y + frame.height / 2 - point[1]), 2);
@@ -76,7 +76,7 @@ TEST(EndToEnd, DatePickerOpensCentredTakesClicksAndClosesOnAClickInTheMainWindow
 
     // A click on a day of the start calendar reaches the delegate and leaves the panel open.
     click(session, day[0], day[1]);
-    EXPECT_TRUE(waitUntil([&] { return output.text().contains(QStringLiteral("start ")); }, 5000)) << qPrintable(output.text());
+    EXPECT_TRUE(waitUntil([&] { return output.text().contains(QStringLiteral("start ")); }, kPatience)) << qPrintable(output.text());
     // 2 March 2025, 13:30 UTC: the day clicked, at the time of day the picker showed.
     EXPECT_TRUE(output.text().contains(QStringLiteral("start 1740922200"))) << qPrintable(output.text());
     EXPECT_FALSE(waitUntil([&] { return output.text().contains(QStringLiteral("closed")); }, 600));
@@ -86,8 +86,8 @@ TEST(EndToEnd, DatePickerOpensCentredTakesClicksAndClosesOnAClickInTheMainWindow
     const QString main = session.visibleWindow(QStringLiteral("Picker Probe"));
     const Geometry mainFrame = windowGeometry(session, main);
     click(session, mainFrame.x + 10, mainFrame.y + mainFrame.height - 10);
-    EXPECT_TRUE(waitUntil([&] { return output.text().contains(QStringLiteral("closed")); }, 5000)) << qPrintable(output.text());
-    EXPECT_TRUE(waitUntil([&] { return session.visibleWindow(QStringLiteral("Picker Probe Panel")).isEmpty(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return output.text().contains(QStringLiteral("closed")); }, kPatience)) << qPrintable(output.text());
+    EXPECT_TRUE(waitUntil([&] { return session.visibleWindow(QStringLiteral("Picker Probe Panel")).isEmpty(); }, kPatience));
 }
 
 } // namespace

@@ -81,7 +81,7 @@ QRect clickSelectedRow(E2eSession& session, QProcess& app)
     const QString window = session.visibleWindow();
     const QRect area = windowArea(session, window);
     int top = -1;
-    EXPECT_TRUE(waitUntil([&] { return (top = selectionTop(session, window, area)) >= 0; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return (top = selectionTop(session, window, area)) >= 0; }, kPatience));
     click(session, {area.left() + 120, top + 20});
     QThread::msleep(600);
     return area;
@@ -116,7 +116,7 @@ TEST(EndToEndSettingsPane, TheClientAndProfilePanesStoreNamesRateDateStylePictur
     ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(app));
     const QString window = session.visibleWindow();
     const QRect area = windowArea(session, window);
-    ASSERT_TRUE(waitUntil([&] { return selectionTop(session, window, area) >= 0; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return selectionTop(session, window, area) >= 0; }, kPatience));
     QThread::msleep(500);
     keepScreenshot(session.grabScreen(), QStringLiteral("client-pane-new.png"));
     // A new client's name is selected for typing over.
@@ -144,12 +144,12 @@ TEST(EndToEndSettingsPane, TheClientAndProfilePanesStoreNamesRateDateStylePictur
     ASSERT_FALSE(account.isNull()) << "no account button in the strip";
     click(session, account);
     QString menu;
-    ASSERT_TRUE(waitUntil([&] { return !(menu = accountMenuWindow(session)).isEmpty(); }, 5000)) << "no menu";
+    ASSERT_TRUE(waitUntil([&] { return !(menu = accountMenuWindow(session)).isEmpty(); }, kPatience)) << "no menu";
     const QRect panel = windowArea(session, menu);
     // Below the settings row: the section header, the one profile and "Create New Profile".
     click(session, {panel.center().x(),
                     panel.bottom() - 6 - 3 * AccountMenuModel::rowHeight - AccountMenuModel::settingsRowHeight / 2});
-    ASSERT_TRUE(waitUntil([&] { return accountMenuWindow(session).isEmpty(); }, 5000)) << "the menu stays";
+    ASSERT_TRUE(waitUntil([&] { return accountMenuWindow(session).isEmpty(); }, kPatience)) << "the menu stays";
     // Under load the window takes a while to get the keyboard back from the menu.
     QThread::msleep(1500);
     ASSERT_TRUE(session.pressKeys(window, QStringLiteral("shift")));

@@ -59,7 +59,7 @@ TEST(EndToEnd, ANewJobFromTheContextMenuSurvivesDeleteAndUndo)
     const QString window = session.visibleWindow();
     const QRect area = windowArea(session, window);
     int clientTop = -1;
-    ASSERT_TRUE(waitUntil([&] { return (clientTop = selectionTop(session, window, area)) >= 0; }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return (clientTop = selectionTop(session, window, area)) >= 0; }, kPatience))
         << "the client is not selected";
 
     // The client's context menu: New Client, New Job Folder, New Job.

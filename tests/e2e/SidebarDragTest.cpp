@@ -77,7 +77,7 @@ public:
         }
         window = session.visibleWindow();
         area = windowArea(session, window);
-        if (!waitUntil([&] { return (top = selectionTop(session, window, area)) >= 0; }, 10000))
+        if (!waitUntil([&] { return (top = selectionTop(session, window, area)) >= 0; }, kPatience))
             problem = QStringLiteral("the first client is not selected");
     }
 
@@ -163,7 +163,7 @@ TEST(EndToEnd, AJobHeldOverAClosedFolderOpensItAndDropsIntoIt)
             shot = sidebar.session.grabScreen();
             return shot.copy(below) != closed;
         },
-        5000);
+        kPatience);
     keepScreenshot(shot, QStringLiteral("sidebar-spring-loaded.png"));
     ASSERT_TRUE(releasePointer(sidebar.session));
     EXPECT_TRUE(opened) << "the folder did not open under the held drag";

@@ -9,14 +9,12 @@
 #include "model/UserDefaultsKeys.h"
 #include "platform/UserDefaults.h"
 #include <QDateTime>
-#include <QThread>
+#include <cstdlib>
 #include <sqlite3.h>
 
 namespace tessary::e2e {
 
 namespace {
-
-void pause(int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
 
 Date wallClock() { return Date(QDateTime::currentMSecsSinceEpoch() / 1000.0); }
 
@@ -68,21 +66,31 @@ bool TimerSession::launchAndOpenJob()
         m_error = E2eSession::describe(app);
         return false;
     }
-    pause(800);
-    bool ok = true;
-    // The client's row, then its job by the keys.
-    bool step = false;
-    m_session.xdotool({"mousemove", "120", "95"}, &step);
-    ok = ok && step;
-    m_session.xdotool({"click", "1"}, &step);
-    ok = ok && step;
-    pause(400);
-    for (const char* key : {"Right", "Down"}) {
-        m_session.xdotool({"key", "--clearmodifiers", key}, &step);
-        ok = ok && step;
-        pause(300);
+    const QString window = m_session.visibleWindow();
+    const QRect area = windowArea(m_session, window);
+    int clientTop = -1;
+    if (!waitUntil([&] { return (clientTop = selectionTop(m_session, window, area)) >= 0; }, kPatience)) {
+        m_error = QStringLiteral("the client is not selected");
+        return false;
     }
-    pause(800);
+    // The client's row, then its job by the keys: the job's row, right under the client's, is selected.
+    bool ok = true;
+    bool step = false;
+    m_session.xdotool({QStringLiteral("mousemove"), QString::number(area.left() + 120), QString::number(clientTop + 20),
+                       QStringLiteral("click"), QStringLiteral("1")},
+                      &step);
+    ok = ok && step;
+    for (const char* key : {"Right", "Down"}) {
+        m_session.xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QString::fromLatin1(key)}, &step);
+        ok = ok && step;
+    }
+    int jobTop = -1;
+    if (ok && !waitUntil([&] { return std::abs((jobTop = selectionTop(m_session, window, area)) - (clientTop + 41)) <= 3; }, kPatience)) {
+        m_error = QStringLiteral("the job is not selected: the selection at %1, the client at %2").arg(jobTop).arg(clientTop);
+        return false;
+    }
+    // The job's outline and its selected item show.
+    m_session.waitForStillScreen();
     return ok;
 }
 
@@ -92,7 +100,6 @@ bool TimerSession::pressSpace(Date* pressed)
     m_session.xdotool({"key", "--clearmodifiers", "space"}, &typed);
     if (pressed)
         *pressed = wallClock();
-    pause(300);
     return typed;
 }
 

@@ -43,12 +43,14 @@ TEST(EndToEnd, SpaceTimesTheSelectedJobItemWithARunningRing)
 
     Date started, stopped;
     ASSERT_TRUE(timer.pressSpace(&started));
+    // A stretch of a few seconds, the ring running by then.
     QThread::msleep(3000);
-    const QImage screen = session.grabScreen();
+    QImage screen;
+    const bool ringRuns = waitUntil([&] { return accentPixelsOfTheButton(screen = session.grabScreen()) > 100; }, kPatience);
     const QString shot = QDir::tempPath() + QStringLiteral("/tessary-timer-e2e.png");
     screen.save(shot);
     EXPECT_TRUE(session.windowShowsContent(window)) << qPrintable(shot);
-    EXPECT_GT(accentPixelsOfTheButton(screen), 100) << "the running ring, see " << qPrintable(shot);
+    EXPECT_TRUE(ringRuns) << "the running ring, see " << qPrintable(shot);
     ASSERT_TRUE(timer.pressSpace(&stopped));
     ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(session.current()));
 

@@ -101,7 +101,7 @@ bool quit(E2eSession& session, QProcess& app)
     const QString window = mainWindow(session);
     if (window.isEmpty() || !session.pressKeys(window, QStringLiteral("ctrl+q")))
         return false;
-    if (!app.waitForFinished(15000))
+    if (!app.waitForFinished(kPatience))
         std::fprintf(stderr, "still running after the quit key, see %s\n", qPrintable(saveShot(session, QStringLiteral("quit"))));
     return E2eSession::waitForExit(app, 0) && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
 }
@@ -142,7 +142,7 @@ protected:
     {
         startTrayHost(session);
         ASSERT_TRUE(timer.launchAndOpenJob()) << qPrintable(timer.error());
-        ASSERT_TRUE(waitUntil([&] { return (icon = trayIcon(session)).has_value(); }, 10000))
+        ASSERT_TRUE(waitUntil([&] { return (icon = trayIcon(session)).has_value(); }, kPatience))
             << qPrintable(E2eSession::describe(session.current()));
     }
 
@@ -167,7 +167,7 @@ TEST_F(EndToEndTray, TheTrayIconOpensThePopoverWhoseButtonAndJobItemChoiceTime)
 
     ASSERT_TRUE(click(session, icon->area.center()));
     std::optional<ShownWindow> shown;
-    ASSERT_TRUE(waitUntil([&] { return (shown = popover(session)).has_value(); }, 10000)) << "the popover maps";
+    ASSERT_TRUE(waitUntil([&] { return (shown = popover(session)).has_value(); }, kPatience)) << "the popover maps";
     QThread::msleep(500);
     const QString shot = saveShot(session, QStringLiteral("popover"));
     EXPECT_TRUE(session.windowShowsContent(shown->id)) << qPrintable(shot);
@@ -193,7 +193,7 @@ TEST_F(EndToEndTray, TheTrayIconOpensThePopoverWhoseButtonAndJobItemChoiceTime)
     ASSERT_TRUE(click(session, timerButtonOf(shown->area)));
     QThread::msleep(300);
     ASSERT_TRUE(keys(session, QStringLiteral("Escape")));
-    ASSERT_TRUE(waitUntil([&] { return !popover(session); }, 5000)) << "Escape closes the popover";
+    ASSERT_TRUE(waitUntil([&] { return !popover(session); }, kPatience)) << "Escape closes the popover";
     ASSERT_TRUE(quit(session, app)) << qPrintable(E2eSession::describe(app));
 
     const std::vector<StoredItem> stored = storedStretches(session, {timer.jobItemID(), secondID});
@@ -239,7 +239,7 @@ TEST_F(EndToEndTray, WithoutATrayTheApplicationTimesAndATrayStartedLaterBringsTh
             errors += app.readAllStandardError();
             return errors.contains("No system tray");
         },
-        5000))
+        kPatience))
         << errors.constData();
     EXPECT_FALSE(trayIcon(session));
 
@@ -247,7 +247,7 @@ TEST_F(EndToEndTray, WithoutATrayTheApplicationTimesAndATrayStartedLaterBringsTh
     ASSERT_TRUE(timer.pressSpace(&pressed));
     QThread::msleep(1000);
     startTrayHost(session);
-    EXPECT_TRUE(waitUntil([&] { return (icon = trayIcon(session)).has_value(); }, 10000)) << "the item once the tray is up";
+    EXPECT_TRUE(waitUntil([&] { return (icon = trayIcon(session)).has_value(); }, kPatience)) << "the item once the tray is up";
     saveShot(session, QStringLiteral("late-tray"));
     ASSERT_TRUE(timer.pressSpace(&released));
     ASSERT_TRUE(quit(session, app)) << qPrintable(E2eSession::describe(app));
