@@ -5,7 +5,6 @@
 #include "model/Job.h"
 #include "model/ModelSchema.h"
 #include "model/Profile.h"
-#include <QThread>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -41,10 +40,10 @@ QString writeClient(const E2eSession& session)
     return written ? clientID : QString();
 }
 
-void key(E2eSession& session, const char* name)
+// A key whose effect shows on the screen; true once it has.
+bool key(const E2eSession& session, const char* name)
 {
-    session.xdotool({QStringLiteral("key"), QString::fromLatin1(name)});
-    QThread::msleep(300);
+    return session.input({QStringLiteral("key"), QString::fromLatin1(name)});
 }
 
 TEST(EndToEnd, ANewJobFromTheContextMenuSurvivesDeleteAndUndo)
@@ -63,22 +62,23 @@ TEST(EndToEnd, ANewJobFromTheContextMenuSurvivesDeleteAndUndo)
         << "the client is not selected";
 
     // The client's context menu: New Client, New Job Folder, New Job.
-    session.xdotool({QStringLiteral("mousemove"), QString::number(area.left() + 120), QString::number(clientTop + 20),
-                     QStringLiteral("click"), QStringLiteral("3")});
-    QThread::msleep(500);
+    ASSERT_TRUE(session.clickAt({area.left() + 120, clientTop + 20}, 3)) << "no context menu";
     for (const char* name : {"Down", "Down", "Down", "Return"})
-        key(session, name);
-    QThread::msleep(500);
+        ASSERT_TRUE(key(session, name)) << name;
     if (const char* keep = std::getenv("TESSARY_E2E_SHOTS"))
         session.grabScreen().save(QString::fromLocal8Bit(keep) + QStringLiteral("/sidebar-new-job.png"));
     // The editor closes; the new job stays selected for the menu's delete, which the undo reverts.
-    key(session, "Escape");
-    key(session, "ctrl+BackSpace");
-    QThread::msleep(300);
+    ASSERT_TRUE(key(session, "Escape"));
     const QRect sidebar(area.left(), clientTop, 240, 100);
+    const QImage made = session.grabScreen().copy(sidebar);
+    ASSERT_TRUE(key(session, "ctrl+BackSpace"));
     const QImage deleted = session.grabScreen().copy(sidebar);
-    key(session, "ctrl+z");
-    QThread::msleep(500);
+    EXPECT_NE(deleted, made) << "the delete changed no row";
+    ASSERT_TRUE(session.actAndSettle([&] {
+        bool typed = false;
+        session.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+z")}, &typed);
+        return typed;
+    }));
     EXPECT_NE(session.grabScreen().copy(sidebar), deleted) << "the delete or its undo changed no row";
     if (const char* keep = std::getenv("TESSARY_E2E_SHOTS"))
         session.grabScreen().save(QString::fromLocal8Bit(keep) + QStringLiteral("/sidebar-undo.png"));

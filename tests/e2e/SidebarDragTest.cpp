@@ -3,7 +3,6 @@
 #include "model/Client.h"
 #include "model/Job.h"
 #include "model/Profile.h"
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace tessary;
@@ -47,8 +46,6 @@ constexpr int kLogoRow = 69;
 constexpr int kBoltRowWithAcmeOpen = 97;
 constexpr int kRowX = 120;
 
-void pause(int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
-
 // Titles as one line, for readable failures.
 std::string jobTitles(const db::List<Job>& jobs)
 {
@@ -82,20 +79,20 @@ public:
     }
 
     QPoint row(int offset, int height) const { return {area.left() + kRowX, top + offset + height / 2}; }
-    // Selects Acme and opens it by the key, as a user would.
-    void openAcme()
+    // Selects Acme and opens it by the key, as a user would; true once its rows show.
+    bool openAcme()
     {
-        session.xdotool({QStringLiteral("mousemove"), QString::number(area.left() + kRowX), QString::number(top + 20),
-                         QStringLiteral("click"), QStringLiteral("1")});
-        pause(300);
-        session.xdotool({QStringLiteral("key"), QStringLiteral("Right")});
-        pause(300);
+        // Acme is selected already: the click gives the sidebar the keyboard.
+        return session.input({QStringLiteral("mousemove"), QString::number(area.left() + kRowX), QString::number(top + 20),
+                              QStringLiteral("click"), QStringLiteral("1")},
+                             false)
+               && session.input({QStringLiteral("key"), QStringLiteral("Right")});
     }
     // Quits by the key after the last step has settled and opens what the application stored;
     // no database, and the reason, when either fails.
     db::OpenResult quitAndOpenDatabase()
     {
-        pause(300);
+        session.waitForStillScreen();
         if (!session.quitWithKey())
             return {nullptr, QStringLiteral("no clean quit: ") + E2eSession::describe(session.current())};
         return session.openDatabase();
@@ -117,7 +114,7 @@ TEST(EndToEnd, AJobDraggedOntoAnotherClientsRowBelongsToThatClient)
 {
     SidebarSession sidebar;
     REQUIRE_SIDEBAR(sidebar);
-    sidebar.openAcme();
+    ASSERT_TRUE(sidebar.openAcme()) << "Acme did not open";
     // The middle of a client row is the row itself; its edges are the gaps around it.
     ASSERT_TRUE(dragPointer(sidebar.session, sidebar.row(kLogoRow, 28), sidebar.row(kBoltRowWithAcmeOpen, 41)));
     db::OpenResult opened = sidebar.quitAndOpenDatabase();
@@ -150,7 +147,7 @@ TEST(EndToEnd, AJobHeldOverAClosedFolderOpensItAndDropsIntoIt)
 {
     SidebarSession sidebar;
     REQUIRE_SIDEBAR(sidebar);
-    sidebar.openAcme();
+    ASSERT_TRUE(sidebar.openAcme()) << "Acme did not open";
     // The rows below the folder, left of where the drag image follows the pointer.
     const QRect below(sidebar.area.left() + 10, sidebar.top + kLogoRow, 100, 56);
     const QImage closed = sidebar.session.grabScreen().copy(below);
@@ -181,15 +178,15 @@ TEST(EndToEnd, AJobRenamedInPlaceWithReturnKeepsItsNewTitle)
 {
     SidebarSession sidebar;
     REQUIRE_SIDEBAR(sidebar);
-    sidebar.openAcme();
+    ASSERT_TRUE(sidebar.openAcme()) << "Acme did not open";
     const QPoint logo = sidebar.row(kLogoRow, 28);
-    sidebar.session.xdotool({QStringLiteral("mousemove"), QString::number(logo.x()), QString::number(logo.y()),
-                             QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                             QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
-    pause(400);
-    sidebar.session.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-    sidebar.session.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Logo Refresh")});
-    sidebar.session.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(sidebar.session.input({QStringLiteral("mousemove"), QString::number(logo.x()), QString::number(logo.y()),
+                                       QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                       QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")}))
+        << "no title editor";
+    ASSERT_TRUE(sidebar.session.input({QStringLiteral("key"), QStringLiteral("ctrl+a")}, false));
+    ASSERT_TRUE(sidebar.session.input({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Logo Refresh")}));
+    ASSERT_TRUE(sidebar.session.input({QStringLiteral("key"), QStringLiteral("Return")}, false));
     db::OpenResult opened = sidebar.quitAndOpenDatabase();
     ASSERT_TRUE(opened.database) << qPrintable(opened.error);
     auto job = opened.database->object<Job>(sidebar.ids.logo);

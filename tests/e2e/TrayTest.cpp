@@ -168,30 +168,35 @@ TEST_F(EndToEndTray, TheTrayIconOpensThePopoverWhoseButtonAndJobItemChoiceTime)
     ASSERT_TRUE(click(session, icon->area.center()));
     std::optional<ShownWindow> shown;
     ASSERT_TRUE(waitUntil([&] { return (shown = popover(session)).has_value(); }, kPatience)) << "the popover maps";
-    QThread::msleep(500);
+    // Mapped comes before painted.
+    const bool painted = waitUntil([&] { return session.windowShowsContent(shown->id); }, kPatience);
     const QString shot = saveShot(session, QStringLiteral("popover"));
-    EXPECT_TRUE(session.windowShowsContent(shown->id)) << qPrintable(shot);
+    EXPECT_TRUE(painted) << qPrintable(shot);
 
-    // Its button starts and stops the selected job item.
+    // Its button starts and stops the selected job item: stretches as long as the clicks apart.
     ASSERT_TRUE(click(session, timerButtonOf(shown->area)));
     const double started = wallClock();
     QThread::msleep(2000);
     saveShot(session, QStringLiteral("timing"));
     ASSERT_TRUE(click(session, timerButtonOf(shown->area)));
     const double stopped = wallClock();
+    // Apart by more than the double-click interval.
     QThread::msleep(500);
 
     // Switching the job item while timing stores the stretch and times the chosen one.
     ASSERT_TRUE(click(session, timerButtonOf(shown->area)));
+    const double restarted = wallClock();
     QThread::msleep(1000);
+    const QStringList known = visibleWindows(session, QStringLiteral(".*"));
     ASSERT_TRUE(click(session, jobItemPopUpOf(shown->area)));
-    QThread::msleep(500);
+    ASSERT_FALSE(newWindow(session, known, QStringLiteral(".*")).isEmpty()) << "the job items' list did not open";
     ASSERT_TRUE(keys(session, QStringLiteral("Down")));
     ASSERT_TRUE(keys(session, QStringLiteral("Return")));
+    const double switched = wallClock();
     QThread::msleep(1000);
     saveShot(session, QStringLiteral("switched"));
     ASSERT_TRUE(click(session, timerButtonOf(shown->area)));
-    QThread::msleep(300);
+    const double ended = wallClock();
     ASSERT_TRUE(keys(session, QStringLiteral("Escape")));
     ASSERT_TRUE(waitUntil([&] { return !popover(session); }, kPatience)) << "Escape closes the popover";
     ASSERT_TRUE(quit(session, app)) << qPrintable(E2eSession::describe(app));
@@ -199,9 +204,9 @@ TEST_F(EndToEndTray, TheTrayIconOpensThePopoverWhoseButtonAndJobItemChoiceTime)
     const std::vector<StoredItem> stored = storedStretches(session, {timer.jobItemID(), secondID});
     ASSERT_EQ(stored[0].durations.size(), 2u) << "the button's stretch and the one before the switch";
     EXPECT_NEAR(stored[0].durations[0], stopped - started, 1.0);
-    EXPECT_NEAR(stored[0].durations[1], 1.5, 1.0);
+    EXPECT_NEAR(stored[0].durations[1], switched - restarted, 1.0);
     ASSERT_EQ(stored[1].durations.size(), 1u) << "the stretch after the switch";
-    EXPECT_NEAR(stored[1].durations[0], 1.0, 1.0);
+    EXPECT_NEAR(stored[1].durations[0], ended - switched, 1.0);
 }
 
 TEST_F(EndToEndTray, InTheDarkLookTheIconStandsOutOnTheTrayAndChangesWhileTiming)
@@ -209,17 +214,29 @@ TEST_F(EndToEndTray, InTheDarkLookTheIconStandsOutOnTheTrayAndChangesWhileTiming
     UserDefaults(session.dataFolder(), QString()).setInteger(QString(UserDefaultsKeys::appearancePreference), 2);
     ASSERT_NO_FATAL_FAILURE(launchWithTray());
     QProcess& app = session.current();
-    QThread::msleep(500);
-    QImage screen = session.grabScreen();
-    // Left of the icon the tray shows its own colour.
-    const QColor tray = screen.pixelColor(icon->area.left() - 1, icon->area.center().y());
-    const QImage idle = screen.copy(icon->area);
+    QImage screen;
+    QColor tray;
+    QImage idle;
+    // Left of the icon the tray shows its own colour; the icon is drawn once it differs.
+    waitUntil(
+        [&] {
+            screen = session.grabScreen();
+            tray = screen.pixelColor(icon->area.left() - 1, icon->area.center().y());
+            idle = screen.copy(icon->area);
+            return test::distinctShare(idle, tray) >= 0.2;
+        },
+        kPatience);
     keepScreenshot(screen, QStringLiteral("tray-idle.png"));
 
     ASSERT_TRUE(timer.pressSpace());
-    QThread::msleep(1500);
-    screen = session.grabScreen();
-    const QImage timing = screen.copy(icon->area);
+    QImage timing;
+    waitUntil(
+        [&] {
+            screen = session.grabScreen();
+            timing = screen.copy(icon->area);
+            return test::differingPixels(idle, timing) >= idle.width() * idle.height() / 4;
+        },
+        kPatience);
     const QString shot = keepScreenshot(screen, QStringLiteral("tray-timing.png"));
     ASSERT_TRUE(timer.pressSpace());
     ASSERT_TRUE(quit(session, app)) << qPrintable(E2eSession::describe(app));
