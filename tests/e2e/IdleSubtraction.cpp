@@ -46,10 +46,11 @@ TEST(EndToEnd, IdlingPastTheThresholdWhileTimingOffersToSubtractTheStretch)
     const double returned = wallClock();
     ASSERT_TRUE(session.waitForWindow(kPatience, alertTitle)) << qPrintable(E2eSession::describe(app));
     const QString alert = session.visibleWindow(alertTitle);
-    QThread::msleep(300);
+    // Mapped comes before painted.
+    const bool painted = waitUntil([&] { return session.windowShowsContent(alert); }, kPatience);
     const QString shot = QDir::tempPath() + QStringLiteral("/tessary-idle-e2e.png");
     session.grabScreen().save(shot);
-    EXPECT_TRUE(session.windowShowsContent(alert)) << qPrintable(shot);
+    EXPECT_TRUE(painted) << qPrintable(shot);
 
     // The Subtract button, at the alert's bottom right (the picker keeps Return and Tab for its
     // fields).

@@ -11,7 +11,7 @@
 #include "platform/Clock.h"
 #include <QDir>
 #include <QFile>
-#include <QThread>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace tessary;
@@ -56,10 +56,11 @@ TEST(EndToEnd, CreatingAnInvoiceForOneJobFinalizesItInPlaceWithItsPDF)
     ASSERT_TRUE(waitUntil([&] { return (clientTop = selectionTop(session, window, area)) >= 0; }, kPatience));
     session.xdotool({QStringLiteral("mousemove"), QString::number(area.left() + 120), QString::number(clientTop + 20),
                      QStringLiteral("click"), QStringLiteral("1")});
-    QThread::msleep(250);
     session.pressKeys(window, QStringLiteral("Right"));
     session.pressKeys(window, QStringLiteral("Down"));
-    QThread::msleep(300);
+    // The job's row, right under the client's, is selected.
+    ASSERT_TRUE(waitUntil([&] { return std::abs(selectionTop(session, window, area) - (clientTop + 41)) <= 3; }, kPatience))
+        << "the job is not selected";
     session.pressKeys(window, QStringLiteral("ctrl+shift+e"));
     const QString sheetTitle = QStringLiteral("Create Invoice");
     ASSERT_TRUE(session.waitForWindow(kPatience, sheetTitle)) << "the create-invoice sheet did not open";
@@ -70,7 +71,7 @@ TEST(EndToEnd, CreatingAnInvoiceForOneJobFinalizesItInPlaceWithItsPDF)
     session.pressKeys(sheet, QStringLiteral("Return"));
     // The sheet goes once the invoice is made; the detail then shows it.
     ASSERT_TRUE(waitUntil([&] { return session.visibleWindow(sheetTitle).isEmpty(); }, kPatience));
-    QThread::msleep(800);
+    EXPECT_TRUE(session.waitForStillScreen());
     if (qEnvironmentVariableIsSet("TESSARY_E2E_SHOTS"))
         session.grabScreen().save(qEnvironmentVariable("TESSARY_E2E_SHOTS") + QStringLiteral("/after.png"));
     ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(app));

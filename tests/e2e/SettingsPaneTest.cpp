@@ -45,7 +45,7 @@ void writeAccount(db::Database& database)
     InvoiceNumberFormatter::makeDefault(client, database);
 }
 
-// button 5 turns the wheel a notch down.
+// Input paced as a hand gives it. button 5 turns the wheel a notch down.
 void click(const E2eSession& session, QPoint at, int button = 1)
 {
     session.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
@@ -74,6 +74,21 @@ void type(const E2eSession& session, const QString& text)
     QThread::msleep(250);
 }
 
+// Clicks the button that opens a file dialog, types the file's path into the dialog once it shows
+// and ends it with Return; true once the dialog has gone.
+bool chooseFile(const E2eSession& session, QPoint button, const QString& file)
+{
+    const QStringList known = visibleWindows(session, QStringLiteral(".*"));
+    click(session, button);
+    const QString dialog = newWindow(session, known, QStringLiteral(".*"));
+    if (dialog.isEmpty() || !session.waitForStillScreen())
+        return false;
+    type(session, file);
+    keys(session, QStringLiteral("Return"));
+    return waitUntil([&] { return !visibleWindows(session, QStringLiteral(".*")).contains(dialog); }, kPatience)
+           && session.waitForStillScreen();
+}
+
 // Clicks the selected sidebar row, which shows its pane; the window's area.
 QRect clickSelectedRow(E2eSession& session, QProcess& app)
 {
@@ -83,7 +98,7 @@ QRect clickSelectedRow(E2eSession& session, QProcess& app)
     int top = -1;
     EXPECT_TRUE(waitUntil([&] { return (top = selectionTop(session, window, area)) >= 0; }, kPatience));
     click(session, {area.left() + 120, top + 20});
-    QThread::msleep(600);
+    EXPECT_TRUE(session.waitForStillScreen());
     return area;
 }
 
@@ -117,7 +132,7 @@ TEST(EndToEndSettingsPane, TheClientAndProfilePanesStoreNamesRateDateStylePictur
     const QString window = session.visibleWindow();
     const QRect area = windowArea(session, window);
     ASSERT_TRUE(waitUntil([&] { return selectionTop(session, window, area) >= 0; }, kPatience));
-    QThread::msleep(500);
+    ASSERT_TRUE(session.waitForStillScreen());
     keepScreenshot(session.grabScreen(), QStringLiteral("client-pane-new.png"));
     // A new client's name is selected for typing over.
     ASSERT_TRUE(session.pressKeys(window, QStringLiteral("ctrl+a")));
@@ -132,15 +147,12 @@ TEST(EndToEndSettingsPane, TheClientAndProfilePanesStoreNamesRateDateStylePictur
     keys(session, QStringLiteral("Tab"), 9);
     keys(session, QStringLiteral("Down"));
     // "Choose…", beside the picture at the top of the pane, opens the dialog for the file's path.
-    click(session, {area.left() + 511, area.top() + 126});
-    QThread::msleep(1500);
-    type(session, redFile);
-    keys(session, QStringLiteral("Return"));
-    QThread::msleep(1000);
+    ASSERT_TRUE(chooseFile(session, {area.left() + 511, area.top() + 126}, redFile))
+        << qPrintable(keepScreenshot(session.grabScreen(), QStringLiteral("client-pane-no-picture.png")));
     keepScreenshot(session.grabScreen(), QStringLiteral("client-pane-edited.png"));
 
     // The profile's settings, from the account menu.
-    const QPoint account = accountButtonCentre(session, area);
+    const QPoint account = waitForAccountButton(session, window);
     ASSERT_FALSE(account.isNull()) << "no account button in the strip";
     click(session, account);
     QString menu;
@@ -150,8 +162,8 @@ TEST(EndToEndSettingsPane, TheClientAndProfilePanesStoreNamesRateDateStylePictur
     click(session, {panel.center().x(),
                     panel.bottom() - 6 - 3 * AccountMenuModel::rowHeight - AccountMenuModel::settingsRowHeight / 2});
     ASSERT_TRUE(waitUntil([&] { return accountMenuWindow(session).isEmpty(); }, kPatience)) << "the menu stays";
-    // Under load the window takes a while to get the keyboard back from the menu.
-    QThread::msleep(1500);
+    // The profile's pane drawn.
+    ASSERT_TRUE(session.waitForStillScreen());
     ASSERT_TRUE(session.pressKeys(window, QStringLiteral("shift")));
     keepScreenshot(session.grabScreen(), QStringLiteral("profile-pane-shown.png"));
     click(session, nameField(area));
@@ -159,16 +171,14 @@ TEST(EndToEndSettingsPane, TheClientAndProfilePanesStoreNamesRateDateStylePictur
     // ASCII: xdotool remaps a spare key for any other character, which a loaded server can lose.
     type(session, QStringLiteral("Atelier Blau"));
     keys(session, QStringLiteral("Tab"));
-    QThread::msleep(500);
+    ASSERT_TRUE(session.waitForStillScreen());
     // The logo ends the pane, above Delete; the wheel turns over the labels, where no pop-up takes it.
     for (int step = 0; step < 30; ++step)
         click(session, {area.left() + 300, area.top() + 400}, 5);
     keepScreenshot(session.grabScreen(), QStringLiteral("profile-pane-scrolled.png"));
-    click(session, {area.left() + 543, area.bottom() - 60});
-    QThread::msleep(1500);
-    type(session, redFile);
-    keys(session, QStringLiteral("Return"));
-    QThread::msleep(1000);
+    ASSERT_TRUE(session.waitForStillScreen());
+    ASSERT_TRUE(chooseFile(session, {area.left() + 543, area.bottom() - 60}, redFile))
+        << qPrintable(keepScreenshot(session.grabScreen(), QStringLiteral("profile-pane-no-logo.png")));
     keepScreenshot(session.grabScreen(), QStringLiteral("profile-pane-edited.png"));
     ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(app));
 
