@@ -112,6 +112,10 @@ TEST(EndToEnd, TheCanvasMovesSnapsResizesNudgesAndDeletesLayoutItems)
     QRect shape;
     ASSERT_TRUE(waitUntil([&] { return (shape = greyArea(session.grabScreen(), below)).size() == QSize(120, 80); }, kPatience))
         << qPrintable(keepScreenshot(session.grabScreen(), QStringLiteral("canvas-opened.png")));
+    // Where the page has come to rest.
+    ASSERT_TRUE(session.waitForStillScreen());
+    shape = greyArea(session.grabScreen(), below);
+    ASSERT_EQ(shape.size(), QSize(120, 80));
     const QPoint page = shape.topLeft() - QPoint(300, 300);
     auto at = [&](int x, int y) { return page + QPoint(x, y); };
     // Waits until the shape shows with that frame on the page; only the page is searched, as the
@@ -180,12 +184,17 @@ TEST(EndToEnd, TheCanvasMovesSnapsResizesNudgesAndDeletesLayoutItems)
     QProcess& again = session.launch();
     const QString reopened = session.openTemplateEditor();
     ASSERT_FALSE(reopened.isEmpty()) << qPrintable(E2eSession::describe(again));
-    const QRect area = windowArea(session, reopened);
-    const QRect lower(area.left(), area.top() + 130, area.width(), area.height() - 130);
-    ASSERT_TRUE(waitUntil([&] { return (shape = greyArea(session.grabScreen(), lower)).size() == QSize(160, 100); }, kPatience))
+    QRect area = windowArea(session, reopened);
+    auto lower = [&] { return QRect(area.left(), area.top() + 130, area.width(), area.height() - 130); };
+    ASSERT_TRUE(waitUntil([&] { return (shape = greyArea(session.grabScreen(), lower())).size() == QSize(160, 100); }, kPatience))
         << qPrintable(keepScreenshot(session.grabScreen(), QStringLiteral("canvas-relaunched.png")));
+    // The shape and the page found in one picture, once the window has come to rest at its frame.
+    ASSERT_TRUE(session.waitForStillScreen());
+    area = windowArea(session, reopened);
     const QImage shown = session.grabScreen();
+    shape = greyArea(shown, lower());
     keepScreenshot(shown, QStringLiteral("canvas-relaunched.png"));
+    ASSERT_EQ(shape.size(), QSize(160, 100));
     const QPoint origin = pageOrigin(shown, shape);
     EXPECT_EQ(shape.topLeft() - origin, QPoint(110, 300));
     EXPECT_EQ(QColor(shown.pixel(origin + QPoint(360, 340))), QColor(Qt::white)) << "where the shape was";
