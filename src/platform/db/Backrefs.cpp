@@ -49,18 +49,6 @@ public:
         return std::nullopt;
     }
 
-    // The entry that was at one position is at another now.
-    void move(const Entry& entry, uint32_t from, uint32_t to)
-    {
-        for (size_t slot = home(entry.holder, entry.field); m_slots[slot].holder; slot = (slot + 1) & m_mask) {
-            Slot& found = m_slots[slot];
-            if (found.holder == entry.holder && found.field == entry.field && found.position == from) {
-                found.position = to;
-                return;
-            }
-        }
-    }
-
 private:
     struct Slot {
         Object* holder = nullptr;
@@ -109,6 +97,9 @@ private:
     }
 
     std::vector<Slot> m_slots;
+
+public:
+    uint32_t holes = 0; // entries removed since the index was made
     size_t m_mask = 0;
     int m_shift = 64;
     size_t m_used = 0;
@@ -147,35 +138,41 @@ void Backrefs::add(Object* holder, int field)
     if (m_index)
         m_index->insert(data()[m_size - 1], m_size - 1);
     else if (m_size > kIndexThreshold)
-        m_index = std::make_unique<Index>(entries());
+        m_index = std::make_unique<Index>(std::span<const Entry>(data(), m_size));
 }
 
 void Backrefs::remove(Object* holder, int field)
 {
     Entry* entries = data();
-    size_t position = m_size;
-    if (!m_index) {
-        for (size_t i = 0; i < m_size; ++i) {
-            if (entries[i].holder == holder && entries[i].field == field) {
-                position = i;
-                break;
-            }
-        }
-        if (position == m_size)
+    if (m_index) {
+        // A hole, so that no other entry moves and has its slot found again.
+        const auto taken = m_index->take(holder, field);
+        if (!taken)
             return;
-    } else if (const auto taken = m_index->take(holder, field)) {
-        position = *taken;
-    } else {
+        entries[*taken].holder = nullptr;
+        if (++m_index->holes * 2 > m_size)
+            closeHoles();
         return;
     }
-    // The last entry takes the removed one's place.
-    const size_t last = m_size - 1;
-    if (position != last) {
-        entries[position] = entries[last];
-        if (m_index)
-            m_index->move(entries[position], uint32_t(last), uint32_t(position));
+    for (size_t i = 0; i < m_size; ++i) {
+        if (entries[i].holder == holder && entries[i].field == field) {
+            // The last entry takes the removed one's place.
+            entries[i] = entries[m_size - 1];
+            --m_size;
+            return;
+        }
     }
-    --m_size;
+}
+
+size_t Backrefs::size() const { return m_size - (m_index ? m_index->holes : 0); }
+
+void Backrefs::closeHoles()
+{
+    Entry* entries = data();
+    m_size = uint32_t(std::remove_if(entries, entries + m_size, [](const Entry& entry) { return !entry.holder; }) - entries);
+    m_index.reset();
+    if (m_size > kIndexThreshold)
+        m_index = std::make_unique<Index>(std::span<const Entry>(entries, m_size));
 }
 
 void Backrefs::clear()

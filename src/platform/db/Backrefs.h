@@ -30,7 +30,13 @@ public:
     void clear();
     // Gives back the room that adding one by one left over.
     void shrinkToFit();
-    std::span<const Entry> entries() const { return {data(), m_size}; }
+    size_t size() const;
+    template <class Visit> void forEach(Visit visit) const
+    {
+        for (const Entry& entry : std::span<const Entry>(data(), m_size))
+            if (entry.holder)
+                visit(entry);
+    }
 
 private:
     class Index;
@@ -38,15 +44,18 @@ private:
     Entry* data() { return m_capacity <= 1 ? &m_one : m_many; }
     const Entry* data() const { return m_capacity <= 1 ? &m_one : m_many; }
     void reallocate(uint32_t capacity);
+    void closeHoles();
 
     // Most objects are held once (by the list they are in): that entry takes no allocation.
     union {
         Entry m_one;
         Entry* m_many;
     };
-    uint32_t m_size = 0;
+    uint32_t m_size = 0; // entries, holes included
     uint32_t m_capacity = 1;
-    std::unique_ptr<Index> m_index; // positions of the entries, once there are many
+    // Positions of the entries, once there are many. Then removed entries leave holes (a null
+    // holder), closed once they are half the entries.
+    std::unique_ptr<Index> m_index;
 };
 
 } // namespace tessary::db

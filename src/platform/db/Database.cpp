@@ -263,7 +263,7 @@ bool DatabaseImpl::load(QString* error)
     std::vector<Object*> heldOften;
     const auto addBackref = [&](Object* target, Object* holder, int field) {
         target->m_backrefs.add(holder, field);
-        if (target->m_backrefs.entries().size() == 2)
+        if (target->m_backrefs.size() == 2)
             heldOften.push_back(target);
     };
     const auto resolve = [&](Object* holder, int field, Object* target) {
@@ -451,8 +451,9 @@ void DatabaseImpl::remove(Object& object)
     if (object.m_database != owner || object.m_invalidated)
         TESSARY_FATAL(QStringLiteral("A %1 that is not stored here was deleted").arg(object.objectSchema().name()));
     ObjectPtr keep = object.self();
-    const auto held = object.m_backrefs.entries();
-    const std::vector<Backrefs::Entry> refs(held.begin(), held.end());
+    std::vector<Backrefs::Entry> refs;
+    refs.reserve(object.m_backrefs.size());
+    object.m_backrefs.forEach([&](const Backrefs::Entry& entry) { refs.push_back(entry); });
     for (const auto& ref : refs) {
         Object* holder = ref.holder;
         const ClassSchema& schema = holder->objectSchema();

@@ -76,34 +76,27 @@ size_t IdIndex::findSlot(const Key& key, uint32_t tag) const
 
 void IdIndex::rehash(size_t capacity)
 {
+    if (m_holes) {
+        std::erase(m_entries, nullptr);
+        m_holes = 0;
+    }
     m_table.assign(capacity, 0);
     const bool tagsKnown = m_unindexedTags.size() == m_entries.size();
-    std::vector<size_t> replaced; // entries whose id came again later
+    bool replaced = false; // an id came again later
     for (size_t e = 0; e < m_entries.size(); ++e) {
         const Key& key = keyOf(m_entries[e]);
         const uint32_t tag = tagsKnown ? m_unindexedTags[e] : tagOf(key);
         const size_t i = findSlot(key, tag);
-        if (m_table[i])
-            replaced.push_back(uint32_t(m_table[i]) - 1);
+        if (m_table[i]) {
+            m_entries[uint32_t(m_table[i]) - 1] = nullptr;
+            ++m_holes;
+            replaced = true;
+        }
         m_table[i] = (uint64_t(tag) << 32) | (e + 1);
     }
     m_unindexedTags = {};
-    // From the back, so the last entry, which fills each gap, is never one of them.
-    for (auto position = replaced.rbegin(); position != replaced.rend(); ++position)
-        dropEntry(*position);
-}
-
-void IdIndex::dropEntry(size_t position)
-{
-    const size_t last = m_entries.size() - 1;
-    if (position != last) {
-        // The last entry takes the dropped one's place, and its slot follows it.
-        const Key& moved = keyOf(m_entries[last]);
-        const size_t movedSlot = findSlot(moved, tagOf(moved));
-        m_table[movedSlot] = (m_table[movedSlot] & ~uint64_t(0xFFFFFFFF)) | (position + 1);
-        m_entries[position] = m_entries[last];
-    }
-    m_entries.pop_back();
+    if (replaced)
+        rehash(capacity); // once more without what was replaced
 }
 
 void IdIndex::addUnindexed(Object* object)
@@ -169,14 +162,17 @@ void IdIndex::remove(Object* object)
     const size_t slot = findSlot(key, tagOf(key));
     if (!m_table[slot] || m_entries[uint32_t(m_table[slot]) - 1] != object)
         return;
-    const size_t position = uint32_t(m_table[slot]) - 1;
+    // The entry leaves a hole, so no other entry moves and needs its slot found again.
+    m_entries[uint32_t(m_table[slot]) - 1] = nullptr;
     removeSlot(slot);
-    dropEntry(position);
+    if (++m_holes * 2 > m_entries.size())
+        rehash(m_table.size());
 }
 
 void IdIndex::clear()
 {
     m_entries.clear();
+    m_holes = 0;
     m_unindexedTags.clear();
     m_table.clear();
     m_others.clear();
@@ -200,7 +196,7 @@ Object* IdIndex::find(const QString& id) const
 Object* IdIndex::find(const Key& key, size_t& hint) const
 {
     for (const size_t guess : {hint, hint + 1}) {
-        if (guess < m_entries.size() && keyOf(m_entries[guess]) == key) {
+        if (guess < m_entries.size() && m_entries[guess] && keyOf(m_entries[guess]) == key) {
             hint = guess;
             return m_entries[guess];
         }

@@ -39,7 +39,7 @@ public:
     Object* find(const Key& key, size_t& hint) const;
     Object* find(QByteArrayView utf8, size_t& hint) const;
     bool contains(const QString& id) const { return find(id) != nullptr; }
-    size_t size() const { return m_entries.size() + size_t(m_others.size()); }
+    size_t size() const { return m_entries.size() - m_holes + size_t(m_others.size()); }
 
 private:
     static const Key& keyOf(const Object* object);
@@ -49,14 +49,14 @@ private:
     size_t findSlot(const Key& key, uint32_t tag) const;
     void rehash(size_t capacity);
     void removeSlot(size_t slot);
-    // Takes an entry out of the list; its slot is gone already.
-    void dropEntry(size_t position);
 
     // The objects with keys sit in insertion order, so loading reads them in the order it made
     // them; the table is small enough to stay in cache: per slot the key's tag in the high half
     // and one more than its entry's position in the low half, zero when free. Linear probing, at
-    // most half full, a power of two in size.
+    // most half full, a power of two in size. A removed object leaves a null hole until holes
+    // are half the entries.
     std::vector<Object*> m_entries;
+    size_t m_holes = 0;
     std::vector<uint32_t> m_unindexedTags; // the tags of what loading added, while it adds
     std::vector<uint64_t> m_table;
     QHash<QString, Object*> m_others;

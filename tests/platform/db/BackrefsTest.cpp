@@ -13,8 +13,7 @@ Object* fakeHolder(int n) { return reinterpret_cast<Object*>(static_cast<uintptr
 std::map<std::pair<Object*, int>, int> countsOf(const Backrefs& backrefs)
 {
     std::map<std::pair<Object*, int>, int> counts;
-    for (const auto& entry : backrefs.entries())
-        ++counts[{entry.holder, entry.field}];
+    backrefs.forEach([&](const Backrefs::Entry& entry) { ++counts[{entry.holder, entry.field}]; });
     return counts;
 }
 
@@ -45,7 +44,7 @@ TEST(BackrefsTest, EntriesAgreeWithPlainCountsThroughGrowthAndShrinking)
                         expected.erase(found);
                 }
             }
-            ASSERT_EQ(backrefs.entries().size(), size) << "phase " << phase << " step " << step;
+            ASSERT_EQ(backrefs.size(), size) << "phase " << phase << " step " << step;
             if (step % 89 == 0)
                 backrefs.shrinkToFit();
             if (step % 97 == 0) {
@@ -59,11 +58,11 @@ TEST(BackrefsTest, EntriesAgreeWithPlainCountsThroughGrowthAndShrinking)
             if (--expected.begin()->second == 0)
                 expected.erase(expected.begin());
             --size;
-            ASSERT_EQ(backrefs.entries().size(), size);
+            ASSERT_EQ(backrefs.size(), size);
         }
         EXPECT_EQ(countsOf(backrefs), expected) << "phase " << phase;
     }
-    EXPECT_TRUE(backrefs.entries().empty());
+    EXPECT_EQ(backrefs.size(), 0u);
 }
 
 } // namespace
