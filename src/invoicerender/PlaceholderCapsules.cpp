@@ -69,6 +69,9 @@ void PlaceholderCapsules::fill(QTextDocument& document, const QString& text, con
                                                     : Qt::AlignLeft | Qt::AlignAbsolute);
     document.setDefaultTextOption(option);
     document.setDefaultFont(attributes.font);
+    // The filled text is where editing starts: nothing to undo back to.
+    const bool undoable = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     insert(cursor, text, baseFormat(attributes));
@@ -77,6 +80,8 @@ void PlaceholderCapsules::fill(QTextDocument& document, const QString& text, con
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         block.layout()->setCacheEnabled(true);
     cursor.endEditBlock();
+    document.setUndoRedoEnabled(undoable);
+    document.clearUndoRedoStacks();
 }
 
 std::optional<Placeholder> PlaceholderCapsules::placeholder(const QTextCharFormat& format)

@@ -44,6 +44,24 @@ TEST(PlaceholderCapsules, RoundTripsNormaliseTheBlanksInsideTokens)
     }
 }
 
+// A filled text is where editing starts: undo never takes the fill back.
+TEST(PlaceholderCapsules, AFillIsNotUndoneAndRefillsReplaceTheText)
+{
+    QTextDocument document;
+    PlaceholderCapsules::fill(document, QStringLiteral("first <#Client Name#>"), styled());
+    PlaceholderCapsules::fill(document, QStringLiteral("Ref <#Invoice Number#> of <#Client Name#>"), styled());
+    EXPECT_FALSE(document.isUndoAvailable());
+    document.undo();
+    EXPECT_EQ(PlaceholderCapsules::tokenString(document), QStringLiteral("Ref <#Invoice Number#> of <#Client Name#>"));
+
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("!"));
+    document.undo();
+    document.undo();
+    EXPECT_EQ(PlaceholderCapsules::tokenString(document), QStringLiteral("Ref <#Invoice Number#> of <#Client Name#>"));
+}
+
 TEST(PlaceholderCapsules, CapsulesCarryLabelCellTextAndAttributes)
 {
     QTextDocument document;
