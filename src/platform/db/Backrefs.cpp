@@ -14,10 +14,14 @@ constexpr size_t kIndexThreshold = 32;
 } // namespace
 
 // Where each entry sits in the list, by holder and field: one flat table with linear probing, at
-// most half full, so that a lookup touches one or two cache lines and removing allocates and frees
-// nothing. The same holder and field appear once per entry (a list may hold an object twice).
+// most half full, of eight bytes a slot (the key's tag and one more than the entry's position, zero
+// when free), so that a lookup touches one or two cache lines and removing allocates and frees
+// nothing. A tag that matches is confirmed against the entry itself. The same holder and field
+// appear once per entry (a list may hold an object twice).
 class Backrefs::Index {
 public:
+    uint32_t holes = 0; // entries removed since the index was made
+
     explicit Index(std::span<const Entry> entries)
     {
         resize(std::bit_ceil(entries.size() * 4));
@@ -29,19 +33,18 @@ public:
     {
         if ((m_used + 1) * 2 > m_slots.size())
             grow();
-        size_t slot = home(entry.holder, entry.field);
-        while (m_slots[slot].holder)
-            slot = (slot + 1) & m_mask;
-        m_slots[slot] = {entry.holder, entry.field, position};
-        ++m_used;
+        place(tagOf(entry.holder, entry.field), position);
     }
 
     // The position of one entry of holder's field, taken out of the table; none when absent.
-    std::optional<uint32_t> take(Object* holder, int field)
+    std::optional<uint32_t> take(const Entry* entries, Object* holder, int field)
     {
-        for (size_t slot = home(holder, field); m_slots[slot].holder; slot = (slot + 1) & m_mask) {
-            if (m_slots[slot].holder == holder && m_slots[slot].field == field) {
-                const uint32_t position = m_slots[slot].position;
+        const uint32_t tag = tagOf(holder, field);
+        for (size_t slot = home(tag); m_slots[slot]; slot = (slot + 1) & m_mask) {
+            if (uint32_t(m_slots[slot] >> 32) != tag)
+                continue;
+            const uint32_t position = uint32_t(m_slots[slot]) - 1;
+            if (entries[position].holder == holder && entries[position].field == field) {
                 erase(slot);
                 return position;
             }
@@ -50,41 +53,44 @@ public:
     }
 
 private:
-    struct Slot {
-        Object* holder = nullptr;
-        int field = 0;
-        uint32_t position = 0;
-    };
-
-    size_t home(const Object* holder, int field) const
+    static uint32_t tagOf(const Object* holder, int field)
     {
         const uint64_t mixed = (uint64_t(reinterpret_cast<uintptr_t>(holder)) ^ (uint64_t(uint32_t(field)) << 48))
             * 0x9E3779B97F4A7C15ull;
-        return size_t(mixed >> m_shift);
+        return uint32_t(mixed >> 32);
+    }
+    size_t home(uint32_t tag) const { return size_t((uint64_t(tag) * m_slots.size()) >> 32); }
+
+    void place(uint32_t tag, uint32_t position)
+    {
+        size_t slot = home(tag);
+        while (m_slots[slot])
+            slot = (slot + 1) & m_mask;
+        m_slots[slot] = (uint64_t(tag) << 32) | (uint64_t(position) + 1);
+        ++m_used;
     }
 
     void resize(size_t capacity)
     {
-        m_slots.assign(capacity, Slot{});
+        m_slots.assign(capacity, 0);
         m_mask = capacity - 1;
-        m_shift = 64 - std::countr_zero(capacity);
         m_used = 0;
     }
 
     void grow()
     {
-        std::vector<Slot> old = std::move(m_slots);
+        std::vector<uint64_t> old = std::move(m_slots);
         resize(old.size() * 2);
-        for (const Slot& slot : old)
-            if (slot.holder)
-                insert({slot.holder, slot.field}, slot.position);
+        for (const uint64_t slot : old)
+            if (slot)
+                place(uint32_t(slot >> 32), uint32_t(slot) - 1);
     }
 
     // Closes the gap by moving later slots of the same run back, so that no probe stops short.
     void erase(size_t hole)
     {
-        for (size_t next = (hole + 1) & m_mask; m_slots[next].holder; next = (next + 1) & m_mask) {
-            const size_t wanted = home(m_slots[next].holder, m_slots[next].field);
+        for (size_t next = (hole + 1) & m_mask; m_slots[next]; next = (next + 1) & m_mask) {
+            const size_t wanted = home(uint32_t(m_slots[next] >> 32));
             // The slot may move back unless its home lies cyclically after the hole, up to itself.
             const bool homeBetween = hole <= next ? (wanted > hole && wanted <= next) : (wanted > hole || wanted <= next);
             if (!homeBetween) {
@@ -92,16 +98,12 @@ private:
                 hole = next;
             }
         }
-        m_slots[hole] = Slot{};
+        m_slots[hole] = 0;
         --m_used;
     }
 
-    std::vector<Slot> m_slots;
-
-public:
-    uint32_t holes = 0; // entries removed since the index was made
+    std::vector<uint64_t> m_slots;
     size_t m_mask = 0;
-    int m_shift = 64;
     size_t m_used = 0;
 };
 
@@ -146,7 +148,7 @@ void Backrefs::remove(Object* holder, int field)
     Entry* entries = data();
     if (m_index) {
         // A hole, so that no other entry moves and has its slot found again.
-        const auto taken = m_index->take(holder, field);
+        const auto taken = m_index->take(entries, holder, field);
         if (!taken)
             return;
         entries[*taken].holder = nullptr;
