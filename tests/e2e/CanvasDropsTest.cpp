@@ -61,14 +61,11 @@ QPoint tile(QPoint page, InvoiceLayoutItemType type)
     return page + QPoint(-214 + (i % 2) * 120, 379 + (i / 2) * 30);
 }
 
-// Runs xdotool and waits for the screen to settle; what it did is read from the screen and the
-// stored file.
+// Runs xdotool and waits until the screen shows the step's effect and settles; what it did is
+// read from the screen and the stored file.
 bool act(const E2eSession& session, const QStringList& arguments)
 {
-    bool ok = false;
-    session.xdotool(arguments, &ok);
-    session.waitForStillScreen();
-    return ok;
+    return session.input(arguments);
 }
 
 bool clickAt(const E2eSession& session, QPoint at, int count = 1)
@@ -80,9 +77,7 @@ bool clickAt(const E2eSession& session, QPoint at, int count = 1)
 
 bool dragTile(const E2eSession& session, QPoint from, QPoint to)
 {
-    const bool ok = dragPointer(session, from, to);
-    session.waitForStillScreen();
-    return ok;
+    return session.actAndSettle([&] { return dragPointer(session, from, to); });
 }
 
 QString writePicture(const QString& folder)
