@@ -286,6 +286,11 @@ bool E2eSession::windowShowsContent(const QString& windowId) const
     return colours.size() > 2;
 }
 
+bool E2eSession::waitForContent(const QString& windowId, int milliseconds) const
+{
+    return waitUntil([&] { return windowShowsContent(windowId); }, milliseconds);
+}
+
 QString E2eSession::describe(QProcess& process)
 {
     QCoreApplication::processEvents();

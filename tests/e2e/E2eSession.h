@@ -88,6 +88,8 @@ public:
     bool actAndSettle(const std::function<bool()>& action, int milliseconds = kPatience) const;
     // True when the window's area of the screen shows more than one colour.
     bool windowShowsContent(const QString& windowId) const;
+    // Waits until it does: a window is mapped before it is painted.
+    bool waitForContent(const QString& windowId, int milliseconds = kPatience) const;
 
     // What a failed wait should say about a process: its state, exit and output so far.
     static QString describe(QProcess& process);

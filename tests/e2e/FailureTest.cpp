@@ -87,8 +87,9 @@ TEST(EndToEnd, AReadOnlyDataFolderIsNamedInAnAlertAndNothingChanges)
     const QString alert = waitForAlert(session);
     ASSERT_FALSE(alert.isEmpty()) << "no alert: " << qPrintable(E2eSession::describe(app));
     // The alert shows what the console says; the console's text is checked.
+    const bool painted = session.waitForContent(alert);
     const QString shot = keepScreenshot(session.grabScreen(), QStringLiteral("read-only-folder-alert.png"));
-    EXPECT_TRUE(session.windowShowsContent(alert)) << "a blank alert, see " << qPrintable(shot);
+    EXPECT_TRUE(painted) << "a blank alert, see " << qPrintable(shot);
     EXPECT_TRUE(session.visibleWindow().isEmpty() || session.visibleWindow() == alert) << "only the alert shows";
 
     ASSERT_TRUE(session.pressKeys(alert, QStringLiteral("Return")));
@@ -121,8 +122,9 @@ TEST(EndToEnd, AWriteToAFullDiskStopsWithAnAlertNamingTheFile)
 
     const QString alert = waitForAlert(session, window);
     ASSERT_FALSE(alert.isEmpty()) << "no alert: " << qPrintable(E2eSession::describe(app));
+    const bool painted = session.waitForContent(alert);
     const QString shot = keepScreenshot(session.grabScreen(), QStringLiteral("full-disk-alert.png"));
-    EXPECT_TRUE(session.windowShowsContent(alert)) << "a blank alert, see " << qPrintable(shot);
+    EXPECT_TRUE(painted) << "a blank alert, see " << qPrintable(shot);
 
     ASSERT_TRUE(session.pressKeys(alert, QStringLiteral("Return")));
     ASSERT_TRUE(E2eSession::waitForExit(app));

@@ -46,8 +46,7 @@ TEST(EndToEnd, IdlingPastTheThresholdWhileTimingOffersToSubtractTheStretch)
     const double returned = wallClock();
     ASSERT_TRUE(session.waitForWindow(kPatience, alertTitle)) << qPrintable(E2eSession::describe(app));
     const QString alert = session.visibleWindow(alertTitle);
-    // Mapped comes before painted.
-    const bool painted = waitUntil([&] { return session.windowShowsContent(alert); }, kPatience);
+    const bool painted = session.waitForContent(alert);
     const QString shot = QDir::tempPath() + QStringLiteral("/tessary-idle-e2e.png");
     session.grabScreen().save(shot);
     EXPECT_TRUE(painted) << qPrintable(shot);

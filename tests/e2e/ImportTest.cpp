@@ -91,7 +91,7 @@ TEST(EndToEnd, ImportingAChosenFolderConvertsItsStoreAndTheProfileStaysCurrent)
     QProcess& again = session.launch();
     ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(again));
     const QString relaunched = session.visibleWindow();
-    ASSERT_TRUE(waitUntil([&] { return session.windowShowsContent(relaunched); }, kPatience));
+    ASSERT_TRUE(session.waitForContent(relaunched));
     session.grabScreen().save(QDir::tempPath() + QStringLiteral("/tessary-e2e-import-relaunched.png"));
     ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(again));
     // The imported profile is the account's current one, as stored in the defaults.

@@ -65,7 +65,7 @@ TEST(EndToEnd, CreatingAnInvoiceForOneJobFinalizesItInPlaceWithItsPDF)
     const QString sheetTitle = QStringLiteral("Create Invoice");
     ASSERT_TRUE(session.waitForWindow(kPatience, sheetTitle)) << "the create-invoice sheet did not open";
     const QString sheet = session.visibleWindow(sheetTitle);
-    EXPECT_TRUE(session.windowShowsContent(sheet));
+    EXPECT_TRUE(session.waitForContent(sheet));
     if (qEnvironmentVariableIsSet("TESSARY_E2E_SHOTS"))
         session.grabScreen().save(qEnvironmentVariable("TESSARY_E2E_SHOTS") + QStringLiteral("/sheet.png"));
     session.pressKeys(sheet, QStringLiteral("Return"));

@@ -47,8 +47,7 @@ TEST(EndToEnd, FirstLaunchStoresTheAccountAndANewProfileStaysCurrent)
     QProcess& first = session.launch();
     ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(first));
     const QString window = session.visibleWindow();
-    // Mapped comes before painted.
-    EXPECT_TRUE(waitUntil([&] { return session.windowShowsContent(window); }, kPatience)) << "the window is blank";
+    EXPECT_TRUE(session.waitForContent(window)) << "the window is blank";
     ASSERT_TRUE(session.actAndSettle([&] { return session.pressKeys(window, QStringLiteral("ctrl+alt+n")); }))
         << "the new profile did not show";
     ASSERT_TRUE(session.quitWithKey()) << qPrintable(E2eSession::describe(first));
@@ -174,7 +173,7 @@ TEST_P(RefusedDatabase, SaysWhyAndExitsWithStatusOneLeavingTheFileUntouched)
 
     QProcess& app = session.launch();
     ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(app));
-    EXPECT_TRUE(session.windowShowsContent(session.visibleWindow()));
+    EXPECT_TRUE(session.waitForContent(session.visibleWindow()));
     ASSERT_TRUE(session.pressKeys(session.visibleWindow(), QStringLiteral("Return")));
     ASSERT_TRUE(E2eSession::waitForExit(app));
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "stopped by a signal";

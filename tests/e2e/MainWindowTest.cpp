@@ -34,7 +34,7 @@ TEST(EndToEndMainWindow, PressDragReleaseOnCreateNewProfileStoresItAsCurrent)
     QProcess& app = session.launch();
     ASSERT_TRUE(session.waitForWindow()) << qPrintable(QString::fromLocal8Bit(app.readAllStandardError()));
     const QString window = session.visibleWindow();
-    EXPECT_TRUE(session.windowShowsContent(window)) << "the window is blank";
+    EXPECT_TRUE(session.waitForContent(window)) << "the window is blank";
     const QPoint button = waitForAccountButton(session, window);
     ASSERT_FALSE(button.isNull()) << "no account button in the strip";
 

@@ -72,7 +72,7 @@ TEST(EndToEnd, DatePickerOpensCentredTakesClicksAndClosesOnAClickInTheMainWindow
     const Geometry frame = windowGeometry(session, panel);
     EXPECT_LE(std::abs(frame.x + frame.width / 2 - point[0]), 2);
     EXPECT_LE(std::abs(frame.y + frame.height / 2 - point[1]), 2);
-    EXPECT_TRUE(waitUntil([&] { return session.windowShowsContent(panel); }, kPatience)) << "the panel is blank";
+    EXPECT_TRUE(session.waitForContent(panel)) << "the panel is blank";
 
     // A click on a day of the start calendar reaches the delegate and leaves the panel open.
     click(session, day[0], day[1]);

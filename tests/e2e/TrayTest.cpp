@@ -168,8 +168,7 @@ TEST_F(EndToEndTray, TheTrayIconOpensThePopoverWhoseButtonAndJobItemChoiceTime)
     ASSERT_TRUE(click(session, icon->area.center()));
     std::optional<ShownWindow> shown;
     ASSERT_TRUE(waitUntil([&] { return (shown = popover(session)).has_value(); }, kPatience)) << "the popover maps";
-    // Mapped comes before painted.
-    const bool painted = waitUntil([&] { return session.windowShowsContent(shown->id); }, kPatience);
+    const bool painted = session.waitForContent(shown->id);
     const QString shot = saveShot(session, QStringLiteral("popover"));
     EXPECT_TRUE(painted) << qPrintable(shot);
 
