@@ -69,8 +69,11 @@ TEST(EndToEnd, CreatingAnInvoiceForOneJobFinalizesItInPlaceWithItsPDF)
     if (qEnvironmentVariableIsSet("TESSARY_E2E_SHOTS"))
         session.grabScreen().save(qEnvironmentVariable("TESSARY_E2E_SHOTS") + QStringLiteral("/sheet.png"));
     session.pressKeys(sheet, QStringLiteral("Return"));
-    // The sheet goes once the invoice is made; the detail then shows it.
+    // The sheet goes once the invoice is made; the detail then shows it and writes its PDF.
     ASSERT_TRUE(waitUntil([&] { return session.visibleWindow(sheetTitle).isEmpty(); }, kPatience));
+    const QDir invoices(session.dataFolder() + QStringLiteral("/invoices"));
+    EXPECT_TRUE(waitUntil([&] { return !invoices.entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty(); }, kPatience))
+        << "no PDF written";
     EXPECT_TRUE(session.waitForStillScreen());
     if (qEnvironmentVariableIsSet("TESSARY_E2E_SHOTS"))
         session.grabScreen().save(qEnvironmentVariable("TESSARY_E2E_SHOTS") + QStringLiteral("/after.png"));
