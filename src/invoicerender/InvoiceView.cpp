@@ -414,11 +414,10 @@ void InvoiceView::elementsChanged(const db::CollectionChange& change)
     redrawAfterElementsChange(change);
     if (!BaseObject::isAlive(m_template))
         return;
-    auto elements = m_template->elements();
-    for (int index : change.modifications) {
-        if (index < 0 || index >= elements.count())
-            continue;
-        m_imageCache.erase(elements.at(index)->id());
+    // By the ids the change names, not by its indices into the live list: later commits may have
+    // moved that list on before this change arrives.
+    for (const QString& id : change.modifiedIDs) {
+        m_imageCache.erase(id);
         MainQueue::async([this] { postThumbnailNeedsUpdating(); }, this);
     }
 }

@@ -245,6 +245,35 @@ TEST_F(InvoiceViewDrawingTest, PicturesOnScreenKeepTheirSizeRuleAndPrintLoadsInF
     EXPECT_TRUE(printed->imageCache().empty());
 }
 
+TEST_F(InvoiceViewDrawingTest, AChangedPictureIsForgottenEvenWhenLaterCommitsMovedTheListBeforeItArrived)
+{
+    auto record = std::make_shared<StoredImage>();
+    QImage picture(200, 200, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    write([&] {
+        m_db->add(record);
+        record->setImage(picture, true);
+    });
+    auto first = addElement(InvoiceElementType::image, QRectF(10, 10, 100, 100));
+    auto second = addElement(InvoiceElementType::image, QRectF(200, 10, 100, 100));
+    write([&] {
+        for (const auto& element : {first, second}) {
+            element->setSubType(InvoiceTemplateElement::ownImageSubType);
+            element->setImage(record);
+        }
+    });
+    auto view = viewOf(m_user);
+    MainQueue::drain();
+    draw(*view);
+    ASSERT_EQ(view->imageCache().count(second->id()), 1u);
+
+    // The second picture's item changes, then the first goes, both before either change is delivered.
+    write([&] { second->setFrame(QRectF(200, 10, 150, 150)); });
+    write([&] { m_db->remove(first); });
+    MainQueue::drain();
+    EXPECT_EQ(view->imageCache().count(second->id()), 0u) << "the changed item's picture is read again";
+}
+
 TEST_F(InvoiceViewDrawingTest, BackgroundPictureIsCachedUntilItsPlacementChanges)
 {
     auto record = std::make_shared<StoredImage>();

@@ -169,8 +169,10 @@ std::optional<CollectionChange> ChangeSets::collectionChange(const WriteLog& log
     for (int index : change.insertions)
         change.insertedIDs << now[size_t(index)]->primaryKey();
     for (const auto& [oldIndex, newIndex] : diff.kept)
-        if (log.wasModified(now[static_cast<size_t>(newIndex)].get()))
+        if (log.wasModified(now[static_cast<size_t>(newIndex)].get())) {
             change.modifications.push_back(newIndex);
+            change.modifiedIDs << now[static_cast<size_t>(newIndex)]->primaryKey();
+        }
     state.baseline = std::move(now);
     if (change.isEmpty())
         return std::nullopt;

@@ -35,6 +35,8 @@ struct CollectionChange {
     // Updates: the ids of the inserted members, one per insertion, as they were at the commit.
     // Several commits may land before one delivery, so the live list can differ by then.
     QStringList insertedIDs;
+    // Updates: the ids of the modified members, one per modification, as they were at the commit.
+    QStringList modifiedIDs;
     // Initial only: the members' ids at the moment the observation was registered, carried past
     // the commits that skipped this token before its first update. Later updates apply to exactly
     // this content, so a view builds its rows from it rather than from the live list.

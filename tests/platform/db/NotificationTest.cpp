@@ -158,6 +158,10 @@ TEST_F(NotificationTest, ChangeSetsReproduceTheNewList)
         EXPECT_EQ(seen[1].modifications, c.modifications);
         apply(rows, seen[1], ids());
         EXPECT_EQ(rows, ids());
+        // Each modification named by its member's id, as the new list holds it.
+        ASSERT_EQ(seen[1].modifiedIDs.size(), qsizetype(c.modifications.size()));
+        for (size_t i = 0; i < c.modifications.size(); ++i)
+            EXPECT_EQ(seen[1].modifiedIDs.at(qsizetype(i)), rows.at(c.modifications[i]));
     }
 }
 
