@@ -52,6 +52,27 @@ protected:
         });
         return element;
     }
+    // Picture items in these frames, each showing one stored red picture of the given size.
+    std::vector<std::shared_ptr<InvoiceTemplateElement>> addOwnPictureItems(QSize size, const std::vector<QRectF>& frames)
+    {
+        auto record = std::make_shared<StoredImage>();
+        QImage picture(size, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        write([&] {
+            m_db->add(record);
+            record->setImage(picture, true);
+        });
+        std::vector<std::shared_ptr<InvoiceTemplateElement>> elements;
+        for (const QRectF& frame : frames)
+            elements.push_back(addElement(InvoiceElementType::image, frame));
+        write([&] {
+            for (const auto& element : elements) {
+                element->setSubType(InvoiceTemplateElement::ownImageSubType);
+                element->setImage(record);
+            }
+        });
+        return elements;
+    }
     RecordingEngine& draw(InvoiceView& view, QRectF dirty = QRectF(0, 0, 612, 792))
     {
         m_device = std::make_unique<RecordingDevice>();
@@ -216,21 +237,9 @@ TEST_F(InvoiceViewDrawingTest, KeptTextLayoutsFollowEveryChangeTheyDependOn)
 
 TEST_F(InvoiceViewDrawingTest, PicturesOnScreenKeepTheirSizeRuleAndPrintLoadsInFull)
 {
-    auto record = std::make_shared<StoredImage>();
-    QImage picture(400, 400, QImage::Format_ARGB32);
-    picture.fill(Qt::red);
-    write([&] {
-        m_db->add(record);
-        record->setImage(picture, true);
-    });
-    auto small = addElement(InvoiceElementType::image, QRectF(10, 10, 100, 300));
-    auto large = addElement(InvoiceElementType::image, QRectF(200, 10, 300, 300));
-    write([&] {
-        for (const auto& element : {small, large}) {
-            element->setSubType(InvoiceTemplateElement::ownImageSubType);
-            element->setImage(record);
-        }
-    });
+    const auto items = addOwnPictureItems(QSize(400, 400), {QRectF(10, 10, 100, 300), QRectF(200, 10, 300, 300)});
+    const auto& small = items[0];
+    const auto& large = items[1];
     auto view = viewOf(m_user);
     RecordingEngine& engine = draw(*view);
     EXPECT_EQ(view->imageCache().at(small->id()).size(), QSize(400, 400));
@@ -247,21 +256,9 @@ TEST_F(InvoiceViewDrawingTest, PicturesOnScreenKeepTheirSizeRuleAndPrintLoadsInF
 
 TEST_F(InvoiceViewDrawingTest, AChangedPictureIsForgottenEvenWhenLaterCommitsMovedTheListBeforeItArrived)
 {
-    auto record = std::make_shared<StoredImage>();
-    QImage picture(200, 200, QImage::Format_ARGB32);
-    picture.fill(Qt::red);
-    write([&] {
-        m_db->add(record);
-        record->setImage(picture, true);
-    });
-    auto first = addElement(InvoiceElementType::image, QRectF(10, 10, 100, 100));
-    auto second = addElement(InvoiceElementType::image, QRectF(200, 10, 100, 100));
-    write([&] {
-        for (const auto& element : {first, second}) {
-            element->setSubType(InvoiceTemplateElement::ownImageSubType);
-            element->setImage(record);
-        }
-    });
+    const auto items = addOwnPictureItems(QSize(200, 200), {QRectF(10, 10, 100, 100), QRectF(200, 10, 100, 100)});
+    const auto& first = items[0];
+    const auto& second = items[1];
     auto view = viewOf(m_user);
     MainQueue::drain();
     draw(*view);
