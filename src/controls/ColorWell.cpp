@@ -1,4 +1,5 @@
 #include "controls/ColorWell.h"
+#include "controls/PixelFrame.h"
 #include <QColorDialog>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -76,19 +77,14 @@ void ColorWell::paintEvent(QPaintEvent*)
     painter.fillRect(swatch, m_color);
     const QColor outline = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
     painter.setOpacity(isEnabled() ? 0.5 : 0.25);
-    // The outline of a usable swatch as four one-pixel fills, the same pixels as a stroked
-    // rectangle: a stroke under opacity hands Qt's span blending to its thread pool, which
-    // costs more than the drawing. A swatch too small for that keeps the stroke.
+    // The outline of a usable swatch as fills: a stroke under opacity costs more than the
+    // drawing. A swatch too small for that keeps the stroke.
     if (swatch.width() < 3 || swatch.height() < 3) {
         painter.setPen(outline);
         painter.drawRect(swatch.adjusted(0, 0, -1, -1));
         return;
     }
-    painter.fillRect(QRect(swatch.left(), swatch.top(), swatch.width(), 1), outline);
-    painter.fillRect(QRect(swatch.left(), swatch.bottom(), swatch.width(), 1), outline);
-    const QRect side(swatch.left(), swatch.top() + 1, 1, swatch.height() - 2);
-    painter.fillRect(side, outline);
-    painter.fillRect(side.translated(swatch.width() - 1, 0), outline);
+    fillPixelFrame(painter, QRectF(swatch), outline);
 }
 
 } // namespace tessary

@@ -1,4 +1,5 @@
 #include "invoicerender/SelectionOverlay.h"
+#include "controls/PixelFrame.h"
 #include "invoicerender/InvoiceText.h"
 #include "invoicerender/TextBox.h"
 #include "model/InvoiceTemplate.h"
@@ -128,9 +129,8 @@ QRectF SelectionOverlay::nameBadgeRect(const InvoiceTemplateElement& element)
     return QRectF(x, y, width, badgeHeight);
 }
 
-// Unsmoothed on whole device pixels, around a frame of some size and inside the device, four
-// one-pixel fills give the stroke's pixels; the stroke hands Qt's span blending to its thread pool, which costs more than
-// the drawing.
+// Unsmoothed on whole device pixels, around a frame of some size and inside the device, fills
+// give the stroke's pixels at less cost.
 void SelectionOverlay::drawOutline(QPainter& painter, const QRectF& frame, const QColor& color)
 {
     const QTransform device = painter.deviceTransform();
@@ -145,12 +145,7 @@ void SelectionOverlay::drawOutline(QPainter& painter, const QRectF& frame, const
         painter.drawRect(frame.adjusted(-0.5, -0.5, 0.5, 0.5));
         return;
     }
-    const QRectF outline = frame.adjusted(-1, -1, 1, 1);
-    painter.fillRect(QRectF(outline.left(), outline.top(), outline.width(), 1), color);
-    painter.fillRect(QRectF(outline.left(), outline.bottom() - 1, outline.width(), 1), color);
-    const QRectF side(outline.left(), outline.top() + 1, 1, outline.height() - 2);
-    painter.fillRect(side, color);
-    painter.fillRect(side.translated(outline.width() - 1, 0), color);
+    fillPixelFrame(painter, frame.adjusted(-1, -1, 1, 1), color);
 }
 
 QRectF SelectionOverlay::resizeHandleRect(const InvoiceTemplateElement& element, int kind)
