@@ -144,8 +144,10 @@ void TemplateEditorViewController::updateCanvasSize()
         return;
     const QSizeF paper = m_template->paperSize();
     m_invoiceView->setPageSize(paper);
-    // The widget covers the whole page; a fraction of a point at the edge stays white.
-    m_invoiceView->setFixedSize(static_cast<int>(std::ceil(paper.width())), static_cast<int>(std::ceil(paper.height())));
+    // The widget covers the whole page; a fraction of a point at the edge stays white. Sizes converted
+    // from centimetres in float land a hair past whole points, which must not add a pixel column.
+    const auto covering = [](double points) { return static_cast<int>(std::ceil(points - 0.001)); };
+    m_invoiceView->setFixedSize(covering(paper.width()), covering(paper.height()));
     m_invoiceView->update();
 }
 

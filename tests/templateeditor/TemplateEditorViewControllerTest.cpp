@@ -74,14 +74,19 @@ struct PaperCase {
     float height;
     int64_t unit;
     QSizeF points;
+    QSize canvas;
 };
 
 TEST_F(TemplateEditorHostTest, CanvasTakesThePaperSizeInPoints)
 {
     const PaperCase cases[] = {
-        {8.5f, 11.f, 0, QSizeF(612, 792)},
-        {21.f, 29.7f, 1, QSizeF(595.2756, 841.8898)},
-        {11.f, 8.5f, 2, QSizeF(792, 612)},
+        {8.5f, 11.f, 0, QSizeF(612, 792), QSize(612, 792)},
+        {21.f, 29.7f, 1, QSizeF(595.2756, 841.8898), QSize(596, 842)},
+        {11.f, 8.5f, 2, QSizeF(792, 612), QSize(792, 612)},
+        // Letter switched to centimetres: the float product is a hair over 612 points.
+        {8.5f * 2.54f, 11.f * 2.54f, 1, QSizeF(612, 792), QSize(612, 792)},
+        {10.5f, 10.25f, 0, QSizeF(756, 738), QSize(756, 738)},
+        {10.01f, 10.f, 0, QSizeF(720.72, 720), QSize(721, 720)},
     };
     for (const PaperCase& paper : cases) {
         write([&] {
@@ -93,7 +98,7 @@ TEST_F(TemplateEditorHostTest, CanvasTakesThePaperSizeInPoints)
         const QSizeF page = m_host->invoiceView()->pageSize();
         EXPECT_NEAR(page.width(), paper.points.width(), 0.01) << paper.width;
         EXPECT_NEAR(page.height(), paper.points.height(), 0.01) << paper.height;
-        EXPECT_EQ(m_host->invoiceView()->size(), QSize(int(std::ceil(page.width())), int(std::ceil(page.height()))));
+        EXPECT_EQ(m_host->invoiceView()->size(), paper.canvas) << paper.width;
     }
 }
 
