@@ -69,11 +69,12 @@ const CaptionField captionFields[10] = {
 };
 
 
-// The shortest text that reads back as the same float, whatever the C locale.
+// Seven significant digits, whatever the C locale: a size converted between units in float arithmetic
+// shows as 27.94, not as the 27.939999 that reading it back exactly would need.
 QString floatText(float value)
 {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 

@@ -277,7 +277,8 @@ TEST_F(SidebarTest, TheUnitChangeConvertsBothSizesInFloatAndTellsEveryone)
     EXPECT_TRUE(sameBits(m_userTemplate->paperSizeHeight(), 11.0f * 2.54f));
     EXPECT_EQ(m_userTemplate->paperSizeUnitCode(), 1);
     EXPECT_EQ(m_sidebar->refreshes, 1) << "the sidebar hears of it too";
-    EXPECT_EQ(m_sidebar->pageSizeWidthTextField()->text(), QStringLiteral("21.59")) << "the float's shortest text";
+    EXPECT_EQ(m_sidebar->pageSizeWidthTextField()->text(), QStringLiteral("21.59"));
+    EXPECT_EQ(m_sidebar->pageSizeHeightTextField()->text(), QStringLiteral("27.94")) << "not the float's 27.939999";
 
     choose(1);
     EXPECT_TRUE(sameBits(m_userTemplate->paperSizeWidth(), 8.5f * 2.54f)) << "the stored unit again converts nothing";
