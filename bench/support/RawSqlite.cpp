@@ -10,7 +10,11 @@ namespace tessary::bench {
 
 RawSqlite::RawSqlite(const QString& path)
 {
-    if (sqlite3_open(path.toUtf8().constData(), &m_db) != SQLITE_OK)
+    // Without the connection's mutex, as the object database opens its own: every call would
+    // otherwise lock it, which the measured path never pays.
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr)
+        != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(m_db));
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=FULL");
@@ -81,17 +85,23 @@ long long RawSqlite::scanEverything()
         const int columns = sqlite3_column_count(statement);
         while (sqlite3_step(statement) == SQLITE_ROW) {
             ++rows;
+            // Each column taken once as a value and read through it, as the object database reads them.
             for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(statement, c)) {
+                sqlite3_value* value = sqlite3_column_value(statement, c);
+                switch (sqlite3_value_type(value)) {
                 case SQLITE_INTEGER:
-                    checksum += sqlite3_column_int64(statement, c);
+                    checksum += sqlite3_value_int64(value);
                     break;
                 case SQLITE_FLOAT:
-                    checksum += static_cast<long long>(sqlite3_column_double(statement, c));
+                    checksum += static_cast<long long>(sqlite3_value_double(value));
                     break;
                 case SQLITE_TEXT:
+                    if (const unsigned char* text = sqlite3_value_text(value))
+                        checksum += text[0] + sqlite3_value_bytes(value);
+                    break;
                 case SQLITE_BLOB:
-                    checksum += sqlite3_column_bytes(statement, c);
+                    if (sqlite3_value_blob(value))
+                        checksum += sqlite3_value_bytes(value);
                     break;
                 default:
                     break;
