@@ -145,6 +145,10 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const QString& path, QString* err
     // Closing must not fold the log into the file: a refused file and its log stay exactly as they were.
     sqlite3_db_config(store->m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
+    // The check reads every page, the tables' twice: mapped, the pages are read where they lie
+    // instead of copied through a page cache that cannot hold them. The mapping is read-only
+    // and ends with this connection, before anything is loaded.
+    sqlite3_exec(store->m_db, "PRAGMA mmap_size = 2147418112", nullptr, nullptr, nullptr);
     // The check reads only; a damaged file is reported and left exactly as it is.
     sqlite3_stmt* check = nullptr;
     if (sqlite3_prepare_v2(store->m_db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
