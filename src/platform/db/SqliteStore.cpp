@@ -83,6 +83,9 @@ double realValue(sqlite3_value* stored, int type)
     return sqlite3_value_double(stored);
 }
 
+// A number into its place in an object's storage, as Object::scalar reads it.
+template <class T> void storeScalar(std::byte* place, T value) { std::memcpy(place, &value, sizeof value); }
+
 bool createPrivateFile(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
@@ -362,20 +365,53 @@ bool SqliteStore::step(sqlite3_stmt* statement)
 bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(ObjectPtr object)>& loaded,
                             PendingLinks& links, QString* error)
 {
-    // The columns' fields and kinds, looked up once for all rows.
+    // What each column is and where its value goes, worked out once for all rows: the kinds
+    // below are the fields' types with the primary key apart, and numbers carry their place in
+    // the object's storage.
+    enum class Kind : uint8_t { Id, Text, Link, Data, Bool, Int, Float, Double };
     struct Column {
-        int field;
-        FieldType type;
+        Kind kind;
         bool emptyIsChange; // data whose initial value is not null
+        int field;
+        size_t offset; // a number's place in the storage
     };
     std::vector<Column> plan;
     QStringList columns{QStringLiteral("rowid")};
     for (int f = 0; f < schema.fieldCount(); ++f) {
-        if (schema.field(f).type == FieldType::List)
+        const FieldType type = schema.field(f).type;
+        Column column{Kind::Int, false, f, 0};
+        switch (type) {
+        case FieldType::List:
             continue;
+        case FieldType::String:
+            column.kind = f == schema.primaryKeyField() ? Kind::Id : Kind::Text;
+            break;
+        case FieldType::Link:
+            column.kind = Kind::Link;
+            break;
+        case FieldType::Data:
+            column.kind = Kind::Data;
+            column.emptyIsChange = !schema.initialData(schema.slot(f)).isNull();
+            break;
+        case FieldType::Bool:
+            column.kind = Kind::Bool;
+            break;
+        case FieldType::Int:
+            column.kind = Kind::Int;
+            break;
+        case FieldType::Float:
+            column.kind = Kind::Float;
+            break;
+        case FieldType::Double:
+        case FieldType::Date:
+        case FieldType::OptionalDate:
+            column.kind = Kind::Double;
+            break;
+        }
+        if (column.kind >= Kind::Bool)
+            column.offset = schema.scalarOffset(f);
         columns << quotedName(QString::fromUtf8(schema.field(f).name));
-        const bool emptyIsChange = schema.field(f).type == FieldType::Data && !schema.initialData(schema.slot(f)).isNull();
-        plan.push_back({f, schema.field(f).type, emptyIsChange});
+        plan.push_back(column);
     }
     sqlite3_stmt* statement = nullptr;
     const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(u','), quotedName(schema.name()));
@@ -386,7 +422,9 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         ObjectPtr object = schema.make();
-        object->m_sequence = sqlite3_column_int64(statement, 0);
+        Object* const row = object.get();
+        std::byte* const storage = row->m_storage.get();
+        row->m_sequence = sqlite3_column_int64(statement, 0);
         int column = 1;
         // A NULL column leaves the field its initial value. Each column is taken once as a value
         // and read through it: every SQLite call per column counts here (main thread only).
@@ -395,46 +433,43 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
             const int type = sqlite3_value_type(value);
             if (type == SQLITE_NULL)
                 continue;
-            switch (c.type) {
-            case FieldType::String:
-            case FieldType::Link: {
+            switch (c.kind) {
+            case Kind::Id:
+            case Kind::Text:
+            case Kind::Link: {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
                 if (!text)
                     break;
                 const QByteArrayView bytes(text, sqlite3_value_bytes(value));
-                if (c.field == schema.primaryKeyField())
-                    object->storeId(bytes);
-                else if (c.type == FieldType::String)
-                    object->storeText(c.field, utf8Text(bytes));
+                if (c.kind == Kind::Id)
+                    row->storeId(bytes);
+                else if (c.kind == Kind::Text)
+                    row->storeText(c.field, utf8Text(bytes));
                 else if (const auto key = IdKey::of(bytes))
-                    links.keyed.push_back({object.get(), c.field, *key});
+                    links.keyed.push_back({row, c.field, *key});
                 else
-                    links.others.push_back({object.get(), c.field, utf8Text(bytes)});
+                    links.others.push_back({row, c.field, utf8Text(bytes)});
                 break;
             }
-            case FieldType::Data: {
+            case Kind::Data: {
                 const void* blob = sqlite3_value_blob(value);
                 if (const int size = sqlite3_value_bytes(value); size > 0)
-                    object->storeBytes(c.field, QByteArray(static_cast<const char*>(blob), size));
+                    row->storeBytes(c.field, QByteArray(static_cast<const char*>(blob), size));
                 else if (c.emptyIsChange) // empty data reads as null
-                    object->storeBytes(c.field, QByteArray());
+                    row->storeBytes(c.field, QByteArray());
                 break;
             }
-            case FieldType::List:
+            case Kind::Bool:
+                storeScalar(storage + c.offset, sqlite3_value_int64(value) != 0);
                 break;
-            case FieldType::Bool:
-                object->scalar<bool>(c.field) = sqlite3_value_int64(value) != 0;
+            case Kind::Int:
+                storeScalar(storage + c.offset, int64_t(sqlite3_value_int64(value)));
                 break;
-            case FieldType::Int:
-                object->scalar<int64_t>(c.field) = sqlite3_value_int64(value);
+            case Kind::Float:
+                storeScalar(storage + c.offset, static_cast<float>(realValue(value, type)));
                 break;
-            case FieldType::Float:
-                object->scalar<float>(c.field) = static_cast<float>(realValue(value, type));
-                break;
-            case FieldType::Double:
-            case FieldType::Date:
-            case FieldType::OptionalDate:
-                object->scalar<double>(c.field) = realValue(value, type);
+            case Kind::Double:
+                storeScalar(storage + c.offset, realValue(value, type));
                 break;
             }
         }
