@@ -303,7 +303,9 @@ bool SqliteStore::prepare(const std::vector<const ClassSchema*>& classes, uint64
             }
         }
     }
-    if (ok)
+    // A file that already records the version is left unwritten: the commit then has nothing
+    // to flush, and opening does not wait on the disk.
+    if (ok && (m_isNew || m_storedVersion != version))
         ok = writeVersion(version, error);
     if (ok)
         ok = exec(QStringLiteral("COMMIT"), error);

@@ -332,6 +332,24 @@ TEST(DatabaseFileTest, NewFileIsPrivate)
               QFile::Permissions());
 }
 
+// Opening a file of the current version writes nothing, so it never waits on a flush of the log;
+// the version stays recorded and the first write still lands.
+TEST(DatabaseFileTest, OpeningAnUpToDateFileWritesNothing)
+{
+    const QString path = createDatabase(1);
+    {
+        OpenResult result = Database::open(test::testConfiguration(path, 1));
+        ASSERT_TRUE(result.database) << result.error.toStdString();
+        EXPECT_EQ(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+        EXPECT_EQ(result.database->schemaVersion(), 1u);
+        result.database->write([&] { result.database->add(std::make_shared<Dog>(QStringLiteral("another"))); });
+    }
+    OpenResult reopened = Database::open(test::testConfiguration(path, 1));
+    ASSERT_TRUE(reopened.database) << reopened.error.toStdString();
+    EXPECT_EQ(reopened.database->schemaVersion(), 1u);
+    EXPECT_EQ(reopened.database->objects<Dog>().count(), 2);
+}
+
 TEST(DatabaseFileTest, KilledWriterLosesNoCommittedWrite)
 {
     const QString path = createDatabase(1);
