@@ -222,16 +222,16 @@ void ChangeSets::commit(const WriteLog& log, const TokenList& skip)
             break;
         case TokenState::Kind::List: {
             Object* owner = state->object.get();
-            std::vector<ObjectPtr> now;
-            if (!owner->m_invalidated)
-                now = owner->listAt(state->field);
+            // Every observed list is looked at on every commit: copied only when the commit touched it.
+            const std::vector<ObjectPtr> none;
+            const std::vector<ObjectPtr>& live = owner->m_invalidated ? none : owner->listAt(state->field);
             bool touched = log.wasDeleted(owner);
             if (const WriteLog::ChangedObject* changed = touched ? nullptr : log.changes(owner))
                 for (const auto& entry : changed->oldValues)
                     touched = touched || entry.first == state->field;
-            for (size_t i = 0; !touched && i < now.size(); ++i)
-                touched = log.wasModified(now[i].get());
-            if (auto change = collectionChange(log, *state, touched, std::move(now)))
+            for (size_t i = 0; !touched && i < live.size(); ++i)
+                touched = log.wasModified(live[i].get());
+            if (auto change = collectionChange(log, *state, touched, touched ? live : std::vector<ObjectPtr>{}))
                 queueCollectionChange(round, state, std::move(*change), deliver);
             break;
         }
