@@ -7,12 +7,14 @@
 #include "jobitems/OutlineStyle.h"
 #include "jobitems/TimingItemCell.h"
 #include "platform/MainQueue.h"
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <utility>
 
 namespace tessary {
 
@@ -44,8 +46,17 @@ JobOutlineView::~JobOutlineView() = default;
 
 void JobOutlineView::setModel(QAbstractItemModel* model)
 {
+    disconnect(m_rowsRemovedConnection);
     m_model = qobject_cast<JobOutlineModel*>(model);
     QTreeView::setModel(model);
+    // QTreeView's handler of removed rows lays out every row again; ours reopens the parent
+    // alone when it can and hands the rest to Qt's. Should Qt connect it another way, both stay
+    // and every removal takes Qt's way.
+    m_handlesRemovedRows = model
+        && disconnect(model, SIGNAL(rowsRemoved(QModelIndex,int,int)), this, SLOT(rowsRemoved(QModelIndex,int,int)));
+    if (m_handlesRemovedRows)
+        m_rowsRemovedConnection =
+            connect(model, &QAbstractItemModel::rowsRemoved, this, &JobOutlineView::rowsWereRemoved);
     if (m_model) {
         m_delegate = new JobOutlineDelegate(m_model, this);
         setItemDelegate(m_delegate);
@@ -297,43 +308,86 @@ void JobOutlineView::scheduleRowBackgroundUpdate()
         this);
 }
 
+bool JobOutlineView::canLayOutInPlace(const QModelIndex& parent) const
+{
+    // An open editor stays put: closing would hide it and take its focus.
+    return m_laysOutChangesInPlace && parent.isValid() && parent.model() == model() && isExpanded(parent)
+        && state() != EditingState;
+}
+
 void JobOutlineView::rowsInserted(const QModelIndex& parent, int start, int end)
 {
     // After an insertion under an open row QTreeView lays out every row of the outline again,
     // asking the model about each; closing and reopening that row in place lays out its own rows
-    // alone, to the same rows. An open editor stays put: closing would hide it and take its focus.
-    // A row's first children go the plain way, which also marks the row as having some.
-    const bool hadRows = parent.isValid() && parent.model() == model() && model()->rowCount(parent) > end - start + 1;
-    if (hadRows && isExpanded(parent) && state() != EditingState) {
+    // alone, to the same rows.
+    if (canLayOutInPlace(parent)) {
         QAbstractItemView::rowsInserted(parent, start, end);
-        layOutChildrenAgain(parent);
+        closeInPlace(parent);
+        reopenInPlace(parent, model()->rowCount(parent) == end - start + 1);
     } else {
         QTreeView::rowsInserted(parent, start, end);
     }
     scheduleRowBackgroundUpdate();
 }
 
-void JobOutlineView::layOutChildrenAgain(const QModelIndex& parent)
+void JobOutlineView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    // Removals under an open row keep the rows laid out until they are gone: the selection's
+    // own handling of the removal, which may scroll, finds them as a full layout would lay them
+    // out. The row then closes and reopens in place (rowsWereRemoved).
+    m_reopenAfterRemoval = m_handlesRemovedRows && canLayOutInPlace(parent);
+    if (m_reopenAfterRemoval)
+        QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+    else
+        QTreeView::rowsAboutToBeRemoved(parent, start, end);
+    scheduleRowBackgroundUpdate();
+}
+
+void JobOutlineView::rowsWereRemoved(const QModelIndex& parent, int start, int end)
+{
+    if (!std::exchange(m_reopenAfterRemoval, false)) {
+        QTreeView::rowsRemoved(parent, start, end);
+        return;
+    }
+    // Closing drops every row laid out under the row, the removed ones with their open rows.
+    closeInPlace(parent);
+    reopenInPlace(parent, model()->rowCount(parent) == 0);
+    // The rest of what Qt's handler does; reopening updated the geometries and editors.
+    setState(NoState);
+#if QT_CONFIG(accessibility)
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::RowsRemoved);
+        event.setFirstRow(start);
+        event.setLastRow(end);
+        QAccessible::updateAccessibility(&event);
+    }
+#endif
+}
+
+void JobOutlineView::closeInPlace(const QModelIndex& row)
 {
     const QSignalBlocker quiet(this);
+    // Closed for a moment, the row would shorten the scroll range and could move the rows in view.
+    const QScopedValueRollback holdGeometries(m_holdGeometries, true);
+    collapse(row);
+}
+
+void JobOutlineView::reopenInPlace(const QModelIndex& row, bool firstRowsOrNoneLeft)
+{
     {
-        // Closed for a moment, the row would shorten the scroll range and could move the rows in view.
-        const QScopedValueRollback holdGeometries(m_holdGeometries, true);
-        collapse(parent);
+        const QSignalBlocker quiet(this);
+        expand(row);
     }
-    expand(parent);
+    // Reopening keeps the row's note of whether it has rows; a full layout renews it, and so
+    // does a change of the row.
+    if (firstRowsOrNoneLeft)
+        dataChanged(row, row);
 }
 
 void JobOutlineView::updateGeometries()
 {
     if (!m_holdGeometries)
         QTreeView::updateGeometries();
-}
-
-void JobOutlineView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
-{
-    QTreeView::rowsAboutToBeRemoved(parent, start, end);
-    scheduleRowBackgroundUpdate();
 }
 
 void JobOutlineView::focusInEvent(QFocusEvent* event)

@@ -46,6 +46,10 @@ public:
 
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    // Rows added or removed under an open row are laid out in place, the row's own rows alone;
+    // off, every such change lays out the whole outline as Qt does (tests compare the two).
+    void setLaysOutChangesInPlace(bool inPlace) { m_laysOutChangesInPlace = inPlace; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -67,7 +71,10 @@ private:
     void menuDidClose();
     void drawStripes(QPainter* painter, const QRect& clip) const;
     void scheduleRowBackgroundUpdate();
-    void layOutChildrenAgain(const QModelIndex& parent);
+    bool canLayOutInPlace(const QModelIndex& parent) const;
+    void closeInPlace(const QModelIndex& row);
+    void reopenInPlace(const QModelIndex& row, bool firstRowsOrNoneLeft);
+    void rowsWereRemoved(const QModelIndex& parent, int start, int end);
     bool handleCellClick(QMouseEvent* event);
 
     QPointer<JobItemsViewController> m_controller;
@@ -78,6 +85,11 @@ private:
     QPersistentModelIndex m_ringedRow;
     bool m_rowBackgroundUpdateScheduled = false;
     bool m_holdGeometries = false;
+    bool m_laysOutChangesInPlace = true;
+    // Qt's handler of removed rows is replaced by rowsWereRemoved(), which calls it when needed.
+    bool m_handlesRemovedRows = false;
+    bool m_reopenAfterRemoval = false;
+    QMetaObject::Connection m_rowsRemovedConnection;
     JobOutlineDelegate::Field m_pendingField = JobOutlineDelegate::Field::None;
 };
 

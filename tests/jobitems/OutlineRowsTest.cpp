@@ -1,4 +1,5 @@
 #include "OutlineEditingTest.h"
+#include <QImage>
 #include <QScrollBar>
 
 namespace tessary::test {
@@ -40,16 +41,115 @@ std::vector<ShownRow> shownRows(JobOutlineView& view)
     return rows;
 }
 
+// What the outline shows: its rows, selection, current row, scroll position and pixels.
+struct OutlineLook {
+    std::vector<ShownRow> rows;
+    QStringList selected;
+    QString current;
+    int scroll = 0;
+    int scrollRange = 0;
+    QImage pixels;
+};
+
+OutlineLook lookOf(JobOutlineView& view)
+{
+    view.viewport()->repaint();
+    OutlineLook look;
+    look.rows = shownRows(view);
+    for (const QModelIndex& row : view.selectionModel()->selectedRows())
+        look.selected << row.data(JobOutlineModel::IDRole).toString();
+    look.selected.sort();
+    look.current = view.currentIndex().data(JobOutlineModel::IDRole).toString();
+    look.scroll = view.verticalScrollBar()->value();
+    look.scrollRange = view.verticalScrollBar()->maximum();
+    look.pixels = view.viewport()->grab().toImage();
+    return look;
+}
+
+using Edits = std::vector<std::pair<const char*, std::function<void()>>>;
+
 class OutlineRowsTest : public OutlineEditingTest {
 protected:
     void SetUp() override
     {
         OutlineEditingTest::SetUp();
+        prepareView();
+    }
+
+    void prepareView()
+    {
         m_controller->setExpanded(true, rowOf(itemOf(m_first, 1)));
         // Short enough to scroll.
         m_controller->resize(1200, 260);
         m_controller->show();
         MainQueue::drain();
+    }
+
+    void trash(const std::shared_ptr<JobItem>& item) { deletion().trashJobItem(item); }
+    void scrollTo(int percent)
+    {
+        QScrollBar& bar = *view().verticalScrollBar();
+        bar.setValue(bar.maximum() * percent / 100);
+    }
+
+    // Rows removed under an open row, each put back: first, last and only children, a row with
+    // rows of its own open, the selected row, timing rows, and all of them scrolled.
+    Edits trashedAndUndone()
+    {
+        const auto undo = [this] { m_undo.undo(); };
+        return {
+            {"first job item trashed", [this] { trash(itemOf(m_second, 0)); }},
+            {"undone", undo},
+            {"last job item trashed", [this] { trash(itemOf(m_second, 2)); }},
+            {"undone", undo},
+            {"only job item trashed", [this] { trash(itemOf(m_third, 0)); }},
+            {"undone", undo},
+            {"job item with open timing rows trashed", [this] { trash(itemOf(m_first, 1)); }},
+            {"undone", undo},
+            {"selected job item trashed", [this] {
+                 select(itemOf(m_second, 1));
+                 m_controller->deleteSelectedJobItemAction(nullptr);
+             }},
+            {"undone", undo},
+            {"last timing row trashed", [this] { deletion().deleteRow(rowOf(itemOf(m_first, 1)->timingItems().at(1))); }},
+            {"undone", undo},
+            {"scrolled to the end, a job item above the view trashed", [this] {
+                 view().scrollToBottom();
+                 trash(itemOf(m_first, 0));
+             }},
+            {"undone", undo},
+            {"scrolled to the end, the last job item trashed", [this] {
+                 view().scrollToBottom();
+                 trash(itemOf(m_third, 0));
+             }},
+            {"undone", undo},
+            {"scrolled halfway, a job item in view trashed", [this] {
+                 scrollTo(50);
+                 trash(itemOf(m_second, 1));
+             }},
+            {"undone", undo},
+            {"redone", [this] { m_undo.redo(); }},
+            {"undone again", undo},
+        };
+    }
+
+    // The looks after each edit, from an outline shown afresh that lays out the changes in place
+    // or lays out every row as Qt does.
+    std::vector<OutlineLook> looksAfter(const Edits& edits, bool inPlace)
+    {
+        makeController();
+        view().setLaysOutChangesInPlace(inPlace);
+        show(m_job);
+        prepareView();
+        select(itemOf(m_first, 0));
+        view().scrollToTop();
+        std::vector<OutlineLook> looks{lookOf(view())};
+        for (const auto& edit : edits) {
+            edit.second();
+            MainQueue::drain();
+            looks.push_back(lookOf(view()));
+        }
+        return looks;
     }
 
     // The rows shown now, at the same scroll position, are those of an outline built afresh.
@@ -73,7 +173,7 @@ protected:
 TEST_F(OutlineRowsTest, rowsAfterEveryEditAnswerAsAFreshOutlineDoes)
 {
     std::shared_ptr<JobTimingItem> timing = itemOf(m_first, 1)->timingItems().at(0);
-    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+    Edits edits = {
         {"job item at the top of a section", [&] { m_controller->insertion().insertJobItem(*m_second, 0); }},
         {"job item at the end", [&] { m_controller->insertion().insertJobItem(*m_third, m_third->jobItems().count()); }},
         {"timing row", [&] { write([&] { addStretch(*itemOf(m_first, 1), at(14), 300); }); }},
@@ -90,10 +190,31 @@ TEST_F(OutlineRowsTest, rowsAfterEveryEditAnswerAsAFreshOutlineDoes)
         {"redone", [&] { m_undo.redo(); }},
         {"undone again", [&] { m_undo.undo(); }},
     };
+    const Edits removals = trashedAndUndone();
+    edits.insert(edits.end(), removals.begin(), removals.end());
     for (const auto& [name, edit] : edits) {
         SCOPED_TRACE(name);
         edit();
         expectRowsOfAFreshOutline();
+    }
+}
+
+// Rows laid out in place after removals and insertions under open rows leave the selection, the
+// current row, the scroll position and every pixel as laying out every row does.
+TEST_F(OutlineRowsTest, rowsLaidOutInPlaceLookAsAFullLayoutLeavesThem)
+{
+    const Edits edits = trashedAndUndone();
+    const std::vector<OutlineLook> full = looksAfter(edits, false);
+    const std::vector<OutlineLook> inPlace = looksAfter(edits, true);
+    ASSERT_EQ(full.size(), inPlace.size());
+    for (size_t i = 0; i < full.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? "shown" : edits[i - 1].first);
+        EXPECT_EQ(inPlace[i].rows, full[i].rows);
+        EXPECT_EQ(inPlace[i].selected, full[i].selected);
+        EXPECT_EQ(inPlace[i].current, full[i].current);
+        EXPECT_EQ(inPlace[i].scroll, full[i].scroll);
+        EXPECT_EQ(inPlace[i].scrollRange, full[i].scrollRange);
+        EXPECT_TRUE(inPlace[i].pixels == full[i].pixels);
     }
 }
 
