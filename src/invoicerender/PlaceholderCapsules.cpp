@@ -1,4 +1,5 @@
 #include "invoicerender/PlaceholderCapsules.h"
+#include "invoicerender/CapsuleBox.h"
 #include "invoicerender/CapsuleLook.h"
 #include "model/PlaceholderTokens.h"
 #include <QAbstractTextDocumentLayout>
@@ -311,27 +312,14 @@ void PlaceholderObject::drawObject(QPainter* painter, const QRectF& rect, QTextD
     const bool selected = document && PlaceholderCapsules::isSelected(*document, position);
     const QColor fill = selected ? QGuiApplication::palette().color(QPalette::Highlight) : tintColor(document);
 
-    QRectF capsule = frame.toAlignedRect();
-    capsule.adjust(1, 0, -1, -1);
-    const double radius = 0.15 * frame.height();
-    // Only what is changed is put back: saving the whole painter state costs more than the box.
-    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    CapsuleBox::draw(*painter, frame.toAlignedRect().adjusted(1, 0, -1, -1), 0.15 * frame.height(), fill);
+    // Only the pen is changed: the label's layout sets no font or brush.
     const QPen pen = painter->pen();
-    const QBrush brush = painter->brush();
-    const QFont font = painter->font();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(fill);
-    painter->drawRoundedRect(capsule, radius, radius);
-
     painter->setPen(look.labelColor);
     const double baseline = rect.y() + rect.height();
     const QPointF origin(frame.x() + (frame.width() - look.labelSize.width()) / 2, baseline - look.ascent);
     look.layout->draw(painter, origin);
-    painter->setFont(font);
-    painter->setBrush(brush);
     painter->setPen(pen);
-    painter->setRenderHint(QPainter::Antialiasing, antialiased);
 }
 
 } // namespace tessary
