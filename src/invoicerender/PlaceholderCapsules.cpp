@@ -21,9 +21,6 @@
 namespace tessary {
 
 namespace {
-constexpr const char* tintColorName = "tessaryCapsuleTint";
-constexpr const char* selectedRangeName = "tessaryCapsuleSelection";
-
 QTextCharFormat baseFormat(const TextAttributes& attributes)
 {
     QTextCharFormat format;
@@ -246,20 +243,54 @@ void PlaceholderCapsules::registerHandler(QTextDocument& document)
     document.documentLayout()->registerHandler(objectType, drawing);
 }
 
+namespace {
+// What a document's capsules are drawn with besides their formats. It is read for every capsule
+// drawn, where a property looked up by name cost more than the rest of the capsule's bookkeeping.
+// Never freed: documents kept until exit still leave the table as they go.
+struct PaintState {
+    std::optional<QColor> tint;
+    QPoint selection;
+};
+
+QHash<const QTextDocument*, PaintState>& paintStates()
+{
+    static auto* states = new QHash<const QTextDocument*, PaintState>;
+    return *states;
+}
+
+PaintState& paintState(QTextDocument& document)
+{
+    QHash<const QTextDocument*, PaintState>& states = paintStates();
+    auto found = states.find(&document);
+    if (found == states.end()) {
+        found = states.insert(&document, PaintState());
+        QObject::connect(&document, &QObject::destroyed, [key = &document] { paintStates().remove(key); });
+    }
+    return *found;
+}
+
+const PaintState* paintStateOf(const QTextDocument& document)
+{
+    const QHash<const QTextDocument*, PaintState>& states = paintStates();
+    const auto found = states.constFind(&document);
+    return found == states.constEnd() ? nullptr : &*found;
+}
+} // namespace
+
 void PlaceholderCapsules::setTintColor(QTextDocument& document, const QColor& color)
 {
-    document.setProperty(tintColorName, color);
+    paintState(document).tint = color;
 }
 
 void PlaceholderCapsules::setSelectedRange(QTextDocument& document, int from, int to)
 {
-    document.setProperty(selectedRangeName, QPoint(std::min(from, to), std::max(from, to)));
+    paintState(document).selection = QPoint(std::min(from, to), std::max(from, to));
 }
 
 bool PlaceholderCapsules::isSelected(const QTextDocument& document, int position)
 {
-    const QPoint range = document.property(selectedRangeName).toPoint();
-    return position >= range.x() && position < range.y();
+    const PaintState* state = paintStateOf(document);
+    return state && position >= state->selection.x() && position < state->selection.y();
 }
 
 namespace {
@@ -268,10 +299,10 @@ QPaintDevice* measuringDevice(QTextDocument* document)
     return document && document->documentLayout() ? document->documentLayout()->paintDevice() : nullptr;
 }
 
-QColor tintColor(QTextDocument* document)
+QColor tintColor(const QTextDocument* document)
 {
-    const QVariant own = document ? document->property(tintColorName) : QVariant();
-    QColor color = own.canConvert<QColor>() ? own.value<QColor>() : QGuiApplication::palette().color(QPalette::Text);
+    const PaintState* state = document ? paintStateOf(*document) : nullptr;
+    QColor color = state && state->tint ? *state->tint : QGuiApplication::palette().color(QPalette::Text);
     color.setAlphaF(0.1f);
     return color;
 }

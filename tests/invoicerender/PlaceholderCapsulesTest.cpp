@@ -278,7 +278,7 @@ public:
         const Label label = measure(document, format);
         const double below = -PlaceholderObject::capsuleFrame(label.size, label.descent).y();
         const QRectF frame(rect.x(), rect.y(), rect.width(), rect.height() + below);
-        QColor fill = document->property("tessaryCapsuleTint").value<QColor>();
+        QColor fill = tint;
         fill.setAlphaF(0.1f);
         if (PlaceholderCapsules::isSelected(*document, position))
             fill = QGuiApplication::palette().color(QPalette::Highlight);
@@ -295,10 +295,12 @@ public:
                                             rect.y() + rect.height() - label.ascent));
         painter->restore();
     }
+    // The tint its document's capsules take.
+    QColor tint;
 };
 
 QImage drawnText(const QString& text, const TextAttributes& attributes, const QColor& tint, bool selected,
-                 QObject* handler, bool widthFirst = false)
+                 PlainCapsule* handler, bool widthFirst = false)
 {
     QTextDocument document;
     document.documentLayout()->setPaintDevice(&InvoiceText::referenceDevice());
@@ -306,6 +308,7 @@ QImage drawnText(const QString& text, const TextAttributes& attributes, const QC
         document.setTextWidth(180);
     PlaceholderCapsules::fill(document, text, attributes);
     if (handler) {
+        handler->tint = tint;
         document.documentLayout()->registerHandler(PlaceholderCapsules::objectType, handler);
         // The plain way: each line shaped again when drawn.
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
