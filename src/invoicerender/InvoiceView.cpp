@@ -178,9 +178,8 @@ void InvoiceView::drawShownElement(QPainter& painter, InvoiceTemplateElement& el
 
 void InvoiceView::drawElement(QPainter& painter, InvoiceTemplateElement& element, const DirtyArea& dirty, bool lineItems)
 {
-    if (!element.isVisible(m_pageNumber, m_totalPages))
-        return;
-    if (!dirty.intersects(ElementDrawing::drawingFrame(element)))
+    // The frame first: it rules out most items, and more cheaply than the visibility.
+    if (!dirty.intersects(ElementDrawing::drawingFrame(element)) || !element.isVisible(m_pageNumber, m_totalPages))
         return;
     // One object per item serves every page, so each page replaces its own tokens.
     element.clearCachedStrings();
@@ -189,7 +188,7 @@ void InvoiceView::drawElement(QPainter& painter, InvoiceTemplateElement& element
         ElementDrawing::drawImage(painter, element, m_invoice, m_imageCache, &m_handedPicture);
         break;
     case InvoiceElementType::jobItems:
-        LineItemsDrawing::drawJobItems(painter, element, lineItems ? m_metrics.get() : nullptr, m_pageNumber);
+        LineItemsDrawing::drawJobItems(painter, element, lineItems ? m_metrics.get() : nullptr, m_pageNumber, dirty.rect());
         break;
     case InvoiceElementType::shape:
         ElementDrawing::drawShape(painter, element);

@@ -115,14 +115,14 @@ void LineItemsDrawing::drawString(QPainter& painter, const QString& text, const 
 }
 
 void LineItemsDrawing::drawJobItems(QPainter& painter, InvoiceTemplateElement& element, const InvoiceMetrics* metrics,
-                                    int64_t pageNumber)
+                                    int64_t pageNumber, const QRectF& dirty)
 {
     painter.save();
     painter.setClipRect(element.frame(), Qt::IntersectClip);
     if (metrics)
         drawInvoiceLines(painter, element, *metrics, pageNumber);
     else
-        SampleLineItemsDrawing::drawSampleJobItems(painter, element);
+        SampleLineItemsDrawing::drawSampleJobItems(painter, element, dirty);
     painter.restore();
 }
 

@@ -16,9 +16,9 @@ class InvoiceTemplateElement;
 class LineItemsDrawing {
 public:
     // Clipped to the element's frame. Without metrics (a template shown without an invoice) the
-    // sample table.
+    // sample table, of which only what can reach dirty is drawn (all of it when dirty is null).
     static void drawJobItems(QPainter& painter, InvoiceTemplateElement& element, const InvoiceMetrics* metrics,
-                             int64_t pageNumber);
+                             int64_t pageNumber, const QRectF& dirty = QRectF());
     // Lays the text into the rectangle's size and draws it at its origin.
     static void drawString(QPainter& painter, const QString& text, const TextAttributes& style, const QRectF& rect);
 

@@ -25,8 +25,8 @@ struct Column {
 
 class Sample {
 public:
-    Sample(QPainter& painter, InvoiceTemplateElement& element, const InvoiceTemplate& t)
-        : m_painter(painter), m_element(element), m_template(t), m_frame(element.frame()),
+    Sample(QPainter& painter, InvoiceTemplateElement& element, const InvoiceTemplate& t, const QRectF& dirty)
+        : m_painter(painter), m_element(element), m_template(t), m_dirty(dirty), m_frame(element.frame()),
           m_color(elementColor(element.colorData())),
           m_spacing(static_cast<double>(element.lineSpacing()))
     {
@@ -35,9 +35,20 @@ public:
     void draw();
 
 private:
+    // Whether anything drawn inside r, or up to margin outside it, can land in the dirty area.
+    bool reaches(const QRectF& r, double margin) const
+    {
+        return m_dirty.isNull() || r.adjusted(-margin, -margin, margin, margin).intersects(m_dirty);
+    }
+    // Glyphs may stand out of their line's box by up to about a line.
+    void drawString(const QString& text, const TextAttributes& style, const QRectF& rect)
+    {
+        if (reaches(rect, rect.height()))
+            LineItemsDrawing::drawString(m_painter, text, style, rect);
+    }
     void rule(double y, double thickness)
     {
-        if (m_template.showHorizontalLines())
+        if (m_template.showHorizontalLines() && reaches(QRectF(m_frame.left(), y, m_frame.width(), thickness), 1))
             m_painter.fillRect(QRectF(m_frame.left(), y, m_frame.width(), thickness),
                                elementColor(m_template.horizontalLineColorData()));
     }
@@ -45,6 +56,8 @@ private:
     {
         const double inset = m_spacing / 2 + 2;
         const QRectF r(cell.x(), cell.y() + inset - 2, cell.width(), cell.height() - 2 * inset - 5);
+        if (!reaches(r, 1))
+            return;
         QColor fill = m_color;
         fill.setAlphaF(fill.alphaF() * 0.06f);
         m_painter.save();
@@ -67,6 +80,7 @@ private:
     QPainter& m_painter;
     InvoiceTemplateElement& m_element;
     const InvoiceTemplate& m_template;
+    QRectF m_dirty;
     QRectF m_frame;
     QColor m_color;
     double m_spacing;
@@ -123,14 +137,14 @@ void Sample::draw()
         }
 
     const double top = m_frame.top() + headerHeight;
-    LineItemsDrawing::drawString(m_painter, description, left, QRectF(m_frame.left(), top + 3, labelWidth, captionHeight));
+    drawString(description, left, QRectF(m_frame.left(), top + 3, labelWidth, captionHeight));
     const std::pair<Column*, QString> captions[] = {
         {&single, t.columnTranslationSingleDate()}, {&start, t.columnTranslationStartDate()},
         {&end, t.columnTranslationEndDate()},       {&hours, t.columnTranslationHours()},
         {&cost, t.columnTranslationCost()},         {&tax, t.columnTranslationTax()}};
     for (const auto& [column, caption] : captions)
         if (column->chosen)
-            LineItemsDrawing::drawString(m_painter, caption, right,
+            drawString(caption, right,
                                          QRectF(column->left, top + 3, column->width, captionHeight));
     double y = top + m_rowHeight;
     rule(y - 5, 1.0);
@@ -143,7 +157,7 @@ void Sample::draw()
     auto totalsRow = [&](double rowTop, const QString& caption, bool withRule, bool withHours) {
         if (withRule)
             rule(rowTop - 5, 1.0);
-        LineItemsDrawing::drawString(m_painter, caption, left, QRectF(m_frame.left(), rowTop, descriptionWidth, m_rowHeight));
+        drawString(caption, left, QRectF(m_frame.left(), rowTop, descriptionWidth, m_rowHeight));
         columnBar(cost, rowTop);
         if (withHours)
             columnBar(hours, rowTop);
@@ -168,7 +182,7 @@ void Sample::draw()
             totalsRow(y, t.translationSubTotal(), false, t.showHoursTotal());
             y += m_rowHeight;
             if (i == 3) {
-                LineItemsDrawing::drawString(m_painter, sampleSection, left,
+                drawString(sampleSection, left,
                                              QRectF(m_frame.left(), y + 3, labelWidth, captionHeight));
                 y += m_rowHeight;
                 rule(y - 5, 1.0);
@@ -185,12 +199,12 @@ void Sample::draw()
 }
 } // namespace
 
-void SampleLineItemsDrawing::drawSampleJobItems(QPainter& painter, InvoiceTemplateElement& element)
+void SampleLineItemsDrawing::drawSampleJobItems(QPainter& painter, InvoiceTemplateElement& element, const QRectF& dirty)
 {
     auto invoiceTemplate = aliveOrNone(element.invoiceTemplate());
     if (!invoiceTemplate)
         return;
-    Sample(painter, element, *invoiceTemplate).draw();
+    Sample(painter, element, *invoiceTemplate, dirty).draw();
 }
 
 } // namespace tessary

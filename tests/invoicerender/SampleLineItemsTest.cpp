@@ -5,6 +5,7 @@
 #include "invoicerender/TextBox.h"
 #include <QImage>
 #include <QPainter>
+#include <vector>
 
 namespace tessary::test {
 namespace {
@@ -85,6 +86,51 @@ TEST_F(SampleLineItemsTest, TooLowForTheHeaderDrawsNothing)
         element->setH(10);
     });
     EXPECT_TRUE(sampleTexts().isEmpty());
+}
+
+// Drawing only what reaches a dirty rectangle leaves inside it the pixels of the whole table:
+// squares tiling it and one-point strips across and down it, cutting rows, rules, bars,
+// captions, notes, subtotals and totals at every side, at two scales.
+TEST_F(SampleLineItemsTest, ATableDrawnForADirtyRectangleShowsInsideItWhatTheWholeTableShows)
+{
+    fitRows(14);
+    write([&] {
+        m_template->setShowNotes(true);
+        m_template->setShowSubTotals(true);
+        m_template->setShowTax(true);
+        m_template->setShowHorizontalLines(true);
+    });
+    auto element = m_template->jobItemsElement();
+    const QRect frame = element->frame().toAlignedRect();
+    std::vector<QRect> dirtyRects;
+    for (int y = frame.top() - 2; y < frame.bottom() + 2; y += 13)
+        for (int x = frame.left() - 2; x < frame.right() + 2; x += 17)
+            dirtyRects.emplace_back(x, y, 17, 13);
+    for (int y = frame.top(); y < frame.bottom(); y += 2)
+        dirtyRects.emplace_back(frame.left() - 5, y, frame.width() + 10, 1);
+    for (int x = frame.left(); x < frame.right(); x += 5)
+        dirtyRects.emplace_back(x, frame.top() - 5, 1, frame.height() + 10);
+    for (const int scale : {1, 2}) {
+        auto drawn = [&](const QRect& dirty) {
+            QImage image(QSize(frame.right() + 20, frame.bottom() + 20) * scale, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            if (!dirty.isNull())
+                painter.setClipRect(dirty);
+            LineItemsDrawing::drawJobItems(painter, *element, nullptr, 1, dirty);
+            return image;
+        };
+        const QImage whole = drawn(QRect());
+        int differing = 0;
+        for (const QRect& dirty : dirtyRects) {
+            const QRect pixels(dirty.topLeft() * scale, dirty.size() * scale);
+            if (drawn(dirty).copy(pixels) != whole.copy(pixels) && ++differing <= 3)
+                ADD_FAILURE() << "scale " << scale << ": " << dirty.x() << "," << dirty.y() << " " << dirty.width()
+                              << "x" << dirty.height();
+        }
+        EXPECT_EQ(differing, 0) << "scale " << scale;
+    }
 }
 
 // Captions kept between paints draw as laid out afresh, each in its own font, colour, alignment,
