@@ -14,7 +14,9 @@
 #include "model/StoredImage.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
+#include <QBackingStore>
 #include <QDebug>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPdfDocument>
@@ -60,7 +62,7 @@ void InvoiceView::setPdfPage(std::shared_ptr<QPdfDocument> document, int page)
     m_pdfDocument = std::move(document);
     m_pdfPage = page;
     m_pdfImage = QImage();
-    update();
+    redrawWholePage();
 }
 
 void InvoiceView::clearPdfPage()
@@ -71,26 +73,104 @@ void InvoiceView::clearPdfPage()
 void InvoiceView::setMetrics(std::shared_ptr<InvoiceMetrics> metrics)
 {
     m_metrics = std::move(metrics);
-    update();
+    redrawWholePage();
 }
 
 void InvoiceView::setPageNumber(int64_t number)
 {
     m_pageNumber = number;
-    update();
+    redrawWholePage();
 }
 
 void InvoiceView::setTotalPages(int64_t count)
 {
     m_totalPages = count;
+    redrawWholePage();
+}
+
+void InvoiceView::setPageSize(QSizeF size)
+{
+    if (m_drawnPage && size != m_pageSize)
+        m_drawnPage->markAllStale();
+    m_pageSize = size;
+}
+
+void InvoiceView::redrawPageArea(const QRect& area)
+{
+    discardDrawnArea(area);
+    update(area);
+}
+
+void InvoiceView::redrawPageRegion(const QRegion& region)
+{
+    if (m_drawnPage)
+        for (const QRect& area : region)
+            m_drawnPage->markStale(area);
+    update(region);
+}
+
+void InvoiceView::redrawWholePage()
+{
+    if (m_drawnPage)
+        m_drawnPage->markAllStale();
     update();
+}
+
+void InvoiceView::discardDrawnArea(const QRect& area)
+{
+    if (m_drawnPage)
+        m_drawnPage->markStale(area);
+}
+
+void InvoiceView::changeEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+        if (m_drawnPage)
+            m_drawnPage->markAllStale();
+        break;
+    default:
+        break;
+    }
+    QWidget::changeEvent(event);
 }
 
 void InvoiceView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    if (m_drawnPage && paintFromDrawnPage(painter, event->region()))
+        return;
     painter.fillRect(event->rect(), Qt::white);
     drawPage(painter, DirtyArea(event->region()));
+}
+
+bool InvoiceView::paintFromDrawnPage(QPainter& painter, const QRegion& region)
+{
+    // Only paints into the window's own buffer: render() and grab() draw the page afresh.
+    QBackingStore* store = backingStore();
+    QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const double ratio = devicePixelRatioF();
+    if (!store || !device || device != store->paintDevice() || device->devType() != QInternal::Image
+        || ratio != std::floor(ratio))
+        return false;
+    QImage& page = m_drawnPage->imageFor(size(), ratio, static_cast<QImage*>(device)->format());
+    for (const QRect& stale : m_drawnPage->takeStale()) {
+        QPainter kept(&page);
+        // As a painter on the widget starts.
+        kept.setPen(QPen(palette().brush(foregroundRole()), 1));
+        kept.setBackground(palette().brush(backgroundRole()));
+        kept.setFont(font());
+        kept.setLayoutDirection(layoutDirection());
+        kept.setClipRect(stale);
+        kept.fillRect(stale, Qt::white);
+        drawPage(kept, DirtyArea(QRectF(stale)));
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& area : region)
+        painter.drawImage(area, page, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+    return true;
 }
 
 std::shared_ptr<InvoiceTemplate> InvoiceView::drawnTemplate() const
@@ -302,13 +382,13 @@ void InvoiceView::templateDidChange()
     m_movedElement.reset();
     if (m_editorHost)
         m_editorHost->selectionDidChange(previous);
-    update();
+    redrawWholePage();
 }
 
 void InvoiceView::invoiceDidChange()
 {
     stopObservingInvoice();
-    update();
+    redrawWholePage();
     if (!BaseObject::isAlive(m_invoice))
         return;
     setTemplate(m_invoice->invoiceTemplate());
@@ -357,7 +437,7 @@ void InvoiceView::observeInvoice(const std::shared_ptr<Invoice>& invoice)
                     qWarning().noquote() << kObservationErrorPrefix + change.error;
                     break;
                 case db::ObjectChange::Kind::Change:
-                    update();
+                    redrawWholePage();
                     break;
                 case db::ObjectChange::Kind::Deleted:
                     setInvoice(nullptr);
@@ -397,14 +477,14 @@ void InvoiceView::templateChanged(const db::ObjectChange& change)
     if (change.hasProperty(QStringLiteral("paperSizeHeight")) || change.hasProperty(QStringLiteral("paperSizeWidth"))
         || change.hasProperty(QStringLiteral("backgroundImagePositioning_data")))
         forgetBackgroundImage();
-    update();
+    redrawWholePage();
 }
 
 void InvoiceView::backgroundImageChanged(const db::ObjectChange& change)
 {
     if (change.kind != db::ObjectChange::Kind::Change)
         return;
-    update();
+    redrawWholePage();
     forgetBackgroundImage();
 }
 

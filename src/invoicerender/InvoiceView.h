@@ -1,6 +1,7 @@
 #pragma once
 #include "invoicerender/DecodedPicture.h"
 #include "invoicerender/DirtyArea.h"
+#include "invoicerender/DrawnPage.h"
 #include "invoicerender/ElementDrawing.h"
 #include "invoicerender/InvoiceMetrics.h"
 #include "invoicerender/PreparedTextCache.h"
@@ -52,7 +53,14 @@ public:
 
     // The page's size in points; the widget's size until set.
     QSizeF pageSize() const { return m_pageSize.isEmpty() ? QSizeF(size()) : m_pageSize; }
-    void setPageSize(QSizeF size) { m_pageSize = size; }
+    void setPageSize(QSizeF size);
+
+    // Repaints what changed in the page's drawing: an area of it, a region, or all of it.
+    void redrawPageArea(const QRect& area);
+    void redrawPageRegion(const QRegion& region);
+    void redrawWholePage();
+    // The next paint there draws the page anew instead of showing what it kept.
+    void discardDrawnArea(const QRect& area);
 
     // Paints the page's area inside dirty: on screen, into an image or into a PDF.
     void drawPage(QPainter& painter, const QRectF& dirty);
@@ -75,10 +83,14 @@ public:
     static QRectF backgroundImageRect(int64_t positioning, QSizeF page, QSizeF image);
 
 protected:
+    // From now on the page keeps what it drew on screen and draws only the parts whose drawing
+    // changed; every change of what it shows must then come through the redraw functions.
+    void keepDrawnPage() { m_drawnPage.emplace(); }
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     // After the template's items changed: the whole page. The editor's canvas has redrawn what
     // its own writes changed already, and repaints only the items another write changed.
-    virtual void redrawAfterElementsChange(const db::CollectionChange&) { update(); }
+    virtual void redrawAfterElementsChange(const db::CollectionChange&) { redrawWholePage(); }
 
 private:
     std::shared_ptr<InvoiceTemplate> drawnTemplate() const;
@@ -86,6 +98,7 @@ private:
     void drawElement(QPainter& painter, InvoiceTemplateElement& element, const DirtyArea& dirty, bool lineItems);
     void drawShownElement(QPainter& painter, InvoiceTemplateElement& element, const DirtyArea& dirty, bool lineItems);
     void drawStoredPage(QPainter& painter);
+    bool paintFromDrawnPage(QPainter& painter, const QRegion& region);
 
     void templateDidChange();
     void invoiceDidChange();
@@ -121,6 +134,7 @@ private:
     ImageCache m_imageCache;
     DecodedPicture m_handedPicture;
     PreparedTextCache m_preparedTexts;
+    std::optional<DrawnPage> m_drawnPage;
 };
 
 } // namespace tessary

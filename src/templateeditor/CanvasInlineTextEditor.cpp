@@ -104,7 +104,7 @@ void CanvasInlineTextEditor::beginTextEditing(const std::shared_ptr<InvoiceTempl
     m_textView->show();
     m_textView->raise();
     m_shown = true;
-    m_canvas.update(m_canvas.redrawArea(*element));
+    m_canvas.redrawPageArea(m_canvas.redrawArea(*element));
     m_textView->verticalScrollBar()->setValue(0);
     m_textView->setFocus(Qt::OtherFocusReason);
     m_textView->selectAll();

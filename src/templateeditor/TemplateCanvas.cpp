@@ -36,6 +36,8 @@ QRectF cornerSquare(QPointF corner)
 
 TemplateCanvas::TemplateCanvas(QWidget* parent) : InvoiceView(parent), m_guides(this)
 {
+    // Guides moving away and the items' small redraw areas then draw nothing twice.
+    keepDrawnPage();
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
     CanvasDropController::attach(*this);
@@ -64,7 +66,7 @@ QRect TemplateCanvas::redrawArea(const InvoiceTemplateElement& element) const
 void TemplateCanvas::redraw(const std::shared_ptr<InvoiceTemplateElement>& element)
 {
     if (BaseObject::isAlive(element))
-        update(redrawArea(*element));
+        redrawPageArea(redrawArea(*element));
 }
 
 void TemplateCanvas::writeOwnChange(const std::function<void()>& body)
@@ -85,9 +87,9 @@ void TemplateCanvas::redrawAfterElementsChange(const db::CollectionChange& chang
         return;
     // A dragged item is shown away from the frame its areas follow.
     if (region && !movedElement())
-        update(*region);
+        redrawPageRegion(*region);
     else
-        update();
+        redrawWholePage();
 }
 
 LayoutItemRedrawAreas::AreaOf TemplateCanvas::areaOfElement() const
@@ -107,7 +109,7 @@ void TemplateCanvas::selectionDidChange(const std::shared_ptr<InvoiceTemplateEle
     // A template just shown: its items' areas are taken together with a repaint of the page.
     if (!m_redrawAreas.follows(invoiceTemplate())) {
         m_redrawAreas.rebuild(invoiceTemplate(), areaOfElement());
-        update();
+        redrawWholePage();
     }
     const auto current = selectedElement();
     if (previous && current

@@ -49,7 +49,7 @@ bool TemplateCanvas::handleKeyEquivalent(const QKeyEvent& event)
     if (!claimsKey(event))
         return false;
     const auto element = selectedElement();
-    update(redrawArea(*element));
+    redrawPageArea(redrawArea(*element));
     if (const auto direction = nudgeDirection(event.key())) {
         const int step = event.modifiers() & Qt::ShiftModifier ? 10 : 1;
         const auto owner = aliveOrNone(element->invoiceTemplate());

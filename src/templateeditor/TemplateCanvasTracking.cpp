@@ -82,13 +82,13 @@ void TemplateCanvas::trackMove(QMouseEvent* event)
     else
         m_guides.hideBoth();
     if (alive)
-        update(redrawArea(*drag.element));
+        redrawPageArea(redrawArea(*drag.element));
     drag.frame = wholePoints(step.frame);
     drag.moved = true;
     if (!alive)
         return;
     setMovedElement(drag.element, drag.frame.topLeft() - QPointF(drag.f0.topLeft()));
-    update(redrawArea(*drag.element));
+    redrawPageArea(redrawArea(*drag.element));
 }
 
 void TemplateCanvas::endMove()
@@ -143,7 +143,7 @@ void TemplateCanvas::trackCornerResize(const ResizeDrag& drag, QPointF p, bool s
     const auto& element = drag.element;
     if (!BaseObject::isAlive(element) || !drag.anchor)
         return;
-    update(redrawArea(*element));
+    redrawPageArea(redrawArea(*element));
     std::optional<QSizeF> naturalSize;
     const bool locked = isAspectLocked(*element);
     if (locked)
@@ -168,7 +168,7 @@ void TemplateCanvas::trackCornerResize(const ResizeDrag& drag, QPointF p, bool s
         }
         element->setFrame(step.frame);
     });
-    update(redrawArea(*element));
+    redrawPageArea(redrawArea(*element));
 }
 
 void TemplateCanvas::trackSpaceLine(const ResizeDrag& drag, double py)
@@ -184,7 +184,7 @@ void TemplateCanvas::trackSpaceLine(const ResizeDrag& drag, double py)
             element->setFooterHeight(
                 DragGeometry::footerHeightForLine(element->y(), element->h(), element->headerHeight(), py));
     });
-    update(redrawArea(*element));
+    redrawPageArea(redrawArea(*element));
 }
 
 void TemplateCanvas::endResize()
@@ -193,8 +193,10 @@ void TemplateCanvas::endResize()
     m_resize.reset();
     if (isLineHandle(drag.handle))
         return;
-    if (BaseObject::isAlive(drag.element) && drag.element->type() == InvoiceElementType::image)
+    if (BaseObject::isAlive(drag.element) && drag.element->type() == InvoiceElementType::image) {
         forgetCachedImage(drag.element->id());
+        discardDrawnArea(redrawArea(*drag.element));
+    }
     m_guides.hideBoth();
     // Also when the item went meanwhile, so that the template's tile does not stay paused.
     if (BaseObject::isAlive(drag.pausedTemplate))

@@ -148,7 +148,7 @@ void TemplateEditorViewController::updateCanvasSize()
     // from centimetres in float land a hair past whole points, which must not add a pixel column.
     const auto covering = [](double points) { return static_cast<int>(std::ceil(points - 0.001)); };
     m_invoiceView->setFixedSize(covering(paper.width()), covering(paper.height()));
-    m_invoiceView->update();
+    m_invoiceView->redrawWholePage();
 }
 
 QSize TemplateEditorViewController::sizeHint() const

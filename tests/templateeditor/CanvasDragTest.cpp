@@ -306,7 +306,8 @@ QImage drawnAfresh(InvoiceView& view, const TemplateCanvas& canvas)
     return image;
 }
 
-// Resizes across other items' edges, so that guides show and go, then moves and nudges: the
+// Resizes across other items' edges, so that guides show and go, then moves and nudges, writes
+// made elsewhere, a change of the whole template, another selection and a part uncovered: the
 // page shows after each what drawing it anew in one piece shows, and a fresh view agrees once
 // nothing is selected.
 TEST_F(CanvasDragTest, ThePageShowsAfterEachChangeWhatDrawingItAnewShows)
@@ -334,13 +335,16 @@ TEST_F(CanvasDragTest, ThePageShowsAfterEachChangeWhatDrawingItAnewShows)
     // Qt's gradients step by a pixel or so with where a paint starts, so the handles' pixels are
     // left out while the item is selected.
     auto withoutHandles = [&](QImage image) {
+        const auto shown = m_canvas->selectedElement();
+        if (!shown)
+            return image;
         QPainter painter(&image);
         const QPoint origin = m_canvas->visibleRegion().boundingRect().topLeft()
-                              - (m_canvas->shownFrame(*selected).topLeft() - selected->frame().topLeft()).toPoint();
+                              - (m_canvas->shownFrame(*shown).topLeft() - shown->frame().topLeft()).toPoint();
         for (int handle : {SelectionOverlay::topLeft, SelectionOverlay::topRight, SelectionOverlay::bottomLeft,
                            SelectionOverlay::bottomRight})
             painter.fillRect(
-                SelectionOverlay::resizeHandleRect(*selected, handle).toAlignedRect().adjusted(-1, -1, 1, 1).translated(-origin),
+                SelectionOverlay::resizeHandleRect(*shown, handle).toAlignedRect().adjusted(-1, -1, 1, 1).translated(-origin),
                 Qt::black);
         return image;
     };
@@ -371,6 +375,27 @@ TEST_F(CanvasDragTest, ThePageShowsAfterEachChangeWhatDrawingItAnewShows)
         QApplication::sendEvent(m_canvas, &pressed);
         expectFreshPixels("nudged");
     }
+    // Changes made elsewhere, a change of the whole page, a part uncovered with nothing changed.
+    std::shared_ptr<InvoiceTemplateElement> other = m_userTemplate->elements().at(3);
+    write([&] {
+        other->setColorData(QStringLiteral("0.2 0.4 0.9 1"));
+        other->setFrame(QRectF(other->frame().translated(9, 5)));
+    });
+    expectFreshPixels("written elsewhere");
+    write([&] { m_db->remove(m_userTemplate->elements().at(7)); });
+    expectFreshPixels("deleted elsewhere");
+    write([&] { m_userTemplate->setBackgroundColorData(QStringLiteral("1 1 0.9 1")); });
+    expectFreshPixels("template changed");
+    m_canvas->selectElement(other);
+    expectFreshPixels("selected another");
+    {
+        QWidget cover(m_canvas);
+        cover.setGeometry(30, 40, 150, 120);
+        cover.setAutoFillBackground(true);
+        cover.show();
+        QApplication::processEvents();
+    }
+    expectFreshPixels("uncovered");
     m_canvas->selectElement(nullptr);
     takeCommits();
     QApplication::processEvents();
