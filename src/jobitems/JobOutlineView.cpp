@@ -322,8 +322,7 @@ void JobOutlineView::rowsInserted(const QModelIndex& parent, int start, int end)
     // alone, to the same rows.
     if (canLayOutInPlace(parent)) {
         QAbstractItemView::rowsInserted(parent, start, end);
-        closeInPlace(parent);
-        reopenInPlace(parent, model()->rowCount(parent) == end - start + 1);
+        layOutChildrenAgain(parent);
     } else {
         QTreeView::rowsInserted(parent, start, end);
     }
@@ -350,8 +349,7 @@ void JobOutlineView::rowsWereRemoved(const QModelIndex& parent, int start, int e
         return;
     }
     // Closing drops every row laid out under the row, the removed ones with their open rows.
-    closeInPlace(parent);
-    reopenInPlace(parent, model()->rowCount(parent) == 0);
+    layOutChildrenAgain(parent);
     // The rest of what Qt's handler does; reopening updated the geometries and editors.
     setState(NoState);
 #if QT_CONFIG(accessibility)
@@ -364,24 +362,17 @@ void JobOutlineView::rowsWereRemoved(const QModelIndex& parent, int start, int e
 #endif
 }
 
-void JobOutlineView::closeInPlace(const QModelIndex& row)
+void JobOutlineView::layOutChildrenAgain(const QModelIndex& parent)
 {
+    // Qt's note of whether the row has rows stays as it was: only its branch decorations read it,
+    // and this outline neither draws them nor lets them open rows.
     const QSignalBlocker quiet(this);
-    // Closed for a moment, the row would shorten the scroll range and could move the rows in view.
-    const QScopedValueRollback holdGeometries(m_holdGeometries, true);
-    collapse(row);
-}
-
-void JobOutlineView::reopenInPlace(const QModelIndex& row, bool firstRowsOrNoneLeft)
-{
     {
-        const QSignalBlocker quiet(this);
-        expand(row);
+        // Closed for a moment, the row would shorten the scroll range and could move the rows in view.
+        const QScopedValueRollback holdGeometries(m_holdGeometries, true);
+        collapse(parent);
     }
-    // Reopening keeps the row's note of whether it has rows; a full layout renews it, and so
-    // does a change of the row.
-    if (firstRowsOrNoneLeft)
-        dataChanged(row, row);
+    expand(parent);
 }
 
 void JobOutlineView::updateGeometries()

@@ -72,8 +72,7 @@ private:
     void drawStripes(QPainter* painter, const QRect& clip) const;
     void scheduleRowBackgroundUpdate();
     bool canLayOutInPlace(const QModelIndex& parent) const;
-    void closeInPlace(const QModelIndex& row);
-    void reopenInPlace(const QModelIndex& row, bool firstRowsOrNoneLeft);
+    void layOutChildrenAgain(const QModelIndex& parent);
     void rowsWereRemoved(const QModelIndex& parent, int start, int end);
     bool handleCellClick(QMouseEvent* event);
 
