@@ -24,13 +24,44 @@ void RingSegmentImages::clear()
     m_ratio = 0;
 }
 
-void RingSegmentImages::draw(QPainter& painter, int segment, double opacity)
+namespace {
+
+// The raster engine's source-over of a premultiplied pixel: x * a / 255 per channel, rounded as
+// its blend functions do.
+inline QRgb byteMultiply(QRgb x, uint a)
+{
+    quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return QRgb(t) | QRgb(t >> 24);
+}
+
+} // namespace
+
+void RingSegmentImages::blend(QImage& target, QPoint deviceOffset, const QRect& clip, int segment, double opacity)
 {
     // The raster engine's own rounding of the painter's opacity.
     const int level = static_cast<int>(std::clamp(opacity, 0.0, 1.0) * 256);
     const QRect& bounds = m_deviceBounds[segment];
-    const QRectF source(0, level * bounds.height(), bounds.width(), bounds.height());
-    painter.drawImage(QPointF(bounds.topLeft()) / m_ratio, levels(segment), source);
+    const QRect to = bounds.translated(deviceOffset) & clip & target.rect();
+    if (to.isEmpty())
+        return;
+    const QImage& image = levels(segment);
+    const QPoint from = to.topLeft() - deviceOffset - bounds.topLeft() + QPoint(0, level * bounds.height());
+    uchar* targetBits = target.bits();
+    const qsizetype targetStride = target.bytesPerLine();
+    for (int row = 0; row < to.height(); ++row) {
+        const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(from.y() + row)) + from.x();
+        auto* pixel = reinterpret_cast<QRgb*>(targetBits + (to.top() + row) * targetStride) + to.left();
+        for (int column = 0; column < to.width(); ++column) {
+            const QRgb s = source[column];
+            const uint alpha = qAlpha(s);
+            if (alpha == 255)
+                pixel[column] = s;
+            else if (alpha != 0)
+                pixel[column] = s + byteMultiply(pixel[column], 255 - alpha);
+        }
+    }
 }
 
 const QImage& RingSegmentImages::levels(int segment)

@@ -333,12 +333,8 @@ bool TimerButtonFace::drawFrameIntoWindow()
     const bool drawable = device && device->devType() == QInternal::Image
                           && static_cast<QImage*>(device)->format() == m_background.format()
                           && static_cast<QImage*>(device)->devicePixelRatio() == m_pathsRatio;
-    if (drawable) {
-        QPainter painter(device);
-        painter.setClipRect(area);
-        painter.translate(offset);
-        paintFrame(painter, Appearance::isDark(palette()));
-    }
+    if (drawable)
+        composeFrame(*static_cast<QImage*>(device), offset * static_cast<int>(m_pathsRatio));
     store->endPaint();
     if (drawable)
         store->flush(area, handle);
@@ -406,9 +402,10 @@ void TimerButtonFace::paintEvent(QPaintEvent* event)
 }
 
 // The ring and the glyph never share a pixel, so the glyph can lie in the base under the ring.
-void TimerButtonFace::paintFrame(QPainter& painter, bool dark)
+void TimerButtonFace::composeFrame(QImage& target, QPoint deviceOffset)
 {
     if (!m_baseValid) {
+        const bool dark = Appearance::isDark(palette());
         m_base = m_background.copy();
         m_base.setDevicePixelRatio(m_background.devicePixelRatio());
         QPainter base(&m_base);
@@ -420,13 +417,23 @@ void TimerButtonFace::paintFrame(QPainter& painter, bool dark)
     const QColor accent = palette().color(QPalette::Highlight);
     if (!m_segmentImages.fits(accent, m_pathsRatio))
         m_segmentImages.reset(m_segments, accent, m_pathsRatio);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPointF(0, 0), m_base);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // The background is kept only at whole ratios, so the ring's pixels are whole device pixels.
+    const int scale = static_cast<int>(m_pathsRatio);
+    const QRect ring(m_ringRect.topLeft() * scale, m_ringRect.size() * scale);
+    const QRect to = ring.translated(deviceOffset) & target.rect();
+    if (to.isEmpty())
+        return;
+    const int bytesPerPixel = target.depth() / 8;
+    uchar* targetBits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    for (int y = to.top(); y <= to.bottom(); ++y)
+        std::memcpy(targetBits + y * stride + to.left() * bytesPerPixel,
+                    m_base.constScanLine(y - deviceOffset.y()) + (to.left() - deviceOffset.x()) * bytesPerPixel,
+                    static_cast<size_t>(to.width() * bytesPerPixel));
     const double seconds = animationSeconds();
-    const double ring = ringOpacity(m_animationType, seconds);
+    const double ringOpacityNow = ringOpacity(m_animationType, seconds);
     for (int i = 0; i < 8; ++i)
-        m_segmentImages.draw(painter, i, ring * segmentOpacity(m_animationType, i, seconds));
+        m_segmentImages.blend(target, deviceOffset, to, i, ringOpacityNow * segmentOpacity(m_animationType, i, seconds));
 }
 
 const QPixmap& TimerButtonFace::disc(bool dark)

@@ -81,8 +81,9 @@ private:
     // only the ring and the glyph over it.
     const QPixmap& disc(bool dark);
     void paintRing(QPainter& painter) const;
-    // A frame: the kept background with disc and glyph, then the ring.
-    void paintFrame(QPainter& painter, bool dark);
+    // A frame into the window's buffer, whose pixel deviceOffset is the face's origin: the kept
+    // background with disc and glyph, then the ring.
+    void composeFrame(QImage& target, QPoint deviceOffset);
     double animationSeconds() const;
     // The part of the face that a frame of the ring changes.
     QRect ringRect() const;
