@@ -20,6 +20,7 @@ void RingSegmentImages::reset(const std::array<QPainterPath, kSegments>& segment
 void RingSegmentImages::clear()
 {
     std::fill(m_levels.begin(), m_levels.end(), QImage());
+    std::fill(m_spans.begin(), m_spans.end(), std::vector<Span>());
     m_color = QColor();
     m_ratio = 0;
 }
@@ -47,13 +48,20 @@ void RingSegmentImages::blend(QImage& target, QPoint deviceOffset, const QRect& 
     if (to.isEmpty())
         return;
     const QImage& image = levels(segment);
-    const QPoint from = to.topLeft() - deviceOffset - bounds.topLeft() + QPoint(0, level * bounds.height());
+    const std::vector<Span>& spans = m_spans[segment];
+    // Where the clipped rectangle starts inside the segment's bounds.
+    const QPoint inside = to.topLeft() - deviceOffset - bounds.topLeft();
+    const uchar* sourceBits = image.constBits() + qsizetype(level) * bounds.height() * image.bytesPerLine();
+    const qsizetype sourceStride = image.bytesPerLine();
     uchar* targetBits = target.bits();
     const qsizetype targetStride = target.bytesPerLine();
     for (int row = 0; row < to.height(); ++row) {
-        const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(from.y() + row)) + from.x();
-        auto* pixel = reinterpret_cast<QRgb*>(targetBits + (to.top() + row) * targetStride) + to.left();
-        for (int column = 0; column < to.width(); ++column) {
+        const Span& span = spans[inside.y() + row];
+        const int first = std::max(span.first, inside.x());
+        const int end = std::min(span.end, inside.x() + to.width());
+        const auto* source = reinterpret_cast<const QRgb*>(sourceBits + (inside.y() + row) * sourceStride);
+        auto* pixel = reinterpret_cast<QRgb*>(targetBits + (to.top() + row) * targetStride) + to.left() - inside.x();
+        for (int column = first; column < end; ++column) {
             const QRgb s = source[column];
             const uint alpha = qAlpha(s);
             if (alpha == 255)
@@ -83,6 +91,19 @@ const QImage& RingSegmentImages::levels(int segment)
     }
     painter.end();
     image.setDevicePixelRatio(m_ratio);
+    // The columns any level covers in each row; a blend leaves the rest alone.
+    std::vector<Span>& spans = m_spans[segment];
+    spans.assign(bounds.height(), Span{bounds.width(), 0});
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        Span& span = spans[y % bounds.height()];
+        for (int x = 0; x < bounds.width(); ++x) {
+            if (qAlpha(pixels[x]) != 0) {
+                span.first = std::min(span.first, x);
+                span.end = std::max(span.end, x + 1);
+            }
+        }
+    }
     return image;
 }
 

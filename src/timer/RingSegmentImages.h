@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QRect>
 #include <array>
+#include <vector>
 
 namespace tessary {
 
@@ -28,6 +29,11 @@ public:
 
 private:
     static constexpr int kLevels = 257;
+    // Columns [first, end) of a row of a segment's bounds.
+    struct Span {
+        int first;
+        int end;
+    };
     const QImage& levels(int segment);
 
     std::array<QPainterPath, kSegments> m_segments;
@@ -35,6 +41,7 @@ private:
     QColor m_color;
     qreal m_ratio = 0;
     std::array<QImage, kSegments> m_levels;
+    std::array<std::vector<Span>, kSegments> m_spans;
 };
 
 } // namespace tessary

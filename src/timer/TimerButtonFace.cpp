@@ -9,6 +9,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPolygonF>
+#include <QTimerEvent>
 #include <QtMath>
 #include <cmath>
 #include <cstring>
@@ -123,8 +124,6 @@ TimerButtonFace::TimerButtonFace(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
-    m_frameTimer.setInterval(kFrameMilliseconds);
-    connect(&m_frameTimer, &QTimer::timeout, this, &TimerButtonFace::showNextFrame);
     m_animationClock.start();
 }
 
@@ -187,7 +186,7 @@ void TimerButtonFace::updateFrameTimer()
 {
     const bool animate = m_running && m_shown && isVisible() && m_animationType != AnimationType::solid;
     if (animate && !m_frameTimer.isActive())
-        m_frameTimer.start();
+        m_frameTimer.start(kFrameMilliseconds, this);
     else if (!animate)
         m_frameTimer.stop();
 }
@@ -210,6 +209,15 @@ double TimerButtonFace::ringOpacity(AnimationType type, double seconds)
 }
 
 QColor TimerButtonFace::glyphColor(bool dark) { return dark ? QColor(214, 214, 214) : QColor(85, 85, 85); }
+
+// A timer event of its own rather than a signal: a frame's wake-up goes through as little as it can.
+void TimerButtonFace::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_frameTimer.timerId())
+        showNextFrame();
+    else
+        QWidget::timerEvent(event);
+}
 
 void TimerButtonFace::resizeEvent(QResizeEvent* event)
 {
@@ -323,8 +331,9 @@ bool TimerButtonFace::drawFrameIntoWindow()
     QWidget* top = window();
     QBackingStore* store = top->backingStore();
     QWindow* handle = top->windowHandle();
-    if (!m_backgroundComplete || m_pathsRatio != devicePixelRatioF() || !store || !handle || !handle->isExposed()
-        || !updatesEnabled() || nativeParentWidget() != top)
+    // A changed pixel ratio shows in the buffer's own ratio, checked below once the buffer is ready.
+    if (!m_backgroundComplete || !store || !handle || !handle->isExposed() || !updatesEnabled()
+        || nativeParentWidget() != top)
         return false;
     const QPoint offset = mapTo(top, QPoint(0, 0));
     const QRect area = m_ringRect.translated(offset);
@@ -424,12 +433,13 @@ void TimerButtonFace::composeFrame(QImage& target, QPoint deviceOffset)
     if (to.isEmpty())
         return;
     const int bytesPerPixel = target.depth() / 8;
-    uchar* targetBits = target.bits();
-    const qsizetype stride = target.bytesPerLine();
-    for (int y = to.top(); y <= to.bottom(); ++y)
-        std::memcpy(targetBits + y * stride + to.left() * bytesPerPixel,
-                    m_base.constScanLine(y - deviceOffset.y()) + (to.left() - deviceOffset.x()) * bytesPerPixel,
-                    static_cast<size_t>(to.width() * bytesPerPixel));
+    const qsizetype targetStride = target.bytesPerLine();
+    const qsizetype baseStride = m_base.bytesPerLine();
+    uchar* targetRow = target.bits() + to.top() * targetStride + to.left() * bytesPerPixel;
+    const uchar* baseRow = m_base.constBits() + (to.top() - deviceOffset.y()) * baseStride
+                           + (to.left() - deviceOffset.x()) * bytesPerPixel;
+    for (int y = to.top(); y <= to.bottom(); ++y, targetRow += targetStride, baseRow += baseStride)
+        std::memcpy(targetRow, baseRow, static_cast<size_t>(to.width() * bytesPerPixel));
     const double seconds = animationSeconds();
     const double ringOpacityNow = ringOpacity(m_animationType, seconds);
     for (int i = 0; i < 8; ++i)

@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QRectF>
-#include <QTimer>
+#include <QBasicTimer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -71,6 +71,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     void restartAnimation();
@@ -101,7 +102,7 @@ private:
     int m_animationGeneration = 0;
     QElapsedTimer m_animationClock;
     std::function<qint64()> m_elapsedForTesting;
-    QTimer m_frameTimer;
+    QBasicTimer m_frameTimer;
     // Between a show and a hide event, the spontaneous ones of minimising included.
     bool m_shown = false;
 
