@@ -1,4 +1,5 @@
 #include "platform/db/Backrefs.h"
+#include "platform/db/Object.h"
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -13,7 +14,8 @@ namespace {
 constexpr size_t kIndexThreshold = 32;
 } // namespace
 
-// Where each entry sits in the list, by holder and field: one flat table with linear probing, at
+// Where each list entry sits, by holder and field (a link's entry is found through its holder):
+// one flat table with linear probing, at
 // most half full, of eight bytes a slot (the key's tag and one more than the entry's position, zero
 // when free), so that a lookup touches one or two cache lines and removing allocates and frees
 // nothing. A tag that matches is confirmed against the entry itself. The same holder and field
@@ -24,9 +26,11 @@ public:
 
     explicit Index(std::span<const Entry> entries)
     {
-        resize(std::bit_ceil(entries.size() * 4));
+        const auto listEntries = size_t(std::count_if(entries.begin(), entries.end(), [](const Entry& entry) { return !entry.link; }));
+        resize(std::bit_ceil(std::max<size_t>(listEntries * 4, 8)));
         for (size_t i = 0; i < entries.size(); ++i)
-            insert(entries[i], uint32_t(i));
+            if (!entries[i].link)
+                insert(entries[i], uint32_t(i));
     }
 
     void insert(const Entry& entry, uint32_t position)
@@ -132,38 +136,70 @@ void Backrefs::reallocate(uint32_t capacity)
     m_capacity = std::max<uint32_t>(capacity, 1);
 }
 
-void Backrefs::add(Object* holder, int field)
+uint32_t& Backrefs::placeOf(const Entry& entry) { return entry.holder->linkPlace(entry.field); }
+
+void Backrefs::append(const Entry& entry)
 {
     if (m_size == m_capacity)
         reallocate(m_capacity * 2);
-    data()[m_size++] = {holder, field};
-    if (m_index)
-        m_index->insert(data()[m_size - 1], m_size - 1);
-    else if (m_size > kIndexThreshold)
+    data()[m_size++] = entry;
+    if (m_index) {
+        if (!entry.link)
+            m_index->insert(entry, m_size - 1);
+    } else if (m_size > kIndexThreshold) {
         m_index = std::make_unique<Index>(std::span<const Entry>(data(), m_size));
+    }
+}
+
+void Backrefs::add(Object* holder, int field) { append({holder, field, false}); }
+
+void Backrefs::addLink(Object* holder, int field)
+{
+    append({holder, field, true});
+    holder->linkPlace(field) = m_size - 1;
+}
+
+void Backrefs::removeAt(uint32_t position)
+{
+    Entry* entries = data();
+    if (m_index) {
+        // A hole, so that no other entry moves and has its place written again.
+        entries[position].holder = nullptr;
+        if (++m_index->holes * 4 > m_size * 3)
+            closeHoles();
+        return;
+    }
+    // The last entry takes the removed one's place.
+    entries[position] = entries[m_size - 1];
+    --m_size;
+    if (position < m_size && entries[position].link)
+        placeOf(entries[position]) = position;
 }
 
 void Backrefs::remove(Object* holder, int field)
 {
     Entry* entries = data();
     if (m_index) {
-        // A hole, so that no other entry moves and has its slot found again.
-        const auto taken = m_index->take(entries, holder, field);
-        if (!taken)
-            return;
-        entries[*taken].holder = nullptr;
-        if (++m_index->holes * 2 > m_size)
-            closeHoles();
+        if (const auto taken = m_index->take(entries, holder, field))
+            removeAt(*taken);
         return;
     }
-    for (size_t i = 0; i < m_size; ++i) {
-        if (entries[i].holder == holder && entries[i].field == field) {
-            // The last entry takes the removed one's place.
-            entries[i] = entries[m_size - 1];
-            --m_size;
+    for (uint32_t i = 0; i < m_size; ++i) {
+        if (entries[i].holder == holder && entries[i].field == field && !entries[i].link) {
+            removeAt(i);
             return;
         }
     }
+}
+
+void Backrefs::removeLink(Object* holder, int field)
+{
+    // The place is only believed when the entry there is the holder's: after the entry left, the
+    // holder's place is stale.
+    const uint32_t place = holder->linkPlace(field);
+    const Entry* entries = data();
+    if (place < m_size && entries[place].holder == holder && entries[place].field == field && entries[place].link)
+        removeAt(place);
 }
 
 size_t Backrefs::size() const { return m_size - (m_index ? m_index->holes : 0); }
@@ -171,7 +207,18 @@ size_t Backrefs::size() const { return m_size - (m_index ? m_index->holes : 0); 
 void Backrefs::closeHoles()
 {
     Entry* entries = data();
-    m_size = uint32_t(std::remove_if(entries, entries + m_size, [](const Entry& entry) { return !entry.holder; }) - entries);
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < m_size; ++i) {
+        if (!entries[i].holder)
+            continue;
+        if (kept != i) {
+            entries[kept] = entries[i];
+            if (entries[kept].link)
+                placeOf(entries[kept]) = kept;
+        }
+        ++kept;
+    }
+    m_size = kept;
     m_index.reset();
     if (m_size > kIndexThreshold)
         m_index = std::make_unique<Index>(std::span<const Entry>(entries, m_size));

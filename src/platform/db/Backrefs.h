@@ -10,13 +10,14 @@ namespace tessary::db {
 class Object;
 
 // Who refers to an object: one entry per reference (a link, or each place in a list), so that
-// deleting the object can clear them all. Adding and removing an entry take constant time: a long
-// set keeps an index of where each entry is.
+// deleting the object can clear them all. Adding and removing an entry take constant time: a link
+// keeps its entry's place in its holder, and a long set keeps an index of where list entries are.
 class Backrefs {
 public:
     struct Entry {
         Object* holder;
         int field;
+        bool link; // the holder keeps this entry's place
     };
 
     Backrefs();
@@ -24,9 +25,13 @@ public:
     Backrefs(const Backrefs&) = delete;
     Backrefs& operator=(const Backrefs&) = delete;
 
+    // An entry of a list field of holder.
     void add(Object* holder, int field);
+    // The entry of a link field of holder, which from now on keeps where the entry is.
+    void addLink(Object* holder, int field);
     // Drops one entry of holder's field; nothing when there is none.
     void remove(Object* holder, int field);
+    void removeLink(Object* holder, int field);
     void clear();
     // Gives back the room that adding one by one left over.
     void shrinkToFit();
@@ -44,7 +49,10 @@ private:
     Entry* data() { return m_capacity <= 1 ? &m_one : m_many; }
     const Entry* data() const { return m_capacity <= 1 ? &m_one : m_many; }
     void reallocate(uint32_t capacity);
+    void append(const Entry& entry);
+    void removeAt(uint32_t position);
     void closeHoles();
+    static uint32_t& placeOf(const Entry& entry);
 
     // Most objects are held once (by the list they are in): that entry takes no allocation.
     union {
@@ -53,7 +61,7 @@ private:
     };
     uint32_t m_size = 0; // entries, holes included
     uint32_t m_capacity = 1;
-    // Positions of the entries, once there are many. Then removed entries leave holes (a null
+    // Positions of the list entries, once there are many. Then removed entries leave holes (a null
     // holder), closed once they are half the entries.
     std::unique_ptr<Index> m_index;
 };

@@ -262,7 +262,7 @@ bool DatabaseImpl::load(QString* error)
     // The objects held more than once, whose backrefs may have room to give back.
     std::vector<Object*> heldOften;
     const auto addBackref = [&](Object* target, Object* holder, int field) {
-        target->m_backrefs.add(holder, field);
+        link(*target, holder, field);
         if (target->m_backrefs.size() == 2)
             heldOften.push_back(target);
     };
@@ -353,7 +353,21 @@ void DatabaseImpl::requireWrite() const
         TESSARY_FATAL(QStringLiteral("The database was changed outside a write transaction"));
 }
 
-void DatabaseImpl::unlink(Object& target, Object* holder, int field) { target.m_backrefs.remove(holder, field); }
+void DatabaseImpl::link(Object& target, Object* holder, int field)
+{
+    if (holder->objectSchema().field(field).type == FieldType::Link)
+        target.m_backrefs.addLink(holder, field);
+    else
+        target.m_backrefs.add(holder, field);
+}
+
+void DatabaseImpl::unlink(Object& target, Object* holder, int field)
+{
+    if (holder->objectSchema().field(field).type == FieldType::Link)
+        target.m_backrefs.removeLink(holder, field);
+    else
+        target.m_backrefs.remove(holder, field);
+}
 
 void DatabaseImpl::registerObject(const ObjectPtr& object)
 {
@@ -387,7 +401,7 @@ void DatabaseImpl::attachOutgoing(Object& object)
     const ClassSchema& schema = object.objectSchema();
     for (int f = 0; f < schema.fieldCount(); ++f) {
         if (schema.field(f).type == FieldType::Link && object.linkAt(f))
-            object.linkAt(f)->m_backrefs.add(&object, f);
+            object.linkAt(f)->m_backrefs.addLink(&object, f);
         else if (schema.field(f).type == FieldType::List)
             for (const auto& item : object.listAt(f))
                 item->m_backrefs.add(&object, f);
@@ -522,7 +536,7 @@ void DatabaseImpl::restoreValue(Object& object, int field, const StoredValue& va
             unlink(*link, &object, field);
         link = std::get<ObjectPtr>(value);
         if (link)
-            link->m_backrefs.add(&object, field);
+            link->m_backrefs.addLink(&object, field);
         break;
     }
     case FieldType::List: {

@@ -35,7 +35,8 @@ public:
         return query(schema, predicate);
     }};
 
-    // Drops one backref entry of holder's field from target.
+    // Adds or drops one backref entry of holder's link or list field to target.
+    static void link(Object& target, Object* holder, int field);
     static void unlink(Object& target, Object* holder, int field);
     // Called by Object before a field changes.
     void recordChange(Object& object, int field);

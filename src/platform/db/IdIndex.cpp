@@ -1,6 +1,7 @@
 #include "platform/db/IdIndex.h"
 #include "platform/Utf8Text.h"
 #include "platform/db/Object.h"
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -69,17 +70,38 @@ size_t IdIndex::findSlot(const Key& key, uint32_t tag) const
     const size_t mask = m_table.size() - 1;
     for (size_t i = home(tag);; i = (i + 1) & mask) {
         const uint64_t slot = m_table[i];
-        if (!slot || (uint32_t(slot >> 32) == tag && keyOf(m_entries[uint32_t(slot) - 1]) == key))
+        if (!slot)
+            return i;
+        // A removed object's slot stays until the table is rebuilt, naming a hole.
+        const Object* entry = uint32_t(slot >> 32) == tag ? m_entries[uint32_t(slot) - 1] : nullptr;
+        if (entry && keyOf(entry) == key)
             return i;
     }
 }
 
-void IdIndex::rehash(size_t capacity)
+std::vector<uint32_t> IdIndex::closeHoles()
 {
-    if (m_holes) {
-        std::erase(m_entries, nullptr);
-        m_holes = 0;
+    // One more than each entry's new position, zero for a hole.
+    std::vector<uint32_t> moved(m_entries.size(), 0);
+    size_t kept = 0;
+    for (size_t e = 0; e < m_entries.size(); ++e) {
+        if (!m_entries[e])
+            continue;
+        if (!m_unindexedTags.empty())
+            m_unindexedTags[kept] = m_unindexedTags[e];
+        m_entries[kept] = m_entries[e];
+        m_entries[kept]->m_idPosition = uint32_t(kept);
+        moved[e] = uint32_t(++kept);
     }
+    m_entries.resize(kept);
+    if (!m_unindexedTags.empty())
+        m_unindexedTags.resize(kept);
+    m_holes = 0;
+    return moved;
+}
+
+void IdIndex::indexEntries(size_t capacity)
+{
     m_table.assign(capacity, 0);
     const bool tagsKnown = m_unindexedTags.size() == m_entries.size();
     bool replaced = false; // an id came again later
@@ -94,15 +116,44 @@ void IdIndex::rehash(size_t capacity)
         }
         m_table[i] = (uint64_t(tag) << 32) | (e + 1);
     }
+    if (replaced) {
+        // Once more without what was replaced.
+        closeHoles();
+        indexEntries(capacity);
+    }
     m_unindexedTags = {};
-    if (replaced)
-        rehash(capacity); // once more without what was replaced
+}
+
+void IdIndex::rehash(size_t capacity)
+{
+    if (m_table.empty() || !m_unindexedTags.empty()) {
+        // Entries that loading added have no slots yet.
+        closeHoles();
+        indexEntries(capacity);
+        return;
+    }
+    const std::vector<uint32_t> moved = closeHoles();
+    // The slots are read in order and each lands at or after its home in the new table, mostly in
+    // the same order: the tags are kept, so no object is read.
+    std::vector<uint64_t> old = std::move(m_table);
+    m_table.assign(capacity, 0);
+    const size_t mask = capacity - 1;
+    for (const uint64_t slot : old) {
+        const uint32_t position = slot ? moved[uint32_t(slot) - 1] : 0;
+        if (!position)
+            continue;
+        size_t i = home(uint32_t(slot >> 32));
+        while (m_table[i])
+            i = (i + 1) & mask;
+        m_table[i] = (slot & 0xFFFFFFFF00000000ull) | position;
+    }
 }
 
 void IdIndex::addUnindexed(Object* object)
 {
     if (object->m_hasKey) {
         // The tag is taken while the object is at hand.
+        object->m_idPosition = uint32_t(m_entries.size());
         m_entries.push_back(object);
         m_unindexedTags.push_back(tagOf(object->m_key));
     } else {
@@ -110,7 +161,7 @@ void IdIndex::addUnindexed(Object* object)
     }
 }
 
-void IdIndex::indexAdded() { rehash(std::bit_ceil(std::max<size_t>(16, 2 * m_entries.size()))); }
+void IdIndex::indexAdded() { indexEntries(std::bit_ceil(std::max<size_t>(16, 2 * m_entries.size()))); }
 
 void IdIndex::insert(Object* object)
 {
@@ -118,34 +169,22 @@ void IdIndex::insert(Object* object)
         m_others.insert(object->primaryKey(), object);
         return;
     }
-    if (2 * (m_entries.size() + 1) > m_table.size())
-        rehash(std::max<size_t>(16, 2 * m_table.size()));
+    if (2 * (m_entries.size() + 1) > m_table.size()) {
+        // Dropping the holes may be room enough.
+        const bool full = 2 * (m_entries.size() - m_holes + 1) > m_table.size();
+        rehash(full ? std::max<size_t>(16, 2 * m_table.size()) : m_table.size());
+    }
     const Key& key = object->m_key;
     const uint32_t tag = tagOf(key);
     const size_t i = findSlot(key, tag);
     if (m_table[i]) {
-        m_entries[uint32_t(m_table[i]) - 1] = object;
+        object->m_idPosition = uint32_t(m_table[i]) - 1;
+        m_entries[object->m_idPosition] = object;
         return;
     }
+    object->m_idPosition = uint32_t(m_entries.size());
     m_entries.push_back(object);
     m_table[i] = (uint64_t(tag) << 32) | m_entries.size();
-}
-
-void IdIndex::removeSlot(size_t hole)
-{
-    m_table[hole] = 0;
-    // Later slots of the same run move up into the hole unless their home lies after it, so
-    // every key stays reachable from its home without markers for removed slots.
-    const size_t mask = m_table.size() - 1;
-    for (size_t next = (hole + 1) & mask; m_table[next]; next = (next + 1) & mask) {
-        const size_t start = home(uint32_t(m_table[next] >> 32));
-        const bool homeInRun = hole < next ? (start > hole && start <= next) : (start > hole || start <= next);
-        if (homeInRun)
-            continue;
-        m_table[hole] = m_table[next];
-        m_table[next] = 0;
-        hole = next;
-    }
 }
 
 void IdIndex::remove(Object* object)
@@ -156,17 +195,17 @@ void IdIndex::remove(Object* object)
             m_others.erase(found);
         return;
     }
-    if (m_table.empty())
+    // The object knows its entry, so removing reads no table: the entry leaves a hole, whose slot
+    // lookups pass over until holes are half the entries and the table is rebuilt.
+    const size_t at = object->m_idPosition;
+    if (m_table.empty() || at >= m_entries.size() || m_entries[at] != object)
         return;
-    const Key& key = object->m_key;
-    const size_t slot = findSlot(key, tagOf(key));
-    if (!m_table[slot] || m_entries[uint32_t(m_table[slot]) - 1] != object)
-        return;
-    // The entry leaves a hole, so no other entry moves and needs its slot found again.
-    m_entries[uint32_t(m_table[slot]) - 1] = nullptr;
-    removeSlot(slot);
-    if (++m_holes * 2 > m_entries.size())
-        rehash(m_table.size());
+    m_entries[at] = nullptr;
+    if (++m_holes * 4 > m_entries.size() * 3) {
+        // The table shrinks with what is left, so that rebuilding it costs what is left.
+        const size_t live = m_entries.size() - m_holes;
+        rehash(std::min(m_table.size(), std::bit_ceil(std::max<size_t>(16, 4 * live))));
+    }
 }
 
 void IdIndex::clear()

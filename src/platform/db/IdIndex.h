@@ -47,14 +47,18 @@ private:
     size_t home(uint32_t tag) const { return size_t((uint64_t(tag) * m_table.size()) >> 32); }
     // The slot that names the key's entry, or the free slot where it would go.
     size_t findSlot(const Key& key, uint32_t tag) const;
+    // Drops the holes; gives one more than each old position's new one, zero for a hole.
+    std::vector<uint32_t> closeHoles();
+    // Builds the table from the entries, where a later equal id replaces an earlier one.
+    void indexEntries(size_t capacity);
+    // Builds the table again at the given size from its own slots, without the holes.
     void rehash(size_t capacity);
-    void removeSlot(size_t slot);
 
     // The objects with keys sit in insertion order, so loading reads them in the order it made
     // them; the table is small enough to stay in cache: per slot the key's tag in the high half
     // and one more than its entry's position in the low half, zero when free. Linear probing, at
-    // most half full, a power of two in size. A removed object leaves a null hole until holes
-    // are half the entries.
+    // most half full (holes counted), a power of two in size. A removed object leaves a null hole,
+    // its slot kept, until holes are half the entries.
     std::vector<Object*> m_entries;
     size_t m_holes = 0;
     std::vector<uint32_t> m_unindexedTags; // the tags of what loading added, while it adds

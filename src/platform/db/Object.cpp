@@ -238,7 +238,7 @@ void Object::setLink(int field, const ObjectPtr& target)
         DatabaseImpl::unlink(*slot, this, field);
     slot = target;
     if (target)
-        target->m_backrefs.add(this, field);
+        target->m_backrefs.addLink(this, field);
 }
 
 QVariant Object::valueForNotification(int field) const

@@ -77,6 +77,7 @@ private:
     friend class NotificationValue;
     friend class WriteLog;
     friend class IdIndex;
+    friend class Backrefs;
     union Scalar {
         bool b;
         int64_t i;
@@ -101,6 +102,11 @@ private:
         return reinterpret_cast<std::vector<ObjectPtr>*>(m_storage.get() + m_schema->listsOffset());
     }
     ObjectPtr& linkAt(int field) const { return links()[m_schema->slot(field)]; }
+    // Where the link's entry sits in its target's backrefs.
+    uint32_t& linkPlace(int field) const
+    {
+        return reinterpret_cast<uint32_t*>(m_storage.get() + m_schema->linkPlacesOffset())[m_schema->slot(field)];
+    }
     std::vector<ObjectPtr>& listAt(int field) const { return lists()[m_schema->slot(field)]; }
     QString text(int field) const
     {
@@ -132,6 +138,7 @@ private:
     // What the open write did to it, kept here so that asking takes no lookup.
     bool m_createdInWrite = false;
     bool m_deletedInWrite = false;
+    uint32_t m_idPosition = 0; // where the id index keeps it
     int64_t m_sequence = 0; // insertion order within its class
     // Links, lists and numbers in one allocation (the schema places them): loading makes many
     // thousands of objects.

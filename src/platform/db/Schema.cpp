@@ -73,16 +73,22 @@ void ClassSchema::placeFields()
     static_assert(alignof(ObjectPtr) <= 8 && alignof(std::vector<ObjectPtr>) <= 8);
     m_listsOffset = size_t(linkCount()) * sizeof(ObjectPtr);
     m_scalarsOffset = m_listsOffset + size_t(listCount()) * sizeof(std::vector<ObjectPtr>);
-    // Larger numbers first, so each sits at its own alignment without padding.
+    // Larger numbers first, so each sits at its own alignment without padding; the links' places
+    // go between the eight-byte and the four-byte ones.
     size_t offset = m_scalarsOffset;
-    for (const size_t size : {sizeof(double), sizeof(float), sizeof(bool)}) {
+    const auto placeNumbers = [&](size_t size) {
         for (size_t f = 0; f < m_fields.size(); ++f) {
             if (kindOf(m_fields[f].type) == 0 && scalarSize(m_fields[f].type) == size) {
                 m_slots[f] = int(offset);
                 offset += size;
             }
         }
-    }
+    };
+    placeNumbers(sizeof(double));
+    m_linkPlacesOffset = offset;
+    offset += size_t(linkCount()) * sizeof(uint32_t);
+    placeNumbers(sizeof(float));
+    placeNumbers(sizeof(bool));
     m_storageSize = (offset + 7) / 8 * 8;
     m_initialScalars.assign(m_storageSize - m_scalarsOffset, std::byte{0});
     m_initialStrings.resize(size_t(stringCount()));

@@ -58,9 +58,11 @@ public:
     int listCount() const { return m_counts[4]; }
 
     // An object's fixed storage: its links, then its lists, then its numbers, each at its own
-    // size (eight bytes, a float's four, a bool's one). Text and data are kept apart, sparsely.
+    // size (eight bytes, a float's four, a bool's one), with the links' places in their targets'
+    // backrefs (four bytes each) after the eight-byte numbers. Text and data are kept apart, sparsely.
     size_t storageSize() const { return m_storageSize; }
     size_t listsOffset() const { return m_listsOffset; }
+    size_t linkPlacesOffset() const { return m_linkPlacesOffset; }
     // Where a number field sits in the storage.
     size_t scalarOffset(int field) const { return size_t(m_slots[static_cast<size_t>(field)]); }
     // The numbers of a new object, as they sit in the storage from scalarsOffset() on.
@@ -80,6 +82,7 @@ private:
     Factory m_factory;
     size_t m_listsOffset = 0;
     size_t m_scalarsOffset = 0;
+    size_t m_linkPlacesOffset = 0;
     size_t m_storageSize = 0;
     std::vector<std::byte> m_initialScalars;
     std::vector<QString> m_initialStrings;
