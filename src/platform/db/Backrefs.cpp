@@ -15,10 +15,9 @@ constexpr size_t kIndexThreshold = 32;
 } // namespace
 
 // Where each list entry sits, by holder and field (a link's entry is found through its holder):
-// one flat table with linear probing, at
-// most half full, of eight bytes a slot (the key's tag and one more than the entry's position, zero
-// when free), so that a lookup touches one or two cache lines and removing allocates and frees
-// nothing. A tag that matches is confirmed against the entry itself. The same holder and field
+// one flat table with linear probing, at most half full, of eight bytes a slot (the key's tag and
+// one more than the entry's position, zero when free), so that a lookup touches one or two cache
+// lines and removing allocates and frees nothing. A tag that matches is confirmed against the entry itself. The same holder and field
 // appear once per entry (a list may hold an object twice).
 class Backrefs::Index {
 public:
@@ -115,24 +114,36 @@ Backrefs::Backrefs() : m_one{} {}
 
 Backrefs::~Backrefs()
 {
-    if (m_capacity > 1)
-        std::free(m_many);
+    if (m_capacity > 1) {
+        delete m_many.index;
+        std::free(m_many.entries);
+    }
+}
+
+// Only called with many entries, where the index has its place.
+void Backrefs::setIndex(Index* index)
+{
+    delete this->index();
+    m_many.index = index;
 }
 
 void Backrefs::reallocate(uint32_t capacity)
 {
+    if (capacity <= 1 && m_capacity > 1)
+        setIndex(nullptr);
     // Entries are plain values: they move by copying their bytes.
     Entry* entries = capacity > 1 ? static_cast<Entry*>(std::malloc(capacity * sizeof(Entry))) : &m_one;
     if (!entries)
         throw std::bad_alloc();
     Entry* old = data();
+    Index* index = this->index();
     if (entries != old) {
         std::memmove(static_cast<void*>(entries), old, m_size * sizeof(Entry));
         if (m_capacity > 1)
             std::free(old);
     }
     if (capacity > 1)
-        m_many = entries;
+        m_many = {entries, index};
     m_capacity = std::max<uint32_t>(capacity, 1);
 }
 
@@ -143,11 +154,11 @@ void Backrefs::append(const Entry& entry)
     if (m_size == m_capacity)
         reallocate(m_capacity * 2);
     data()[m_size++] = entry;
-    if (m_index) {
+    if (Index* index = this->index()) {
         if (!entry.link)
-            m_index->insert(entry, m_size - 1);
+            index->insert(entry, m_size - 1);
     } else if (m_size > kIndexThreshold) {
-        m_index = std::make_unique<Index>(std::span<const Entry>(data(), m_size));
+        setIndex(new Index(std::span<const Entry>(data(), m_size)));
     }
 }
 
@@ -162,10 +173,10 @@ void Backrefs::addLink(Object* holder, int field)
 void Backrefs::removeAt(uint32_t position)
 {
     Entry* entries = data();
-    if (m_index) {
+    if (Index* index = this->index()) {
         // A hole, so that no other entry moves and has its place written again.
         entries[position].holder = nullptr;
-        if (++m_index->holes * 4 > m_size * 3)
+        if (++index->holes * 4 > m_size * 3)
             closeHoles();
         return;
     }
@@ -179,8 +190,8 @@ void Backrefs::removeAt(uint32_t position)
 void Backrefs::remove(Object* holder, int field)
 {
     Entry* entries = data();
-    if (m_index) {
-        if (const auto taken = m_index->take(entries, holder, field))
+    if (Index* index = this->index()) {
+        if (const auto taken = index->take(entries, holder, field))
             removeAt(*taken);
         return;
     }
@@ -202,7 +213,7 @@ void Backrefs::removeLink(Object* holder, int field)
         removeAt(place);
 }
 
-size_t Backrefs::size() const { return m_size - (m_index ? m_index->holes : 0); }
+size_t Backrefs::size() const { return m_size - (index() ? index()->holes : 0); }
 
 void Backrefs::closeHoles()
 {
@@ -219,16 +230,13 @@ void Backrefs::closeHoles()
         ++kept;
     }
     m_size = kept;
-    m_index.reset();
-    if (m_size > kIndexThreshold)
-        m_index = std::make_unique<Index>(std::span<const Entry>(entries, m_size));
+    setIndex(m_size > kIndexThreshold ? new Index(std::span<const Entry>(entries, m_size)) : nullptr);
 }
 
 void Backrefs::clear()
 {
     m_size = 0;
     reallocate(1);
-    m_index.reset();
 }
 
 void Backrefs::shrinkToFit()

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -46,24 +45,30 @@ public:
 private:
     class Index;
 
-    Entry* data() { return m_capacity <= 1 ? &m_one : m_many; }
-    const Entry* data() const { return m_capacity <= 1 ? &m_one : m_many; }
+    Entry* data() { return m_capacity <= 1 ? &m_one : m_many.entries; }
+    const Entry* data() const { return m_capacity <= 1 ? &m_one : m_many.entries; }
+    Index* index() const { return m_capacity <= 1 ? nullptr : m_many.index; }
+    void setIndex(Index* index);
     void reallocate(uint32_t capacity);
     void append(const Entry& entry);
     void removeAt(uint32_t position);
     void closeHoles();
     static uint32_t& placeOf(const Entry& entry);
 
-    // Most objects are held once (by the list they are in): that entry takes no allocation.
+    // Most objects are held once (by the list they are in): that entry takes no allocation. Many
+    // entries are allocated, with the positions of the list entries once there are more than a
+    // few (owned here). Then removed entries leave holes (a null holder), closed once they are
+    // three quarters of the entries.
+    struct Many {
+        Entry* entries;
+        Index* index;
+    };
     union {
         Entry m_one;
-        Entry* m_many;
+        Many m_many;
     };
     uint32_t m_size = 0; // entries, holes included
     uint32_t m_capacity = 1;
-    // Positions of the list entries, once there are many. Then removed entries leave holes (a null
-    // holder), closed once they are half the entries.
-    std::unique_ptr<Index> m_index;
 };
 
 } // namespace tessary::db
