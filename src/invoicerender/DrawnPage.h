@@ -13,6 +13,8 @@ class DrawnPage {
 public:
     // The kept image for a device of that size, scale and format; a new one is stale everywhere.
     QImage& imageFor(QSize size, double ratio, QImage::Format format);
+    const QImage& image() const { return m_image; }
+    bool hasStale() const { return m_allStale || !m_stale.empty(); }
     void markStale(const QRect& area);
     void markAllStale();
     // The stale rectangles, overlapping or touching ones merged into their bounds; none are left.

@@ -25,6 +25,13 @@
 namespace tessary {
 
 namespace {
+// The image's pixels under area, one for one; the image has the device's pixels per point.
+void copyPixels(QPainter& painter, const QRect& area, const QImage& image)
+{
+    const double ratio = image.devicePixelRatio();
+    painter.drawImage(area, image, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+}
+
 // Stored pages printed from their picture get this many pixels per point.
 constexpr double printScale = 300.0 / 72.0;
 
@@ -90,8 +97,10 @@ void InvoiceView::setTotalPages(int64_t count)
 
 void InvoiceView::setPageSize(QSizeF size)
 {
-    if (m_drawnPage && size != m_pageSize)
+    if (m_drawnPage && size != m_pageSize) {
         m_drawnPage->markAllStale();
+        m_underSelection.markAllStale();
+    }
     m_pageSize = size;
 }
 
@@ -103,23 +112,38 @@ void InvoiceView::redrawPageArea(const QRect& area)
 
 void InvoiceView::redrawPageRegion(const QRegion& region)
 {
-    if (m_drawnPage)
-        for (const QRect& area : region)
-            m_drawnPage->markStale(area);
+    for (const QRect& area : region)
+        discardDrawnArea(area);
     update(region);
 }
 
 void InvoiceView::redrawWholePage()
 {
-    if (m_drawnPage)
+    if (m_drawnPage) {
         m_drawnPage->markAllStale();
+        m_underSelection.markAllStale();
+        m_selectionAreasOnly = false;
+    }
     update();
 }
 
 void InvoiceView::discardDrawnArea(const QRect& area)
 {
-    if (m_drawnPage)
+    if (!m_drawnPage)
+        return;
+    m_drawnPage->markStale(area);
+    m_underSelection.markStale(area);
+    m_selectionAreasOnly = false;
+}
+
+void InvoiceView::redrawSelectionArea(const QRect& area)
+{
+    if (m_drawnPage) {
+        if (!m_drawnPage->hasStale())
+            m_selectionAreasOnly = true;
         m_drawnPage->markStale(area);
+    }
+    update(area);
 }
 
 void InvoiceView::changeEvent(QEvent* event)
@@ -155,21 +179,41 @@ bool InvoiceView::paintFromDrawnPage(QPainter& painter, const QRegion& region)
     if (!store || !device || device != store->paintDevice() || device->devType() != QInternal::Image
         || ratio != std::floor(ratio))
         return false;
-    QImage& page = m_drawnPage->imageFor(size(), ratio, static_cast<QImage*>(device)->format());
-    for (const QRect& stale : m_drawnPage->takeStale()) {
+    const QImage::Format format = static_cast<QImage*>(device)->format();
+    QImage& page = m_drawnPage->imageFor(size(), ratio, format);
+    const std::vector<QRect> stale = m_drawnPage->takeStale();
+    // Where only the selected item changed, the page under it is copied instead of drawn again.
+    const bool apart = m_selectionAreasOnly && drawsUnderSelectionApart();
+    m_selectionAreasOnly = false;
+    if (apart) {
+        QImage& under = m_underSelection.imageFor(size(), ratio, format);
+        if (m_underSelectionOf.lock() != m_selectedElement) {
+            m_underSelection.markAllStale();
+            m_underSelectionOf = m_selectedElement;
+        }
+        for (const QRect& area : m_underSelection.takeStale()) {
+            QPainter kept(&under);
+            beginKeptPainter(kept, area);
+            kept.fillRect(area, Qt::white);
+            drawPageLayer(kept, DirtyArea(QRectF(area)), PageLayer::underSelection);
+        }
+    }
+    for (const QRect& area : stale) {
         QPainter kept(&page);
-        // As a painter on the widget starts.
-        kept.setPen(QPen(palette().brush(foregroundRole()), 1));
-        kept.setBackground(palette().brush(backgroundRole()));
-        kept.setFont(font());
-        kept.setLayoutDirection(layoutDirection());
-        kept.setClipRect(stale);
-        kept.fillRect(stale, Qt::white);
-        drawPage(kept, DirtyArea(QRectF(stale)));
+        beginKeptPainter(kept, area);
+        if (apart) {
+            kept.setCompositionMode(QPainter::CompositionMode_Source);
+            copyPixels(kept, area, m_underSelection.image());
+            kept.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            drawPageLayer(kept, DirtyArea(QRectF(area)), PageLayer::fromSelection);
+        } else {
+            kept.fillRect(area, Qt::white);
+            drawPageLayer(kept, DirtyArea(QRectF(area)), PageLayer::whole);
+        }
     }
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& area : region)
-        painter.drawImage(area, page, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+        copyPixels(painter, area, page);
     return true;
 }
 
@@ -206,6 +250,29 @@ void InvoiceView::drawPage(QPainter& painter, const QRectF& dirty)
 
 void InvoiceView::drawPage(QPainter& painter, const DirtyArea& dirty)
 {
+    drawPageLayer(painter, dirty, PageLayer::whole);
+}
+
+// As a painter on the widget starts, clipped to the area.
+void InvoiceView::beginKeptPainter(QPainter& painter, const QRect& area) const
+{
+    painter.setPen(QPen(palette().brush(foregroundRole()), 1));
+    painter.setBackground(palette().brush(backgroundRole()));
+    painter.setFont(font());
+    painter.setLayoutDirection(layoutDirection());
+    painter.setClipRect(area);
+}
+
+// The selected item is drawn at its place in the list, its own frame or dragged; apart from
+// what lies under it only while it is the item dragged, if any.
+bool InvoiceView::drawsUnderSelectionApart() const
+{
+    return !m_pdfDocument && BaseObject::isAlive(m_selectedElement) && (!m_movedElement || sameObject(m_movedElement, m_selectedElement))
+           && m_template && drawnTemplate() == m_template;
+}
+
+void InvoiceView::drawPageLayer(QPainter& painter, const DirtyArea& dirty, PageLayer layer)
+{
     if (m_pdfDocument) {
         drawStoredPage(painter);
         return;
@@ -213,15 +280,25 @@ void InvoiceView::drawPage(QPainter& painter, const DirtyArea& dirty)
     auto invoiceTemplate = drawnTemplate();
     if (!invoiceTemplate)
         return;
-    drawBackground(painter, dirty.rect());
+    // Items are drawn in the list's order with the line items last; the selected one splits them.
+    const InvoiceTemplateElement* split = layer == PageLayer::whole ? nullptr : m_selectedElement.get();
+    bool drawing = layer != PageLayer::fromSelection;
+    auto draw = [&](InvoiceTemplateElement& element, bool lineItems) {
+        if (&element == split)
+            drawing = layer == PageLayer::fromSelection;
+        if (drawing)
+            drawShownElement(painter, element, dirty, lineItems);
+    };
+    if (layer != PageLayer::fromSelection)
+        drawBackground(painter, dirty.rect());
     auto jobItemsElement = aliveOrNone(invoiceTemplate->jobItemsElement());
     for (const auto& element : invoiceTemplate->elements()) {
         if (!sameObject(element, jobItemsElement))
-            drawShownElement(painter, *element, dirty, false);
+            draw(*element, false);
     }
     if (jobItemsElement)
-        drawShownElement(painter, *jobItemsElement, dirty, true);
-    if (BaseObject::isAlive(m_selectedElement)) {
+        draw(*jobItemsElement, true);
+    if (layer != PageLayer::underSelection && BaseObject::isAlive(m_selectedElement)) {
         const bool moved = sameObject(m_selectedElement, m_movedElement);
         painter.save();
         if (moved)

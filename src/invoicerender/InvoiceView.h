@@ -61,6 +61,9 @@ public:
     void redrawWholePage();
     // The next paint there draws the page anew instead of showing what it kept.
     void discardDrawnArea(const QRect& area);
+    // Repaints an area in which only the selected item and the selection changed, so what lies
+    // under the item there need not be drawn again.
+    void redrawSelectionArea(const QRect& area);
 
     // Paints the page's area inside dirty: on screen, into an image or into a PDF.
     void drawPage(QPainter& painter, const QRectF& dirty);
@@ -93,7 +96,14 @@ protected:
     virtual void redrawAfterElementsChange(const db::CollectionChange&) { redrawWholePage(); }
 
 private:
+    // What of the page a drawing covers: all of it, what lies under the selected item, or the
+    // selected item with what lies over it and the selection.
+    enum class PageLayer { whole, underSelection, fromSelection };
+
     std::shared_ptr<InvoiceTemplate> drawnTemplate() const;
+    void drawPageLayer(QPainter& painter, const DirtyArea& dirty, PageLayer layer);
+    bool drawsUnderSelectionApart() const;
+    void beginKeptPainter(QPainter& painter, const QRect& area) const;
     void drawBackground(QPainter& painter, const QRectF& dirty);
     void drawElement(QPainter& painter, InvoiceTemplateElement& element, const DirtyArea& dirty, bool lineItems);
     void drawShownElement(QPainter& painter, InvoiceTemplateElement& element, const DirtyArea& dirty, bool lineItems);
@@ -135,6 +145,10 @@ private:
     DecodedPicture m_handedPicture;
     PreparedTextCache m_preparedTexts;
     std::optional<DrawnPage> m_drawnPage;
+    // The page as drawn under the selected item (m_underSelectionOf), kept beside m_drawnPage.
+    DrawnPage m_underSelection;
+    std::weak_ptr<InvoiceTemplateElement> m_underSelectionOf;
+    bool m_selectionAreasOnly = false; // every stale area of m_drawnPage came from redrawSelectionArea
 };
 
 } // namespace tessary

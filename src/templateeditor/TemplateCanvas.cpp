@@ -69,6 +69,15 @@ void TemplateCanvas::redraw(const std::shared_ptr<InvoiceTemplateElement>& eleme
         redrawPageArea(redrawArea(*element));
 }
 
+void TemplateCanvas::redrawOwnChange(const InvoiceTemplateElement& element)
+{
+    // Nothing under the selected item changes with it.
+    if (&element == selectedElement().get())
+        redrawSelectionArea(redrawArea(element));
+    else
+        redrawPageArea(redrawArea(element));
+}
+
 void TemplateCanvas::writeOwnChange(const std::function<void()>& body)
 {
     db::Database& database = db::Database::defaultDatabase();

@@ -113,6 +113,8 @@ private:
     };
 
     void redraw(const std::shared_ptr<InvoiceTemplateElement>& element);
+    // Around an item the canvas itself moves, resizes or nudges.
+    void redrawOwnChange(const InvoiceTemplateElement& element);
     LayoutItemRedrawAreas::AreaOf areaOfElement() const;
     void leftPress(QMouseEvent* event, int clickCount);
     void rightPress(QMouseEvent* event);

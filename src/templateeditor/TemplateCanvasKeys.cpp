@@ -49,7 +49,7 @@ bool TemplateCanvas::handleKeyEquivalent(const QKeyEvent& event)
     if (!claimsKey(event))
         return false;
     const auto element = selectedElement();
-    redrawPageArea(redrawArea(*element));
+    redrawOwnChange(*element);
     if (const auto direction = nudgeDirection(event.key())) {
         const int step = event.modifiers() & Qt::ShiftModifier ? 10 : 1;
         const auto owner = aliveOrNone(element->invoiceTemplate());
@@ -60,7 +60,7 @@ bool TemplateCanvas::handleKeyEquivalent(const QKeyEvent& event)
             element->setX(origin.x());
             element->setY(origin.y());
         });
-        redraw(element);
+        redrawOwnChange(*element);
         return true;
     }
     if (event.modifiers() & Qt::ControlModifier || isLineItems(*element))

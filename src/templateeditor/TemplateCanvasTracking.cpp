@@ -82,13 +82,13 @@ void TemplateCanvas::trackMove(QMouseEvent* event)
     else
         m_guides.hideBoth();
     if (alive)
-        redrawPageArea(redrawArea(*drag.element));
+        redrawOwnChange(*drag.element);
     drag.frame = wholePoints(step.frame);
     drag.moved = true;
     if (!alive)
         return;
     setMovedElement(drag.element, drag.frame.topLeft() - QPointF(drag.f0.topLeft()));
-    redrawPageArea(redrawArea(*drag.element));
+    redrawOwnChange(*drag.element);
 }
 
 void TemplateCanvas::endMove()
@@ -143,7 +143,7 @@ void TemplateCanvas::trackCornerResize(const ResizeDrag& drag, QPointF p, bool s
     const auto& element = drag.element;
     if (!BaseObject::isAlive(element) || !drag.anchor)
         return;
-    redrawPageArea(redrawArea(*element));
+    redrawOwnChange(*element);
     std::optional<QSizeF> naturalSize;
     const bool locked = isAspectLocked(*element);
     if (locked)
@@ -168,7 +168,7 @@ void TemplateCanvas::trackCornerResize(const ResizeDrag& drag, QPointF p, bool s
         }
         element->setFrame(step.frame);
     });
-    redrawPageArea(redrawArea(*element));
+    redrawOwnChange(*element);
 }
 
 void TemplateCanvas::trackSpaceLine(const ResizeDrag& drag, double py)
@@ -184,7 +184,7 @@ void TemplateCanvas::trackSpaceLine(const ResizeDrag& drag, double py)
             element->setFooterHeight(
                 DragGeometry::footerHeightForLine(element->y(), element->h(), element->headerHeight(), py));
     });
-    redrawPageArea(redrawArea(*element));
+    redrawOwnChange(*element);
 }
 
 void TemplateCanvas::endResize()

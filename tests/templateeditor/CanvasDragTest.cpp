@@ -370,24 +370,34 @@ TEST_F(CanvasDragTest, ThePageShowsAfterEachChangeWhatDrawingItAnewShows)
     }
     release(inside + QPointF(12 * 3.3, 12 * 2.1));
     expectFreshPixels("moved");
-    for (int key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right}) {
+    auto nudge = [&](int key, const char* step) {
         QKeyEvent pressed(QEvent::KeyPress, key, Qt::ShiftModifier);
         QApplication::sendEvent(m_canvas, &pressed);
-        expectFreshPixels("nudged");
-    }
-    // Changes made elsewhere, a change of the whole page, a part uncovered with nothing changed.
+        expectFreshPixels(step);
+    };
+    for (int key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right})
+        nudge(key, "nudged");
+    // Changes made elsewhere under and over the selected item, each followed by a nudge that
+    // draws the item over what lies under it; a change of the whole page; a part uncovered with
+    // nothing changed.
     std::shared_ptr<InvoiceTemplateElement> other = m_userTemplate->elements().at(3);
+    std::shared_ptr<InvoiceTemplateElement> over = m_userTemplate->elements().at(15);
     write([&] {
         other->setColorData(QStringLiteral("0.2 0.4 0.9 1"));
-        other->setFrame(QRectF(other->frame().translated(9, 5)));
+        other->setFrame(QRectF(selected->frame().translated(-20, -12)));
+        over->setFrame(QRectF(selected->frame().translated(30, 10)));
     });
     expectFreshPixels("written elsewhere");
+    nudge(Qt::Key_Left, "nudged after a write elsewhere");
     write([&] { m_db->remove(m_userTemplate->elements().at(7)); });
     expectFreshPixels("deleted elsewhere");
+    nudge(Qt::Key_Up, "nudged after a deletion elsewhere");
     write([&] { m_userTemplate->setBackgroundColorData(QStringLiteral("1 1 0.9 1")); });
     expectFreshPixels("template changed");
+    nudge(Qt::Key_Down, "nudged after a template change");
     m_canvas->selectElement(other);
     expectFreshPixels("selected another");
+    nudge(Qt::Key_Right, "nudged another");
     {
         QWidget cover(m_canvas);
         cover.setGeometry(30, 40, 150, 120);
