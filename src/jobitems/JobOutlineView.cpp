@@ -8,19 +8,37 @@
 #include "jobitems/TimingItemCell.h"
 #include "platform/MainQueue.h"
 #include <QAccessible>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <utility>
 
 namespace tessary {
 
 namespace {
 constexpr int kCellMargin = 8; // rows kept bound above and below the screen
+
+// The rows from the root down to the row.
+QList<int> pathOf(QModelIndex index)
+{
+    QList<int> path;
+    for (; index.isValid(); index = index.parent())
+        path.prepend(index.row());
+    return path;
 }
+
+// Whether a comes before b in the outline, a row before its own rows.
+bool precedes(const QModelIndex& a, const QModelIndex& b)
+{
+    const QList<int> first = pathOf(a), second = pathOf(b);
+    return std::lexicographical_compare(first.begin(), first.end(), second.begin(), second.end());
+}
+} // namespace
 
 JobOutlineView::JobOutlineView(QWidget* parent) : QTreeView(parent)
 {
@@ -373,6 +391,36 @@ void JobOutlineView::layOutChildrenAgain(const QModelIndex& parent)
         collapse(parent);
     }
     expand(parent);
+}
+
+QItemSelection JobOutlineView::rangesInView(const QItemSelection& selection) const
+{
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    if (!top.isValid())
+        return selection;
+    const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+    const auto laidOut = [this](QModelIndex row) {
+        while ((row = row.parent()).isValid())
+            if (!isExpanded(row))
+                return false;
+        return true;
+    };
+    QItemSelection kept;
+    for (const QItemSelectionRange& range : selection) {
+        const QModelIndex first = range.topLeft(), last = range.bottomRight();
+        const bool above = precedes(last, top);
+        const bool below = bottom.isValid() && precedes(bottom, first);
+        if (!laidOut(first) || !laidOut(last) || !(above || below))
+            kept.append(range);
+    }
+    return kept;
+}
+
+QRegion JobOutlineView::visualRegionForSelection(const QItemSelection& selection) const
+{
+    // Qt places a range by walking every row above it, in view or not; the ranges out of view
+    // go first, as their region would be clipped away.
+    return QTreeView::visualRegionForSelection(rangesInView(selection));
 }
 
 void JobOutlineView::updateGeometries()

@@ -46,6 +46,9 @@ public:
 
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    // The ranges of a selection with a row in view; the others leave nothing to redraw.
+    QItemSelection rangesInView(const QItemSelection& selection) const;
+
     // Rows added or removed under an open row are laid out in place, the row's own rows alone;
     // off, every such change lays out the whole outline as Qt does (tests compare the two).
     void setLaysOutChangesInPlace(bool inPlace) { m_laysOutChangesInPlace = inPlace; }
@@ -61,6 +64,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void updateGeometries() override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
 
 signals:
     // Right before the context menu opens, so its items can be rebuilt for rightClickedRow().

@@ -218,6 +218,34 @@ TEST_F(OutlineRowsTest, rowsLaidOutInPlaceLookAsAFullLayoutLeavesThem)
     }
 }
 
+// A selection's redraw leaves out the ranges whose rows are all out of view, and only those: Qt's
+// region of them is clipped away.
+TEST_F(OutlineRowsTest, selectionRangesLeftOutOfTheRedrawAreThoseOutOfView)
+{
+    write([&] { addFilledSection(*m_job, 6, 1); });
+    MainQueue::drain();
+    const QRect viewport = view().viewport()->rect();
+    for (const int percent : {0, 50, 100}) {
+        scrollTo(percent);
+        std::vector<QModelIndex> rows;
+        for (QModelIndex row = model().index(0, 0); row.isValid(); row = view().indexBelow(row))
+            rows.push_back(row);
+        int inView = 0, outOfView = 0;
+        for (const QModelIndex& first : rows) {
+            for (const QModelIndex& last : rows) {
+                if (last.parent() != first.parent() || last.row() < first.row())
+                    continue;
+                const bool shown = (view().visualRect(first) | view().visualRect(last)).intersects(viewport);
+                ++(shown ? inView : outOfView);
+                SCOPED_TRACE(testing::Message() << percent << "% rows " << first.row() << "-" << last.row());
+                EXPECT_EQ(view().rangesInView(QItemSelection(first, last)).size(), shown ? 1 : 0);
+            }
+        }
+        EXPECT_GT(inView, 0);
+        EXPECT_GT(outOfView, 0);
+    }
+}
+
 // Rows added above the ones in view leave the scroll position as it was, as a full layout does.
 TEST_F(OutlineRowsTest, rowsAddedAboveTheViewLeaveTheScrollPositionAlone)
 {
