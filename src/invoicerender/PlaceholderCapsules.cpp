@@ -95,21 +95,57 @@ void PlaceholderCapsules::insert(QTextCursor& cursor, const QString& text, const
     // One edit, laid out once: a layout after each inserted piece costs the square of their number.
     cursor.beginEditBlock();
     const QTextCharFormat base = withoutCapsule(format);
-    // Repeated tokens share one format: the document then finds it without comparing properties.
+    // The text goes in at once with each token as a replacement character, which then takes its
+    // capsule's format: the document copies, hashes and compares the format of every insertion,
+    // so inserting the pieces between capsules one by one cost half the fill.
+    QString joined;
+    joined.reserve(text.size());
+    // Each capsule's format and which of the inserted replacement characters it is: the text may
+    // hold ordinary ones of its own.
+    struct Capsule {
+        qsizetype replacement;
+        QTextCharFormat format;
+    };
+    std::vector<Capsule> capsules;
+    // Repeated tokens share one format.
     QHash<QString, QTextCharFormat> formats;
+    qsizetype replacements = 0;
     qsizetype copied = 0;
+    const auto append = [&](QStringView piece) {
+        replacements += piece.count(QChar::ObjectReplacementCharacter);
+        joined += piece;
+    };
     for (const PlaceholderToken& token : placeholderTokens(text)) {
-        cursor.insertText(text.mid(copied, token.position - copied), base);
+        append(QStringView(text).mid(copied, token.position - copied));
         const QString inner = token.text.mid(2, token.text.size() - 4);
         auto capsule = formats.find(inner);
         if (capsule == formats.end())
             capsule = formats.insert(inner, capsuleFormat(base, {inner.trimmed(), inner}));
-        if (placed)
-            placed->push_back({cursor.position(), capsule->stringProperty(labelProperty)});
-        cursor.insertText(QString(QChar::ObjectReplacementCharacter), *capsule);
+        capsules.push_back({replacements++, *capsule});
+        joined += QChar::ObjectReplacementCharacter;
         copied = token.position + token.length;
     }
-    cursor.insertText(text.mid(copied), base);
+    append(QStringView(text).mid(copied));
+    const int start = cursor.selectionStart();
+    cursor.insertText(joined, base);
+    const int end = cursor.position();
+    if (!capsules.empty()) {
+        // Line breaks may have been merged on the way in, so the capsules are found in the document.
+        const QString raw = cursor.document()->toRawText();
+        auto next = capsules.cbegin();
+        qsizetype seen = 0;
+        for (int position = start; position < end && next != capsules.cend(); ++position) {
+            if (raw.at(position) != QChar::ObjectReplacementCharacter || seen++ != next->replacement)
+                continue;
+            cursor.setPosition(position);
+            cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+            cursor.setCharFormat(next->format);
+            if (placed)
+                placed->push_back({position, next->format.stringProperty(labelProperty)});
+            ++next;
+        }
+        cursor.setPosition(end);
+    }
     cursor.endEditBlock();
 }
 

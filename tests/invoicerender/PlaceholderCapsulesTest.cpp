@@ -1,6 +1,7 @@
 #include "invoicerender/PlaceholderCapsules.h"
 #include "invoicerender/InvoiceText.h"
 #include "support/RecordingDevice.h"
+#include "model/PlaceholderTokens.h"
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -134,6 +135,114 @@ TEST(PlaceholderCapsules, AnyRangeReadsAsItsCharactersTokens)
             }
             EXPECT_EQ(PlaceholderCapsules::tokenString(document, from, to), expected) << from << ".." << to;
         }
+}
+
+// Token text inserted piece by piece, each run and each capsule in its own insertion: what
+// inserting the whole text at once must leave in the document.
+void insertPieceByPiece(QTextCursor& cursor, const QString& text, const QTextCharFormat& format,
+                        std::vector<CapsulePlace>& placed)
+{
+    cursor.beginEditBlock();
+    const QTextCharFormat base = PlaceholderCapsules::withoutCapsule(format);
+    qsizetype copied = 0;
+    for (const PlaceholderToken& token : placeholderTokens(text)) {
+        cursor.insertText(text.mid(copied, token.position - copied), base);
+        const QString inner = token.text.mid(2, token.text.size() - 4);
+        QTextCharFormat capsule = base;
+        capsule.setObjectType(PlaceholderCapsules::objectType);
+        capsule.setProperty(PlaceholderCapsules::labelProperty, inner.trimmed());
+        capsule.setProperty(PlaceholderCapsules::textProperty, inner);
+        capsule.setProperty(PlaceholderCapsules::colorProperty, base.foreground().color());
+        placed.push_back({cursor.position(), inner.trimmed()});
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), capsule);
+        copied = token.position + token.length;
+    }
+    cursor.insertText(text.mid(copied), base);
+    cursor.endEditBlock();
+}
+
+QImage drawnDocument(QTextDocument& document)
+{
+    QImage image(320, 120, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    document.documentLayout()->draw(&painter, QAbstractTextDocumentLayout::PaintContext());
+    return image;
+}
+
+// Every run of the document with its format, block by block.
+std::vector<std::pair<QString, QTextCharFormat>> runs(const QTextDocument& document)
+{
+    std::vector<std::pair<QString, QTextCharFormat>> all;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        all.emplace_back(QStringLiteral("<block>"), block.charFormat());
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            all.emplace_back(fragment.fragment().text(), fragment.fragment().charFormat());
+    }
+    return all;
+}
+
+TEST(PlaceholderCapsules, InsertingAtOnceLeavesWhatInsertingPieceByPieceLeaves)
+{
+    const QString texts[] = {
+        QStringLiteral(""),
+        QStringLiteral("plain"),
+        QStringLiteral("<#Client Name#>"),
+        QStringLiteral("<#A#><#B#><#A#>"),
+        QStringLiteral("a <# Due #> b\r\n<#X#>\rc\n<#Client\nName#>\u2029d<#Y#>"),
+        QStringLiteral("own \uFFFC then <#X#> and \uFFFC\uFFFC<#Y#>\uFFFC"),
+        QStringLiteral("<#Invoice Number#> <#Client Name#> <#Invoice Number#>\n"),
+    };
+    QTextCharFormat format;
+    format.setFont(styled().font);
+    format.setForeground(styled().foregroundColor);
+    for (const QString& text : texts) {
+        // Into an empty text, and over a selection of a text with capsules and undo on.
+        for (const bool intoText : {false, true}) {
+            QTextDocument once;
+            QTextDocument pieces;
+            for (QTextDocument* document : {&once, &pieces}) {
+                if (intoText) {
+                    PlaceholderCapsules::fill(*document, QStringLiteral("one <#X#> two\nthree <#Y#>"), styled());
+                    document->setUndoRedoEnabled(true);
+                }
+            }
+            const auto at = [&](QTextDocument& document) {
+                QTextCursor cursor(&document);
+                if (intoText) {
+                    cursor.setPosition(2);
+                    cursor.setPosition(11, QTextCursor::KeepAnchor);
+                }
+                return cursor;
+            };
+            QTextCursor fast = at(once);
+            QTextCursor slow = at(pieces);
+            std::vector<CapsulePlace> placedAtOnce;
+            std::vector<CapsulePlace> placedPieceByPiece;
+            PlaceholderCapsules::insert(fast, text, format, &placedAtOnce);
+            insertPieceByPiece(slow, text, format, placedPieceByPiece);
+            const std::string name = text.toStdString() + (intoText ? " over a selection" : "");
+            EXPECT_EQ(once.toRawText(), pieces.toRawText()) << name;
+            EXPECT_TRUE(runs(once) == runs(pieces)) << name;
+            EXPECT_EQ(placedAtOnce, placedPieceByPiece) << name;
+            EXPECT_EQ(PlaceholderCapsules::tokenString(once), PlaceholderCapsules::tokenString(pieces)) << name;
+            EXPECT_EQ(fast.position(), slow.position()) << name;
+            EXPECT_FALSE(fast.hasSelection()) << name;
+            EXPECT_TRUE(fast.charFormat() == slow.charFormat()) << name;
+            for (QTextDocument* document : {&once, &pieces}) {
+                PlaceholderCapsules::registerHandler(*document);
+                document->setTextWidth(300);
+            }
+            EXPECT_TRUE(drawnDocument(once) == drawnDocument(pieces)) << name;
+            // One step undoes the insertion.
+            if (intoText) {
+                QTextDocument before;
+                PlaceholderCapsules::fill(before, QStringLiteral("one <#X#> two\nthree <#Y#>"), styled());
+                once.undo();
+                EXPECT_TRUE(runs(once) == runs(before)) << name;
+            }
+        }
+    }
 }
 
 TEST(PlaceholderCapsules, CapsulesAreSizedByTheirText)
