@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <malloc.h>
+#include <stdexcept>
 
 using namespace tessary;
 using namespace tessary::bench;
@@ -40,6 +41,19 @@ void rawScan(benchmark::State& state)
         RawSqlite raw(g_path);
         benchmark::DoNotOptimize(raw.scanEverything());
         recordSeconds("raw SQLite scan", secondsSince(start));
+    }
+}
+
+// Opening checks the file's integrity before loading, so the plain connection checks it too.
+void rawCheckAndScan(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        RawSqlite raw(g_path);
+        if (!raw.quickCheck())
+            throw std::runtime_error("the generated file fails its integrity check");
+        benchmark::DoNotOptimize(raw.scanEverything());
+        recordSeconds("raw SQLite check and scan", secondsSince(start));
     }
 }
 
@@ -150,6 +164,7 @@ int main(int argc, char** argv)
 
     benchmark::RegisterBenchmark("open and load", openAndLoad)->Iterations(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("raw SQLite scan", rawScan)->Iterations(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("raw SQLite check and scan", rawCheckAndScan)->Iterations(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("one committed field change", fieldChange)->Iterations(50)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("raw single-row commit", rawCommit)->Iterations(50)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("deleting holders", deleteHolders)->Arg(10'000)->Arg(40'000)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -157,6 +172,7 @@ int main(int argc, char** argv)
 
     std::printf("\n");
     printComparison("open and load", "raw SQLite scan", 1.3);
+    printComparison("open and load", "raw SQLite check and scan", 1.3);
     printComparison("one committed field change", "raw single-row commit", 3);
     // Four times the holders: linear time is a ratio near 4.
     printComparison("deleting 40k holders of one target", "deleting 10k holders of one target", 4.5);

@@ -64,6 +64,18 @@ double RawSqlite::scalar(const char* sql)
     return value;
 }
 
+bool RawSqlite::quickCheck()
+{
+    sqlite3_stmt* statement = prepare("PRAGMA quick_check");
+    bool ok = true;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        ok = ok && text && std::string(text) == "ok";
+    }
+    sqlite3_finalize(statement);
+    return ok;
+}
+
 long long RawSqlite::scanEverything()
 {
     std::vector<std::string> tables;

@@ -17,6 +17,8 @@ public:
 
     // Reads every column of every row of every table; returns the number of rows.
     long long scanEverything();
+    // SQLite's quick integrity check over the whole file, as a plain connection runs it; true when it reports "ok".
+    bool quickCheck();
     // Runs statements that return no rows.
     void exec(const char* sql);
     // The first column of the first row of a query as a double.
