@@ -338,8 +338,10 @@ void InvoiceView::drawElement(QPainter& painter, InvoiceTemplateElement& element
     // The frame first: it rules out most items, and more cheaply than the visibility.
     if (!dirty.intersects(ElementDrawing::drawingFrame(element)) || !element.isVisible(m_pageNumber, m_totalPages))
         return;
-    // One object per item serves every page, so each page replaces its own tokens.
-    element.clearCachedStrings();
+    // One object per item serves every page and invoice, so each page replaces its own tokens;
+    // the placeholders alone follow the item's own fields.
+    if (BaseObject::isAlive(m_invoice))
+        element.clearCachedStrings();
     switch (element.type()) {
     case InvoiceElementType::image:
         ElementDrawing::drawImage(painter, element, m_invoice, m_imageCache, &m_handedPicture);

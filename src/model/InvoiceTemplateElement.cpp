@@ -203,13 +203,15 @@ bool InvoiceTemplateElement::isVisible(int64_t pageNumber, int64_t pageCount) co
 
 const AttributedText& InvoiceTemplateElement::tokenString()
 {
-    if (!m_cachedTokenString) {
+    TokenStringInputs inputs{text(), colorData(), static_cast<int64_t>(textAlignment()), lineSpacing(), font()};
+    if (!m_cachedTokenString || !(inputs == m_tokenStringInputs)) {
         TextAttributes attributes;
-        attributes.font = font();
-        attributes.foregroundColor = colorOf(colorData());
-        attributes.alignment = static_cast<int64_t>(textAlignment());
-        attributes.lineSpacing = static_cast<double>(lineSpacing());
-        m_cachedTokenString = placeholderAttributedString(text(), attributes);
+        attributes.font = inputs.font;
+        attributes.foregroundColor = colorOf(inputs.colorData);
+        attributes.alignment = inputs.alignment;
+        attributes.lineSpacing = static_cast<double>(inputs.lineSpacing);
+        m_cachedTokenString = placeholderAttributedString(inputs.text, attributes);
+        m_tokenStringInputs = std::move(inputs);
     }
     return *m_cachedTokenString;
 }

@@ -126,7 +126,8 @@ public:
     // Whether the element shows on page pageNumber (from 1) of pageCount.
     bool isVisible(int64_t pageNumber, int64_t pageCount) const;
 
-    // The text with its tokens as placeholders, in the element's font, colour and paragraph style.
+    // The text with its tokens as placeholders, in the element's font, colour and paragraph style;
+    // kept until one of those differs.
     const AttributedText& tokenString();
     void clearCachedFonts();
     const QFont& font();
@@ -156,7 +157,17 @@ public:
     void setMaxLabelX(int64_t x) { m_maxLabelX = x; }
 
 private:
+    struct TokenStringInputs {
+        QString text;
+        QString colorData;
+        int64_t alignment = 0;
+        int64_t lineSpacing = 0;
+        QFont font;
+        bool operator==(const TokenStringInputs&) const = default;
+    };
+
     std::optional<AttributedText> m_cachedTokenString;
+    TokenStringInputs m_tokenStringInputs;
     std::optional<AttributedText> m_cachedReplacementString;
     std::optional<QFont> m_cachedFont;
     std::optional<QFont> m_cachedBoldFont;

@@ -65,18 +65,19 @@ bool LayoutItemRedrawAreas::matchLive(const InvoiceTemplate& invoiceTemplate)
     const auto live = invoiceTemplate.elements();
     if (live.count() != int(m_entries.size()))
         return false;
-    for (int i = 0; i < live.count(); ++i) {
-        Entry& entry = m_entries[size_t(i)];
-        auto element = live.at(i);
-        if (entry.element) {
-            if (entry.element != element)
+    // One pass over the list itself, not a lookup of the list per item.
+    auto entry = m_entries.begin();
+    for (auto element : live) {
+        if (entry->element) {
+            if (entry->element != element)
                 return false;
-        } else if (element->id() == entry.insertedID) {
-            entry.element = std::move(element);
-            entry.insertedID.clear();
+        } else if (element->id() == entry->insertedID) {
+            entry->element = std::move(element);
+            entry->insertedID.clear();
         } else {
             return false;
         }
+        ++entry;
     }
     return true;
 }
