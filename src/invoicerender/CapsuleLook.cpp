@@ -40,7 +40,8 @@ std::shared_ptr<const CapsuleLook> measured(const QString& text, const QFont& fo
     look->labelSize = QSizeF(metrics.horizontalAdvance(text), metrics.height());
     look->descent = metrics.descent();
     look->frame = PlaceholderObject::capsuleFrame(look->labelSize, look->descent);
-    look->labelColor = color;
+    // As QPainter::setPen makes it from a colour.
+    look->labelPen = QPen(color.isValid() ? color : QColor(Qt::black));
     look->layout = std::make_shared<QTextLayout>(text, bound, device);
     // Else each drawing shapes the label again.
     look->layout->setCacheEnabled(true);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QPen>
 #include <QRectF>
 #include <QSizeF>
 #include <memory>
@@ -20,7 +21,9 @@ struct CapsuleLook {
     double ascent = 0;
     // PlaceholderObject::capsuleFrame of the label, y upward from the baseline.
     QRectF frame;
-    QColor labelColor;
+    // The label's colour as the pen it is drawn with, made once: a pen made from a colour for
+    // every capsule drawn is an allocation each.
+    QPen labelPen;
     // Shaped once; it keeps the measuring device's sizes on any painter.
     std::shared_ptr<QTextLayout> layout;
 

@@ -382,7 +382,7 @@ void PlaceholderObject::drawObject(QPainter* painter, const QRectF& rect, QTextD
     CapsuleBox::draw(*painter, frame.toAlignedRect().adjusted(1, 0, -1, -1), 0.15 * frame.height(), fill);
     // Only the pen is changed: the label's layout sets no font or brush.
     const QPen pen = painter->pen();
-    painter->setPen(look.labelColor);
+    painter->setPen(look.labelPen);
     const double baseline = rect.y() + rect.height();
     const QPointF origin(frame.x() + (frame.width() - look.labelSize.width()) / 2, baseline - look.ascent);
     look.layout->draw(painter, origin);
