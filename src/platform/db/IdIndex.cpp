@@ -170,9 +170,9 @@ void IdIndex::insert(Object* object)
         return;
     }
     if (2 * (m_entries.size() + 1) > m_table.size()) {
-        // Dropping the holes may be room enough.
-        const bool full = 2 * (m_entries.size() - m_holes + 1) > m_table.size();
-        rehash(full ? std::max<size_t>(16, 2 * m_table.size()) : m_table.size());
+        // Built again without the holes, at twice what is left, so that it next fills after as
+        // many inserts as there are entries.
+        rehash(std::bit_ceil(std::max<size_t>(16, 4 * (m_entries.size() - m_holes + 1))));
     }
     const Key& key = object->m_key;
     const uint32_t tag = tagOf(key);
@@ -196,16 +196,12 @@ void IdIndex::remove(Object* object)
         return;
     }
     // The object knows its entry, so removing reads no table: the entry leaves a hole, whose slot
-    // lookups pass over until holes are half the entries and the table is rebuilt.
+    // lookups pass over until an insert needs the room.
     const size_t at = object->m_idPosition;
     if (m_table.empty() || at >= m_entries.size() || m_entries[at] != object)
         return;
     m_entries[at] = nullptr;
-    if (++m_holes * 4 > m_entries.size() * 3) {
-        // The table shrinks with what is left, so that rebuilding it costs what is left.
-        const size_t live = m_entries.size() - m_holes;
-        rehash(std::min(m_table.size(), std::bit_ceil(std::max<size_t>(16, 4 * live))));
-    }
+    ++m_holes;
 }
 
 void IdIndex::clear()

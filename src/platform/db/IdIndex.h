@@ -58,7 +58,7 @@ private:
     // them; the table is small enough to stay in cache: per slot the key's tag in the high half
     // and one more than its entry's position in the low half, zero when free. Linear probing, at
     // most half full (holes counted), a power of two in size. A removed object leaves a null hole,
-    // its slot kept, until holes are half the entries.
+    // its slot kept, until an insert needs the room.
     std::vector<Object*> m_entries;
     size_t m_holes = 0;
     std::vector<uint32_t> m_unindexedTags; // the tags of what loading added, while it adds
