@@ -6,7 +6,7 @@
 // and the solid ring again with the tray item drawing its pixmap and the popover open on the
 // timed item; then one tick's post and the ring's cost. The spinning ring is compared with the
 // solid one, and the solid one with a window of one label repainted once a second; beside them
-// what any 33-ms frame costs before it draws anything.
+// what any 33-ms frame costs before it draws anything, with Qt's event loop and without.
 #include "app/MainWindowToolbarView.h"
 #include "jobitems/JobItemsViewController.h"
 #include "jobitems/JobOutlineModel.h"
@@ -38,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <poll.h>
 #include <functional>
 
 using namespace tessary;
@@ -239,6 +240,15 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     const double emptyFrames = everyFrame([empty] { empty->repaint(); });
     delete empty;
+    // The process sleeping 33 ms at a time in poll() alone: what the system charges for a wake.
+    double pollWakes = 0;
+    {
+        const double before = processCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        while (secondsSince(start) < seconds)
+            poll(nullptr, 0, TimerButtonFace::kFrameMilliseconds);
+        pollWakes = (processCpuSeconds() - before) * 1000.0 / seconds;
+    }
 
     window.show(small);
     window.start(small);
@@ -254,6 +264,7 @@ int main(int argc, char** argv)
     std::printf("%-44s %8.3f ms/s\n", "(6) as (3), with tray item and open popover", withTray);
     std::printf("%-44s %8.3f ms/s\n", "(7) a bare 33-ms timer", bareFrames);
     std::printf("%-44s %8.3f ms/s\n", "(8) 33-ms repaint of an empty 44-px widget", emptyFrames);
+    std::printf("%-44s %8.3f ms/s\n", "(9) a 33-ms poll() wake, no event loop", pollWakes);
     const double measured = solid - idle;
     const double allowed = 2 * (floor - idle);
     std::printf("(3)-(1) %8.3f ms/s   2 x ((2)-(1)) %8.3f ms/s   ratio %5.2f (target at most 1.0) %s\n", measured, allowed,
