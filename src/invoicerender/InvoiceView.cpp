@@ -97,10 +97,8 @@ void InvoiceView::setTotalPages(int64_t count)
 
 void InvoiceView::setPageSize(QSizeF size)
 {
-    if (m_drawnPage && size != m_pageSize) {
-        m_drawnPage->markAllStale();
-        m_underSelection.markAllStale();
-    }
+    if (size != m_pageSize)
+        discardWholeDrawnPage();
     m_pageSize = size;
 }
 
@@ -119,12 +117,17 @@ void InvoiceView::redrawPageRegion(const QRegion& region)
 
 void InvoiceView::redrawWholePage()
 {
-    if (m_drawnPage) {
-        m_drawnPage->markAllStale();
-        m_underSelection.markAllStale();
-        m_selectionAreasOnly = false;
-    }
+    discardWholeDrawnPage();
     update();
+}
+
+void InvoiceView::discardWholeDrawnPage()
+{
+    if (!m_drawnPage)
+        return;
+    m_drawnPage->markAllStale();
+    m_underSelection.markAllStale();
+    m_selectionAreasOnly = false;
 }
 
 void InvoiceView::discardDrawnArea(const QRect& area)
@@ -152,8 +155,7 @@ void InvoiceView::changeEvent(QEvent* event)
     case QEvent::FontChange:
     case QEvent::PaletteChange:
     case QEvent::StyleChange:
-        if (m_drawnPage)
-            m_drawnPage->markAllStale();
+        discardWholeDrawnPage();
         break;
     default:
         break;
@@ -263,8 +265,7 @@ void InvoiceView::beginKeptPainter(QPainter& painter, const QRect& area) const
     painter.setClipRect(area);
 }
 
-// The selected item is drawn at its place in the list, its own frame or dragged; apart from
-// what lies under it only while it is the item dragged, if any.
+// Only for this view's own template, and while no item but the selected one is dragged.
 bool InvoiceView::drawsUnderSelectionApart() const
 {
     return !m_pdfDocument && BaseObject::isAlive(m_selectedElement) && (!m_movedElement || sameObject(m_movedElement, m_selectedElement))

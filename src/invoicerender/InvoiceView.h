@@ -109,6 +109,7 @@ private:
     void drawShownElement(QPainter& painter, InvoiceTemplateElement& element, const DirtyArea& dirty, bool lineItems);
     void drawStoredPage(QPainter& painter);
     bool paintFromDrawnPage(QPainter& painter, const QRegion& region);
+    void discardWholeDrawnPage();
 
     void templateDidChange();
     void invoiceDidChange();
