@@ -17,6 +17,7 @@ namespace tessary::db {
 
 namespace {
 const char* const kMetadataTable = "tessary_metadata";
+const char* const kMapFile = "PRAGMA mmap_size = 2147418112";
 
 QString sqliteMessage(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
@@ -151,7 +152,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const QString& path, QString* err
     // The check reads every page, the tables' twice: mapped, the pages are read where they lie
     // instead of copied through a page cache that cannot hold them. The mapping is read-only
     // and ends with this connection, before anything is loaded.
-    sqlite3_exec(store->m_db, "PRAGMA mmap_size = 2147418112", nullptr, nullptr, nullptr);
+    sqlite3_exec(store->m_db, kMapFile, nullptr, nullptr, nullptr);
     // The check reads only; a damaged file is reported and left exactly as it is.
     sqlite3_stmt* check = nullptr;
     if (sqlite3_prepare_v2(store->m_db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
@@ -264,6 +265,9 @@ bool SqliteStore::prepare(const std::vector<const ClassSchema*>& classes, uint64
     }
     if (!exec(QStringLiteral("PRAGMA synchronous = FULL"), error))
         return false;
+    // Loading reads every page once: mapped, as the check read them, instead of copied through
+    // the page cache. Writes never go through the mapping, and it ends once loading is done.
+    sqlite3_exec(m_db, kMapFile, nullptr, nullptr, nullptr);
     if (!exec(QStringLiteral("BEGIN IMMEDIATE"), error))
         return false;
     bool ok = exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (key TEXT PRIMARY KEY, value)").arg(kMetadataTable), error);
@@ -322,7 +326,8 @@ bool SqliteStore::loaded(QString* error)
     // Rows are keyed by random ids: with SQLite's 2 MB page cache a large write spills pages to
     // the log and reads them back before it commits. The cache grows only as pages are used, and
     // only from here: loading reads every page once, and a larger cache would keep the whole file.
-    return exec(QStringLiteral("PRAGMA cache_size = -65536"), error);
+    // Mapped pages would stay resident beside the objects made from them.
+    return exec(QStringLiteral("PRAGMA mmap_size = 0"), error) && exec(QStringLiteral("PRAGMA cache_size = -65536"), error);
 }
 
 bool SqliteStore::writeVersion(uint64_t version, QString* error)
