@@ -228,11 +228,23 @@ Object* IdIndex::find(const QString& id) const
     return m_others.value(id);
 }
 
+void IdIndex::prefetchEntry(size_t position) const
+{
+    // Loading touches the found object next (key, backrefs, and the shared count make_shared puts
+    // just before it); fetched now, it is in cache by the next row instead of a miss per row.
+    if (position >= m_entries.size() || !m_entries[position])
+        return;
+    const auto* start = reinterpret_cast<const char*>(m_entries[position]) - 16;
+    for (size_t offset = 0; offset < sizeof(Object) + 16; offset += 64)
+        __builtin_prefetch(start + offset);
+}
+
 Object* IdIndex::find(const Key& key, size_t& hint) const
 {
     for (const size_t guess : {hint, hint + 1}) {
         if (guess < m_entries.size() && m_entries[guess] && keyOf(m_entries[guess]) == key) {
             hint = guess;
+            prefetchEntry(guess + 1);
             return m_entries[guess];
         }
     }
@@ -242,6 +254,7 @@ Object* IdIndex::find(const Key& key, size_t& hint) const
     if (!slot)
         return nullptr;
     hint = uint32_t(slot) - 1;
+    prefetchEntry(hint + 1);
     return m_entries[hint];
 }
 

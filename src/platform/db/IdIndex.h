@@ -47,6 +47,8 @@ private:
     size_t home(uint32_t tag) const { return size_t((uint64_t(tag) * m_table.size()) >> 32); }
     // The slot that names the key's entry, or the free slot where it would go.
     size_t findSlot(const Key& key, uint32_t tag) const;
+    // Rows name ids mostly in insertion order: the entry after a hit is asked for next.
+    void prefetchEntry(size_t position) const;
     // Drops the holes; gives one more than each old position's new one, zero for a hole.
     std::vector<uint32_t> closeHoles();
     // Builds the table from the entries, where a later equal id replaces an earlier one.
