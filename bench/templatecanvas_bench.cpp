@@ -14,6 +14,7 @@
 #include "templateeditor/InvoiceTemplateCollectionViewItem.h"
 #include "templateeditor/TemplateCanvas.h"
 #include "templateeditor/TemplateEditorViewController.h"
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -49,13 +50,18 @@ TemplateCanvas& canvas()
     return *g_host->invoiceView();
 }
 
-// Every queued delivery and the repaints it asks for.
+// Every queued delivery and the repaints it asks for, turning the event loop only while it has
+// something to do: the application takes one wake for them, not the fifty idle rounds of a drain.
 void settle()
 {
-    MainQueue::drain();
-    db::Database::defaultDatabase().deliverPendingChanges();
-    MainQueue::drain();
-    QApplication::processEvents();
+    auto* dispatcher = QAbstractEventDispatcher::instance();
+    for (int round = 0;; ++round) {
+        if (round == 1000)
+            throw std::runtime_error("the event loop never went idle");
+        db::Database::defaultDatabase().deliverPendingChanges();
+        if (!dispatcher->processEvents(QEventLoop::AllEvents))
+            break;
+    }
 }
 
 void mouse(QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons buttons)
