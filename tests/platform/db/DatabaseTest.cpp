@@ -1,3 +1,4 @@
+#include "ReopenableDatabaseTest.h"
 #include "TestClasses.h"
 #include "platform/MainQueue.h"
 #include "support/TestEnvironment.h"
@@ -14,20 +15,9 @@ using tessary::test::Person;
 
 namespace {
 
-class DatabaseTest : public ::testing::Test {
+class DatabaseTest : public test::ReopenableDatabaseTest {
 protected:
-    void SetUp() override
-    {
-        m_path = test::freshFolder() + QStringLiteral("/default.sqlite");
-        reopen();
-    }
-    void reopen()
-    {
-        m_db.reset();
-        OpenResult result = Database::open(test::testConfiguration(m_path));
-        ASSERT_TRUE(result.database) << result.error.toStdString();
-        m_db = std::move(result.database);
-    }
+    DatabaseTest() : ReopenableDatabaseTest(QStringLiteral("default.sqlite")) {}
     QStringList names(List<Dog> dogs)
     {
         QStringList result;
@@ -43,9 +33,6 @@ protected:
         m_db->write([&] { m_db->add(person); });
         return person;
     }
-
-    QString m_path;
-    std::unique_ptr<Database> m_db;
 };
 
 TEST_F(DatabaseTest, FieldsAndListOrderSurviveReopen)

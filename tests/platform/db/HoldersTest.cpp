@@ -1,5 +1,6 @@
 // Many holders of few targets, through links and lists, random writes, cancels and a reopen,
 // against a plain model of who holds what: every deletion must find every holder.
+#include "ReopenableDatabaseTest.h"
 #include "TestClasses.h"
 #include "support/TestEnvironment.h"
 #include <gtest/gtest.h>
@@ -35,20 +36,9 @@ struct Model {
     }
 };
 
-class HoldersTest : public ::testing::Test {
+class HoldersTest : public test::ReopenableDatabaseTest {
 protected:
-    void SetUp() override
-    {
-        m_path = test::freshFolder() + QStringLiteral("/holders.sqlite");
-        reopen();
-    }
-    void reopen()
-    {
-        m_db.reset();
-        OpenResult result = Database::open(test::testConfiguration(m_path));
-        ASSERT_TRUE(result.database) << result.error.toStdString();
-        m_db = std::move(result.database);
-    }
+    HoldersTest() : ReopenableDatabaseTest(QStringLiteral("holders.sqlite")) {}
     std::shared_ptr<Person> person(const QString& id) const { return m_db->object<Person>(id); }
     std::shared_ptr<Dog> dog(const QString& id) const { return m_db->object<Dog>(id); }
 
@@ -140,8 +130,6 @@ protected:
         ASSERT_EQ(m_db->allObjects(Person::schema()).size(), model.people.size());
     }
 
-    QString m_path;
-    std::unique_ptr<Database> m_db;
     std::mt19937 m_random{17};
 };
 
