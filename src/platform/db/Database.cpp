@@ -273,8 +273,21 @@ bool DatabaseImpl::load(QString* error)
         holder->linkAt(field) = target->self();
         addBackref(target, holder, field);
     };
-    for (const auto& link : links.keyed)
+    // Each holder is read twice, its object then its storage, both long out of cache: fetched a
+    // few links ahead, the misses overlap instead of stalling one link at a time.
+    constexpr size_t kAhead = 8;
+    const auto fetch = [](const void* at) {
+        __builtin_prefetch(at);
+        __builtin_prefetch(static_cast<const char*>(at) + 64);
+    };
+    for (size_t i = 0; i < links.keyed.size(); ++i) {
+        if (i + 2 * kAhead < links.keyed.size())
+            fetch(links.keyed[i + 2 * kAhead].holder);
+        if (i + kAhead < links.keyed.size())
+            fetch(links.keyed[i + kAhead].holder->m_storage.get());
+        const auto& link = links.keyed[i];
         resolve(link.holder, link.field, byId.find(link.target, hint));
+    }
     for (const auto& link : links.others)
         resolve(link.holder, link.field, byId.find(link.target));
     links = {};
