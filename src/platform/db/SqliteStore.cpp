@@ -529,14 +529,19 @@ SqliteStore::ClassStatements& SqliteStore::statements(const ClassSchema& schema)
         const QString name = quotedName(QString::fromUtf8(schema.field(f).name));
         names << name;
         marks << QStringLiteral("?");
-        assignments << name + QStringLiteral(" = ?");
+        // A stored object's id never changes; setting it again would rewrite its index entry too,
+        // a second page in the log for every update.
+        if (f != schema.primaryKeyField())
+            assignments << name + QStringLiteral(" = ?");
     }
     const QString table = quotedName(schema.name());
     // Rows are found by rowid, the object's sequence, which SQLite looks up without a scan.
     set.insert = prepareStatement(
         QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (?, %3)").arg(table, names.join(u','), marks.join(u',')));
-    set.update = prepareStatement(
-        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, assignments.join(u',')));
+    set.updatesColumns = !assignments.isEmpty();
+    if (set.updatesColumns)
+        set.update = prepareStatement(
+            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, assignments.join(u',')));
     set.remove = prepareStatement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table));
     for (int f = 0; f < schema.fieldCount(); ++f) {
         if (schema.field(f).type != FieldType::List) {
@@ -560,10 +565,12 @@ void SqliteStore::bindId(sqlite3_stmt* statement, int index, const Object& objec
         bindText(statement, index, object.primaryKey());
 }
 
-int SqliteStore::bindColumns(sqlite3_stmt* statement, const Object& object, int index)
+int SqliteStore::bindColumns(sqlite3_stmt* statement, const Object& object, int index, Key key)
 {
     const ClassSchema& schema = object.objectSchema();
     for (int f = 0; f < schema.fieldCount(); ++f) {
+        if (key == Key::left && f == schema.primaryKeyField())
+            continue;
         switch (schema.field(f).type) {
         case FieldType::String:
             if (f == schema.primaryKeyField())
@@ -630,7 +637,7 @@ bool SqliteStore::insertObject(const Object& object)
     if (!set.insert)
         return false;
     sqlite3_bind_int64(set.insert, 1, object.m_sequence);
-    bindColumns(set.insert, object, 2);
+    bindColumns(set.insert, object, 2, Key::bound);
     if (!step(set.insert))
         return false;
     // A new row's lists have no rows to clear.
@@ -644,9 +651,11 @@ bool SqliteStore::insertObject(const Object& object)
 bool SqliteStore::updateObject(const Object& object)
 {
     ClassStatements& set = statements(object.objectSchema());
+    if (!set.updatesColumns)
+        return true;
     if (!set.update)
         return false;
-    const int next = bindColumns(set.update, object, 1);
+    const int next = bindColumns(set.update, object, 1, Key::left);
     sqlite3_bind_int64(set.update, next, object.m_sequence);
     return step(set.update);
 }

@@ -72,6 +72,7 @@ private:
     struct ClassStatements {
         sqlite3_stmt* insert = nullptr;
         sqlite3_stmt* update = nullptr;
+        bool updatesColumns = true; // false for a class whose only column is its id
         sqlite3_stmt* remove = nullptr;
         std::vector<sqlite3_stmt*> listClear; // per field, null for non-lists
         std::vector<sqlite3_stmt*> listInsert;
@@ -83,7 +84,9 @@ private:
     bool writeVersion(uint64_t version, QString* error);
     sqlite3_stmt* prepareStatement(const QString& sql);
     ClassStatements& statements(const ClassSchema& schema);
-    int bindColumns(sqlite3_stmt* statement, const Object& object, int start);
+    // Whether the id column is bound with the others: an insert names it, an update leaves it alone.
+    enum class Key { bound, left };
+    int bindColumns(sqlite3_stmt* statement, const Object& object, int start, Key key);
     // An object's primary key as text, straight from its key when it has one.
     static void bindId(sqlite3_stmt* statement, int index, const Object& object);
     bool step(sqlite3_stmt* statement);

@@ -350,6 +350,35 @@ TEST(DatabaseFileTest, OpeningAnUpToDateFileWritesNothing)
     EXPECT_EQ(reopened.database->objects<Dog>().count(), 2);
 }
 
+// An update rewrites its row and nothing else: the id, which never changes, is not set again,
+// which would rewrite its index entry as a second page in the log.
+TEST(DatabaseFileTest, AnUpdateLogsOnlyItsRowsPage)
+{
+    const QString path = createDatabase(1, 200);
+    OpenResult result = Database::open(test::testConfiguration(path, 1));
+    ASSERT_TRUE(result.database) << result.error.toStdString();
+    auto dogs = result.database->objects<Dog>();
+    const auto dog = dogs.at(100);
+    const QString id = dog->primaryKey();
+    const QString log = path + QStringLiteral("-wal");
+    result.database->write([&] { dog->setInt(Dog::F::age, 1); });
+    const qint64 before = QFileInfo(log).size();
+    result.database->write([&] {
+        dog->setInt(Dog::F::age, 2);
+        dog->setString(Dog::F::name, QStringLiteral("renamed"));
+    });
+    constexpr qint64 frame = 24 + 4096;
+    EXPECT_EQ(QFileInfo(log).size() - before, frame);
+    result.database.reset();
+
+    OpenResult reopened = Database::open(test::testConfiguration(path, 1));
+    ASSERT_TRUE(reopened.database) << reopened.error.toStdString();
+    const auto found = reopened.database->object<Dog>(id);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->name(), QStringLiteral("renamed"));
+    EXPECT_EQ(found->getInt(Dog::F::age), 2);
+}
+
 TEST(DatabaseFileTest, KilledWriterLosesNoCommittedWrite)
 {
     const QString path = createDatabase(1);
