@@ -40,6 +40,10 @@ LayoutItemPane::~LayoutItemPane() { m_token.invalidate(); }
 
 void LayoutItemPane::setTemplateElement(const std::shared_ptr<InvoiceTemplateElement>& element)
 {
+    // A refusal belongs to the item it was typed for, even when the next item shows the same value.
+    if (element != m_templateElement)
+        for (QLineEdit* field : findChildren<QLineEdit*>())
+            RefusalMark::clear(field);
     m_templateElement = element;
 }
 

@@ -1,5 +1,6 @@
 #include "templateeditor/TemplateEditorSidebarViewController.h"
 #include "controls/ColorWell.h"
+#include "controls/RefusalMark.h"
 #include "invoicerender/ElementColor.h"
 #include "model/BaseObject.h"
 #include "model/ImageHelpers.h"
@@ -242,6 +243,10 @@ void TemplateEditorSidebarViewController::setShownTemplate(const std::shared_ptr
     for (const auto& [field, edit] : m_pendingEdits)
         if (field->isModified())
             edit();
+    // A refusal belongs to the template it was typed for.
+    if (invoiceTemplate != m_template.lock())
+        for (QLineEdit* field : findChildren<QLineEdit*>())
+            RefusalMark::clear(field);
     m_template = invoiceTemplate;
 }
 
@@ -331,6 +336,8 @@ void TemplateEditorSidebarViewController::updateUI()
     updateControlsEnabled();
     const auto shown = liveTemplate();
     auto showText = [](QLineEdit* field, const QString& text) {
+        if (text != field->text())
+            RefusalMark::clear(field);
         field->setText(text);
         field->setModified(false);
         // A long name shows from its start.

@@ -159,6 +159,24 @@ TEST_F(LayoutItemDetailTest, TextThatDoesNotReadOrFitIsRefusedWritingNothing)
     EXPECT_EQ(RefusalMark::of(i.xTextField()), nullptr);
 }
 
+TEST_F(LayoutItemDetailTest, ARefusalIsForgottenWhenAnotherItemIsShownEvenWithTheSameValue)
+{
+    std::shared_ptr<InvoiceTemplateElement> twin;
+    write([&] { twin = addItem(InvoiceElementType::shape, QRect(100, 300, 80, 40), QStringLiteral("Twin")); });
+    select(m_shape);
+    type(m_inspector->xTextField(), QStringLiteral("left"));
+    MainQueue::drain();
+    ASSERT_NE(RefusalMark::of(m_inspector->xTextField()), nullptr);
+    select(twin);
+    EXPECT_EQ(m_inspector->xTextField()->text(), QStringLiteral("100"));
+    EXPECT_EQ(RefusalMark::of(m_inspector->xTextField()), nullptr) << "nothing was refused for this item";
+
+    type(m_inspector->xTextField(), QStringLiteral("left"));
+    MainQueue::drain();
+    select(twin);
+    EXPECT_NE(RefusalMark::of(m_inspector->xTextField()), nullptr) << "the same item shown again keeps its refusal";
+}
+
 TEST_F(LayoutItemDetailTest, AnEditEndedByAnotherSelectionReachesTheItemItWasTypedFor)
 {
     LayoutItemDetailViewController& i = *m_inspector;

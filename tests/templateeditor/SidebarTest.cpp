@@ -1,5 +1,6 @@
 #include "SidebarTestSupport.h"
 #include "controls/ColorWell.h"
+#include "controls/RefusalMark.h"
 #include "model/InvoiceTemplate.h"
 #include "model/StoredImage.h"
 #include "templateeditor/InvoiceItemDragView.h"
@@ -311,6 +312,29 @@ TEST_F(SidebarTest, SizeTextThatIsNoNumberIsRefusedAndTheStoredSizeShown)
         EXPECT_EQ(m_sidebar->pageSizeWidthTextField()->text(), QStringLiteral("8.5")) << text.toStdString();
         EXPECT_EQ(m_userTemplate->paperSizeWidth(), 8.5f);
     }
+}
+
+TEST_F(SidebarTest, ARefusalIsForgottenOnceTheFieldShowsAnotherTemplateOrAnotherSize)
+{
+    std::shared_ptr<InvoiceTemplate> second;
+    write([&] { second = InvoiceTemplate::createUserTemplate(*m_account, 1, *m_db); });
+    QLineEdit* width = m_sidebar->pageSizeWidthTextField();
+    open(m_userTemplate);
+    type(width, QStringLiteral("wide"));
+    MainQueue::drain();
+    ASSERT_NE(RefusalMark::of(width), nullptr);
+    open(second);
+    EXPECT_EQ(width->text(), QStringLiteral("8.5"));
+    EXPECT_EQ(RefusalMark::of(width), nullptr) << "nothing was refused for this template";
+
+    type(width, QStringLiteral("wide"));
+    MainQueue::drain();
+    QComboBox* units = m_sidebar->pageSizeUnitsPopUpButton();
+    units->setCurrentIndex(units->findData(1));
+    emit units->activated(units->currentIndex());
+    MainQueue::drain();
+    EXPECT_EQ(width->text(), QStringLiteral("21.59"));
+    EXPECT_EQ(RefusalMark::of(width), nullptr) << "the converted size was not refused";
 }
 
 TEST_F(SidebarTest, AWaitingEditGoesToTheTemplateItWasTypedForAndAGoneTemplateTakesNothing)
