@@ -10,6 +10,7 @@
 #include "model/JobItem.h"
 #include "model/JobItemSection.h"
 #include "model/JobTimingItem.h"
+#include <algorithm>
 #include <map>
 
 namespace tessary::import {
@@ -87,7 +88,8 @@ void InvoiceConversion::importChildren(const PreviousRecord& container, Job& fol
     for (const PreviousRecord* child : orderedByInteger(std::move(*invoices), QStringLiteral("displayOrder"))) {
         if (child->entityName() == QLatin1String("Invoice"))
             importInvoice(*child, folder);
-        else if (child->entityName() == QLatin1String("InvoiceFolder"))
+        else if (child->entityName() == QLatin1String("InvoiceFolder")
+                 && std::find(m_openFolders.begin(), m_openFolders.end(), child) == m_openFolders.end())
             importInvoiceFolder(*child, folder);
     }
 }
@@ -97,7 +99,9 @@ std::shared_ptr<Job> InvoiceConversion::importInvoiceFolder(const PreviousRecord
     auto folder = Job::createFolder(receivingFolder, m_context.database, receivingFolder.subJobs().count());
     if (const std::optional<QString> name = record.text(QStringLiteral("name")))
         folder->setTitle(*name);
+    m_openFolders.push_back(&record);
     importChildren(record, *folder);
+    m_openFolders.pop_back();
     return folder;
 }
 

@@ -2,6 +2,7 @@
 #include "import/ArchivedValue.h"
 #include "import/ConversionContext.h"
 #include <memory>
+#include <vector>
 
 namespace tessary {
 class Job;
@@ -19,7 +20,8 @@ class InvoiceConversion {
 public:
     explicit InvoiceConversion(ConversionContext& context) : m_context(context) {}
 
-    // The invoices and invoice folders of a container or folder record, in display order.
+    // The invoices and invoice folders of a container or folder record, in display order; a folder
+    // already being converted further up is skipped.
     void importChildren(const PreviousRecord& container, Job& folder);
     std::shared_ptr<Job> importInvoiceFolder(const PreviousRecord& record, Job& receivingFolder);
     std::shared_ptr<Job> importInvoice(const PreviousRecord& record, Job& receivingFolder);
@@ -29,6 +31,9 @@ private:
     void importLine(const ArchivedDictionary& line, JobItem& item, Job& job);
 
     ConversionContext& m_context;
+    // The folders being converted, outermost first: a damaged store can name a folder among its
+    // own descendants, which would otherwise recurse without end.
+    std::vector<const PreviousRecord*> m_openFolders;
 };
 
 } // namespace tessary::import

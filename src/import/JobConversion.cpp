@@ -8,6 +8,7 @@
 #include "model/JobItemSection.h"
 #include "model/JobTimingItem.h"
 #include "platform/db/Database.h"
+#include <algorithm>
 
 namespace tessary::import {
 
@@ -75,7 +76,8 @@ void JobConversion::importChild(const PreviousRecord& child, Job* parentFolder, 
 {
     if (child.entityName() == QLatin1String("Job"))
         importJob(child, parentFolder, client, position);
-    else if (child.entityName() == QLatin1String("JobFolder"))
+    else if (child.entityName() == QLatin1String("JobFolder")
+             && std::find(m_openFolders.begin(), m_openFolders.end(), &child) == m_openFolders.end())
         importJobFolder(child, parentFolder, client, position);
 }
 
@@ -108,9 +110,12 @@ std::shared_ptr<Job> JobConversion::importJobFolder(const PreviousRecord& record
     }
     if (const std::optional<QString> name = record.text(QStringLiteral("name")))
         folder->setTitle(*name);
-    if (const std::optional<Records> children = orderedChildren(record, QStringLiteral("jobs"), QStringLiteral("folders")))
+    if (const std::optional<Records> children = orderedChildren(record, QStringLiteral("jobs"), QStringLiteral("folders"))) {
+        m_openFolders.push_back(&record);
         for (const PreviousRecord* child : *children)
             importChild(*child, folder.get(), client, position);
+        m_openFolders.pop_back();
+    }
     return folder;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "import/ConversionContext.h"
 #include <memory>
+#include <vector>
 
 namespace tessary {
 class Client;
@@ -20,7 +21,8 @@ class JobConversion {
 public:
     explicit JobConversion(ConversionContext& context) : m_context(context) {}
 
-    // Converts a "Job" or "JobFolder" child; other entities are skipped.
+    // Converts a "Job" or "JobFolder" child; other entities, and a folder already being
+    // converted further up, are skipped.
     void importChild(const PreviousRecord& child, Job* parentFolder, Client& client, int& position);
     std::shared_ptr<Job> importJob(const PreviousRecord& record, Job* parentFolder, Client& client, int& position);
     std::shared_ptr<Job> importJobFolder(const PreviousRecord& record, Job* parentFolder, Client& client, int& position);
@@ -31,6 +33,9 @@ private:
     void importTimingEntries(const PreviousRecord& task, JobItem& item);
 
     ConversionContext& m_context;
+    // The folders being converted, outermost first: a damaged store can name a folder among its
+    // own descendants, which would otherwise recurse without end.
+    std::vector<const PreviousRecord*> m_openFolders;
 };
 
 // A new job placed where the conversions put theirs: at the position of the client's active jobs

@@ -414,6 +414,37 @@ TEST_F(ImportRunTest, JobsFoldersTasksAndTimingEntries)
     EXPECT_TRUE(m_alerts.back().text.contains(QString::fromUtf8("•\u00a04 jobs\n")));
 }
 
+TEST_F(ImportRunTest, FoldersThatHoldThemselvesAreConvertedOnce)
+{
+    {
+        PreviousStoreBuilder builder(m_folder);
+        const int64_t client = builder.add("ClientProfile", {{"name", QString("Acme")}});
+        const int64_t jobs = builder.add("Container", {{"title", QString("JOBS")}, {"client", client}});
+        const int64_t invoices = builder.add("Container", {{"title", QString("INVOICES")}, {"client", client}});
+        // A damaged store: one folder is its own parent, two others each other's.
+        const int64_t self = builder.add("JobFolder", {{"name", QString("Self")}, {"displayOrder", int64_t(0)}, {"container", jobs}});
+        builder.execute(QStringLiteral("UPDATE ZJOBFOLDER SET ZPARENTFOLDER = %1 WHERE Z_PK = %1").arg(self));
+        builder.add("Job", {{"name", QString("Inside")}, {"parentFolder", self}});
+        const int64_t outer = builder.add("JobFolder", {{"name", QString("Outer")}, {"displayOrder", int64_t(1)}, {"container", jobs}});
+        const int64_t inner = builder.add("JobFolder", {{"name", QString("Inner")}, {"parentFolder", outer}});
+        builder.execute(QStringLiteral("UPDATE ZJOBFOLDER SET ZPARENTFOLDER = %1 WHERE Z_PK = %2").arg(inner).arg(outer));
+        const int64_t box = builder.add("InvoiceFolder", {{"name", QString("Box")}, {"container", invoices}});
+        builder.execute(QStringLiteral("UPDATE ZINVOICEFOLDER SET ZPARENTFOLDER = %1 WHERE Z_PK = %1").arg(box));
+        builder.add("Invoice", {{"name", QString("March")}, {"parentFolder", box}});
+    }
+    const int existing = m_delegate->profile()->clients().count();
+    runImport();
+    const auto client = m_delegate->profile()->clients().at(existing);
+    ASSERT_EQ(titles(client->jobs()), QStringList({"Self", "Outer", "Imported Invoices"}));
+    EXPECT_EQ(titles(client->jobs().at(0)->subJobs()), QStringList({"Inside"}));
+    const auto outer = client->jobs().at(1);
+    ASSERT_EQ(titles(outer->subJobs()), QStringList({"Inner"}));
+    EXPECT_EQ(outer->subJobs().at(0)->subJobs().count(), 0);
+    const auto imported = client->jobs().at(2);
+    ASSERT_EQ(titles(imported->subJobs()), QStringList({"Box"}));
+    EXPECT_EQ(titles(imported->subJobs().at(0)->subJobs()), QStringList({"March"}));
+}
+
 TEST_F(ImportRunTest, InvoicesBecomeLockedJobsWithTheirLines)
 {
     KeyedArchiveBuilder archive;
