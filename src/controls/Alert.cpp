@@ -9,7 +9,9 @@ namespace tessary {
 
 namespace {
 // Qt wraps the informative text at the width of the message text, so a short title squeezed a
-// one-line sentence onto two lines. Each text keeps a line of its own up to this width.
+// one-line sentence onto two lines. The informative text keeps a line of its own up to this width.
+// The message text is left to Qt, which wraps it only when it measures it wider than the alert
+// may grow: a minimum width below the text's own hid a long title from it, which was then cut off.
 constexpr int unwrappedTextWidth = 360;
 // Names the user typed can be any length: past this many lines of that width a text is shortened
 // in its middle, so that the alert stays well inside the screen with its buttons.
@@ -147,11 +149,10 @@ void Alert::prepare()
     if (auto* push = qobject_cast<QPushButton*>(m_defaultButton))
         m_box->setDefaultButton(push);
     m_box->setEscapeButton(m_escapeButton);
-    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
-        QLabel* label = m_box->findChild<QLabel*>(QLatin1String(name));
-        fitText(label);
-        keepTextOnOneLineUpTo(label, unwrappedTextWidth);
-    }
+    fitText(m_box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
+    QLabel* informative = m_box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    fitText(informative);
+    keepTextOnOneLineUpTo(informative, unwrappedTextWidth);
 }
 
 QAbstractButton* Alert::runModal()

@@ -133,6 +133,12 @@ TEST_P(AlertWithALongName, StaysInsideTheScreenWithItsQuestionWhole)
             // them wider than the label would be cut off.
             for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("[ \u200B]"))))
                 EXPECT_LE(label->fontMetrics().horizontalAdvance(word), label->width()) << name;
+            // Laid out as the label lays it out, the text fits the label: no line runs past its edge.
+            const QRect room = label->contentsRect();
+            const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 1 << 20),
+                                                                   label->wordWrap() ? Qt::TextWordWrap : 0, label->text());
+            EXPECT_LE(needed.width(), room.width()) << name;
+            EXPECT_LE(needed.height(), room.height()) << name;
         }
         EXPECT_TRUE(shown.messageText().endsWith(name + QStringLiteral("”?"))) << "the text as set";
         return shown.buttons().at(1);
