@@ -188,6 +188,12 @@ void SettingsPane::showText(QLineEdit* field, const QString& text)
     field->setModified(false);
 }
 
+void SettingsPane::clearRefusals()
+{
+    for (QLineEdit* field : findChildren<QLineEdit*>())
+        RefusalMark::clear(field);
+}
+
 void SettingsPane::observeLater(const std::shared_ptr<BaseObject>& object, std::function<void()> prepare)
 {
     MainQueue::async(

@@ -75,6 +75,8 @@ protected:
 
     // Shows text in a field, except in one the user is editing.
     static void showText(QLineEdit* field, const QString& text);
+    // Takes the refusal marks off every field: they spoke of the object shown before.
+    void clearRefusals();
 
     // From the next turn (never inside the caller's write or delivery): prepare() runs, then the
     // object is observed; a change refills the pane, a deletion takes the object away.

@@ -33,6 +33,8 @@ ClientDetailViewController::~ClientDetailViewController() = default;
 void ClientDetailViewController::setDetailObject(const std::shared_ptr<Client>& client)
 {
     commitPendingEdits();
+    if (client != m_client)
+        clearRefusals();
     m_client = client;
     const std::shared_ptr<Client> live = aliveOrNone(client);
     showStoredObject([this, &live] {

@@ -54,6 +54,8 @@ ProfileDetailViewController::~ProfileDetailViewController() = default;
 void ProfileDetailViewController::setDetailObject(const std::shared_ptr<Profile>& profile)
 {
     commitPendingEdits();
+    if (profile != m_profile)
+        clearRefusals();
     m_profile = profile;
     m_logoToken.invalidate();
     showStoredObject([] {});

@@ -173,6 +173,8 @@ int64_t JobItemSettingsViewController::storedTaskType() const
 void JobItemSettingsViewController::setJobItem(const std::shared_ptr<JobItem>& jobItem)
 {
     m_token.invalidate();
+    if (jobItem != m_jobItem)
+        clearRefusals();
     m_jobItem = jobItem;
     updateUI();
     observeJobItem(jobItem);

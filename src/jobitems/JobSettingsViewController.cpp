@@ -62,6 +62,8 @@ std::shared_ptr<BaseObject> JobSettingsViewController::editedObject() const { re
 void JobSettingsViewController::setJob(const std::shared_ptr<Job>& job)
 {
     m_token.invalidate();
+    if (job != m_job)
+        clearRefusals();
     m_job = job;
     updateUI();
     observeJob(job);

@@ -1,5 +1,6 @@
 #include "DetailsTest.h"
 #include "controls/CurrencyTextField.h"
+#include "controls/RefusalMark.h"
 #include "controls/ThumbnailButton.h"
 #include "controls/ThumbnailTile.h"
 #include "details/ClientDetailViewController.h"
@@ -178,6 +179,30 @@ TEST_F(ClientDetailTest, NumbersThatDoNotReadAreRefusedAndEmptyStoresZero)
     settle();
     EXPECT_EQ(m_client->taxRate(1).toString(), "0");
     EXPECT_EQ(m_client->hourlyRate().toString(), "0");
+}
+
+TEST_F(ClientDetailTest, AnotherClientShownTakesTheRefusalsAwayAlsoWhereItsValuesReadTheSame)
+{
+    std::shared_ptr<Client> beta = secondClient();
+    write([&] {
+        for (const std::shared_ptr<Client>& client : {m_client, beta}) {
+            client->setBool(SettingsObject::F::tax1Used, true);
+            client->setShouldRoundHours(true);
+        }
+    });
+    auto shown = pane(m_client);
+    const std::vector<QLineEdit*> fields = {shown->hourlyRateTextField(), shown->taxRateTextField(1),
+                                            shown->timeRoundMinuteTextField(), shown->invoiceDueDateValueTextField()};
+    for (QLineEdit* field : fields) {
+        type(field, QStringLiteral("12abc"));
+        field->clearFocus();
+        settle();
+        ASSERT_TRUE(RefusalMark::of(field)) << qPrintable(field->objectName());
+    }
+    shown->setDetailObject(beta);
+    settle();
+    for (QLineEdit* field : fields)
+        EXPECT_FALSE(RefusalMark::of(field)) << qPrintable(field->objectName());
 }
 
 TEST_F(ClientDetailTest, ANewClientHasItsWholeNameSelectedOthersDoNot)

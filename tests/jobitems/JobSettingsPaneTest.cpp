@@ -138,6 +138,22 @@ TEST_F(JobSettingsPaneTest, UnreadableMinutesAreRefusedAndAnyWholeNumberIsStored
     EXPECT_EQ(pane->roundingTextField()->text(), "0") << "an emptied field shows the 0 it stored";
 }
 
+TEST_F(JobSettingsPaneTest, AnotherJobShownTakesTheRefusalAwayAlsoWhereItsMinutesReadTheSame)
+{
+    std::shared_ptr<Job> other;
+    write([&] {
+        other = addJob(*m_client);
+        for (const std::shared_ptr<Job>& job : {m_job, other})
+            job->setShouldRoundHours(true);
+    });
+    auto pane = makePane(m_job);
+    type(pane->roundingTextField(), "12abc");
+    MainQueue::drain();
+    ASSERT_TRUE(RefusalMark::of(pane->roundingTextField()));
+    pane->setJob(other);
+    EXPECT_FALSE(RefusalMark::of(pane->roundingTextField()));
+}
+
 TEST_F(JobSettingsPaneTest, LockAndRoundingDecideWhatIsEnabled)
 {
     struct Case {
