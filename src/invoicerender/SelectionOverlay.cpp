@@ -1,13 +1,13 @@
 #include "invoicerender/SelectionOverlay.h"
 #include "controls/PixelFrame.h"
 #include "invoicerender/InvoiceText.h"
+#include "invoicerender/ResizeHandleLook.h"
 #include "invoicerender/TextBox.h"
 #include "model/InvoiceTemplate.h"
 #include "model/InvoiceTemplateElement.h"
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QLinearGradient>
 #include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
@@ -186,29 +186,15 @@ void SelectionOverlay::drawResizeHandle(QPainter& painter, const InvoiceTemplate
     if (!rect.intersects(dirty))
         return;
     auto invoiceTemplate = aliveOrNone(element.invoiceTemplate());
+    if (invoiceTemplate && invoiceTemplate->isEditable()) {
+        ResizeHandleLook::draw(painter, rect);
+        return;
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    if (invoiceTemplate && invoiceTemplate->isEditable()) {
-        auto gradient = [&](const QRectF& r, QColor from, QColor to) {
-            // 90°: from the bottom edge up, in a page whose y grows downwards.
-            QLinearGradient fill(r.bottomLeft(), r.topLeft());
-            fill.setColorAt(0, from);
-            fill.setColorAt(1, to);
-            return fill;
-        };
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(gradient(rect, QColor::fromRgbF(0.647059f, 0.713726f, 0.898039f),
-                                  QColor::fromRgbF(0.490196f, 0.509804f, 0.780392f)));
-        painter.drawEllipse(rect);
-        const QRectF inner = rect.adjusted(1, 1, -1, -1);
-        painter.setBrush(gradient(inner, QColor::fromRgbF(0.886275f, 0.913726f, 0.992157f),
-                                  QColor::fromRgbF(0.811765f, 0.870588f, 0.980392f)));
-        painter.drawEllipse(inner);
-    } else {
-        painter.setPen(QPen(selectionColor, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(rect.adjusted(0.5, 0.5, -0.5, -0.5));
-    }
+    painter.setPen(QPen(selectionColor, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(rect.adjusted(0.5, 0.5, -0.5, -0.5));
     painter.restore();
 }
 
