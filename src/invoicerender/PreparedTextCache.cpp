@@ -3,7 +3,9 @@
 #include "invoicerender/PlaceholderCapsules.h"
 #include "invoicerender/TextBox.h"
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -58,12 +60,22 @@ QAbstractTextDocumentLayout::PaintContext capsuleContext(const AttributedText& t
     return context;
 }
 
+// On screen, lines wholly outside the painter's clip are left out by the layout; a line's height
+// around the clip keeps any glyph that reaches past its own line. A printer gets every line.
 void drawCapsuleText(QPainter& painter, QTextDocument& document, const QAbstractTextDocumentLayout::PaintContext& context,
-                     const QRectF& frame)
+                     const QRectF& frame, double lineHeight)
 {
     painter.save();
     painter.translate(frame.topLeft());
-    document.documentLayout()->draw(&painter, context);
+    const QPaintEngine* engine = painter.paintEngine();
+    if (!painter.hasClipping() || !engine || engine->type() != QPaintEngine::Raster) {
+        document.documentLayout()->draw(&painter, context);
+    } else {
+        QAbstractTextDocumentLayout::PaintContext shown = context;
+        shown.clip = context.clip.intersected(painter.clipBoundingRect().adjusted(0, -lineHeight, 0, lineHeight));
+        if (!shown.clip.isEmpty())
+            document.documentLayout()->draw(&painter, shown);
+    }
     painter.restore();
 }
 } // namespace
@@ -74,6 +86,7 @@ struct PreparedTextCache::Entry {
     std::unique_ptr<TextBox> box;
     std::shared_ptr<QTextDocument> document;
     QAbstractTextDocumentLayout::PaintContext context;
+    double lineHeight = 0;
 };
 
 PreparedTextCache::PreparedTextCache() = default;
@@ -97,12 +110,14 @@ void PreparedTextCache::draw(QPainter& painter, const QString& elementID, const 
         else {
             entry->document = capsuleDocument(text, frame.width());
             entry->context = capsuleContext(text, frame);
+            entry->lineHeight =
+                QFontMetricsF(InvoiceText::referenceFont(text.attributes().font), &InvoiceText::referenceDevice()).height();
         }
     }
     if (entry->box)
         entry->box->draw(painter, frame.topLeft());
     else
-        drawCapsuleText(painter, *entry->document, entry->context, frame);
+        drawCapsuleText(painter, *entry->document, entry->context, frame, entry->lineHeight);
 }
 
 } // namespace tessary

@@ -18,8 +18,9 @@ QImage blank()
     return image;
 }
 
-// The capsule text as a document filled, laid out and drawn afresh.
-QImage drawnAfresh(const AttributedText& text, const QRectF& frame)
+// The capsule text as a document filled, laid out and drawn afresh, every line of it, through
+// the clip when one is given.
+QImage drawnAfresh(const AttributedText& text, const QRectF& frame, const QRect& clip = QRect())
 {
     const TextAttributes& attributes = text.attributes();
     QTextDocument document;
@@ -32,6 +33,8 @@ QImage drawnAfresh(const AttributedText& text, const QRectF& frame)
     document.setTextWidth(frame.width());
     QImage image = blank();
     QPainter painter(&image);
+    if (!clip.isNull())
+        painter.setClipRect(clip);
     painter.translate(frame.topLeft());
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = QRectF(QPointF(0, 0), frame.size());
@@ -63,6 +66,28 @@ TEST(PreparedTextCache, KeptCapsuleTextsDrawAsLaidOutAfresh)
                     EXPECT_TRUE(kept == drawnAfresh(text, frame))
                         << source.toStdString() << " in " << frame.width() << " aligned " << alignment;
                 }
+}
+
+// Under a clip, a capsule text leaves out the lines far from it and shows in it what every line
+// drawn shows there.
+TEST(PreparedTextCache, ACapsuleTextShowsInTheClipWhatAllItsLinesShowThere)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(12);
+    const AttributedText text = placeholderAttributedString(
+        QStringLiteral("<#Client Name#>\nÅngström Ẫ ǭ gjpq\n<#Client Address#>\nDear <#Client Name#>, thank you"),
+        TextAttributes{font, QColor(20, 60, 120), 0, 3});
+    const QRectF frame(20, 4, 160, 110);
+    const QRect clips[] = {{0, 0, 260, 12}, {0, 30, 260, 9}, {0, 44, 260, 1}, {60, 70, 40, 30}, {0, 118, 260, 2}};
+    PreparedTextCache cache;
+    for (const QRect& clip : clips) {
+        QImage shown = blank();
+        QPainter painter(&shown);
+        painter.setClipRect(clip);
+        cache.draw(painter, QStringLiteral("item"), text, frame);
+        painter.end();
+        EXPECT_TRUE(shown == drawnAfresh(text, frame, clip)) << clip.y() << " " << clip.height();
+    }
 }
 
 } // namespace
