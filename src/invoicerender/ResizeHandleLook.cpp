@@ -1,10 +1,8 @@
 #include "invoicerender/ResizeHandleLook.h"
+#include "invoicerender/ExactCopy.h"
 #include <QImage>
 #include <QLinearGradient>
-#include <QPaintEngine>
 #include <QPainter>
-#include <cmath>
-#include <optional>
 #include <vector>
 
 namespace tessary {
@@ -72,31 +70,6 @@ const DiscPictures& picturesFor(const QRectF& rect, double offsetY, int deviceTo
     return pictures[last];
 }
 
-bool onWholePixels(QPointF point)
-{
-    return std::floor(point.x()) == point.x() && std::floor(point.y()) == point.y();
-}
-
-// The device row of the handle's top where a copy blends as the fill does: on a raster image of
-// those formats, plain source-over, no scale, whole pixels, below the device's top.
-std::optional<int> copiedTop(const QPainter& painter, const QRectF& rect)
-{
-    constexpr double tallest = 1 << 15;
-    QPaintEngine* engine = painter.paintEngine();
-    const QPaintDevice* target = engine && engine->type() == QPaintEngine::Raster ? engine->paintDevice() : nullptr;
-    if (!target || target->devType() != QInternal::Image)
-        return std::nullopt;
-    const QImage::Format format = static_cast<const QImage*>(target)->format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
-        return std::nullopt;
-    const QTransform device = painter.deviceTransform();
-    const QPointF shown = rect.topLeft() + QPointF(device.dx(), device.dy());
-    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1
-        || device.type() > QTransform::TxTranslate || rect.size() != QSizeF(handleSize, handleSize)
-        || !onWholePixels(shown) || shown.y() < 0 || shown.y() > tallest)
-        return std::nullopt;
-    return static_cast<int>(shown.y());
-}
 } // namespace
 
 void ResizeHandleLook::fill(QPainter& painter, const QRectF& rect)
@@ -111,12 +84,14 @@ void ResizeHandleLook::fill(QPainter& painter, const QRectF& rect)
 
 void ResizeHandleLook::draw(QPainter& painter, const QRectF& rect)
 {
-    const std::optional<int> top = copiedTop(painter, rect);
-    if (!top) {
+    // The pictures are drawn on the rows from the device's top down to the handle.
+    constexpr int tallest = 1 << 15;
+    const std::optional<QPoint> shown = exactCopyPosition(painter, rect.topLeft());
+    if (!shown || shown->y() < 0 || shown->y() > tallest || rect.size() != QSizeF(handleSize, handleSize)) {
         fill(painter, rect);
         return;
     }
-    const DiscPictures& pictures = picturesFor(rect, painter.deviceTransform().dy(), *top);
+    const DiscPictures& pictures = picturesFor(rect, painter.deviceTransform().dy(), shown->y());
     painter.drawImage(rect.topLeft(), pictures.ring);
     painter.drawImage(rect.topLeft(), pictures.face);
 }

@@ -6,9 +6,8 @@ class QPainter;
 namespace tessary {
 
 // The resize handle of an editable template's selected item: a ring and a face, two discs each
-// filled with its gradient. A raster painter that only moves by whole pixels gets both copied
-// from pictures drawn once: copying a disc drawn on nothing blends each pixel as filling it
-// there does, and filling the two paths cost a fifth of a resize step.
+// filled with its gradient. Where a copy gives the same pixels both are copied from pictures
+// drawn once: filling the two paths cost a fifth of a resize step.
 class ResizeHandleLook {
 public:
     static void draw(QPainter& painter, const QRectF& rect);
