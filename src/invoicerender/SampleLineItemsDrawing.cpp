@@ -2,6 +2,7 @@
 #include "invoicerender/ElementColor.h"
 #include "invoicerender/InvoiceText.h"
 #include "invoicerender/LineItemsDrawing.h"
+#include "invoicerender/RoundedFill.h"
 #include "model/InvoiceTemplate.h"
 #include "model/InvoiceTemplateElement.h"
 #include <QPainter>
@@ -60,12 +61,7 @@ private:
             return;
         QColor fill = m_color;
         fill.setAlphaF(fill.alphaF() * 0.06f);
-        m_painter.save();
-        m_painter.setRenderHint(QPainter::Antialiasing, true);
-        m_painter.setPen(Qt::NoPen);
-        m_painter.setBrush(fill);
-        m_painter.drawRoundedRect(r, 4, 4);
-        m_painter.restore();
+        fillRoundedRect(m_painter, r, 4, fill);
     }
     void columnBar(const Column& column, double y, double rows = 1)
     {

@@ -1,8 +1,8 @@
 #include "invoicerender/SelectionOverlay.h"
 #include "controls/PixelFrame.h"
-#include "invoicerender/ExactCopy.h"
 #include "invoicerender/InvoiceText.h"
 #include "invoicerender/ResizeHandleLook.h"
+#include "invoicerender/RoundedFill.h"
 #include "invoicerender/TextBox.h"
 #include "model/InvoiceTemplate.h"
 #include "model/InvoiceTemplateElement.h"
@@ -90,42 +90,9 @@ const TextBox& laidBadgeText(const QString& text, double width)
     return *laid->back().box;
 }
 
-void fillBadgeShape(QPainter& painter, const QRectF& rect, const QColor& fill)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(rect, 8, 8);
-    painter.restore();
-}
-
-// The selected item's badges are the same few sizes and colours on every paint.
-const QImage& badgePicture(QSize size, const QColor& fill)
-{
-    struct Kept {
-        QSize size;
-        QColor fill;
-        QImage picture;
-    };
-    static std::vector<Kept> kept;
-    for (const Kept& entry : kept)
-        if (entry.size == size && entry.fill == fill)
-            return entry.picture;
-    if (kept.size() >= 16)
-        kept.clear();
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    fillBadgeShape(painter, QRectF(QPointF(0, 0), QSizeF(size)), fill);
-    painter.end();
-    kept.push_back(Kept{size, fill, picture});
-    return kept.back().picture;
-}
-
 void drawBadge(QPainter& painter, const QRectF& rect, const QColor& fill, const QString& text)
 {
-    SelectionOverlay::fillBadge(painter, rect, fill);
+    fillRoundedRect(painter, rect, 8, fill);
     const QRectF textRect(rect.x() + 6, rect.y() + 1, rect.width() - 10, badgeHeight);
     laidBadgeText(text, textRect.width()).draw(painter, textRect.topLeft());
 }
@@ -156,17 +123,6 @@ QRectF SelectionOverlay::nameBadgeRect(const InvoiceTemplateElement& element)
     const double above = static_cast<double>(element.y()) - 23;
     const double y = above > 0 ? above : static_cast<double>(element.y() + element.h()) + 6;
     return QRectF(x, y, width, badgeHeight);
-}
-
-void SelectionOverlay::fillBadge(QPainter& painter, const QRectF& rect, const QColor& fill)
-{
-    constexpr double widest = 4096;
-    const QSize size = rect.size().toSize();
-    if (QSizeF(size) == rect.size() && !size.isEmpty() && size.width() <= widest
-        && exactCopyPosition(painter, rect.topLeft()))
-        painter.drawImage(rect.topLeft(), badgePicture(size, fill));
-    else
-        fillBadgeShape(painter, rect, fill);
 }
 
 // Unsmoothed on whole device pixels, around a frame of some size and inside the device, fills

@@ -20,8 +20,6 @@ public:
     // A capsule as wide as its text (measured unrounded as textWidth) and its margins, 16 at least.
     static double badgeWidth(double textWidth);
     static QRectF nameBadgeRect(const InvoiceTemplateElement& element);
-    // A badge's rounded fill, copied from a picture of it where the copy gives the same pixels.
-    static void fillBadge(QPainter& painter, const QRectF& rect, const QColor& fill);
     static QRectF resizeHandleRect(const InvoiceTemplateElement& element, int kind);
     static void drawResizeHandle(QPainter& painter, const InvoiceTemplateElement& element, int kind, const QRectF& dirty);
     // A one-pixel outline of the colour just outside the frame, as a stroke of the frame grown by

@@ -170,51 +170,6 @@ TEST(SelectionOutline, DrawsTheStrokedFramesPixels)
         }
 }
 
-// A badge copied from its picture has the pixels of its rounded fill, on opaque and translucent
-// pages, under a clip, and wherever a copy would blend otherwise.
-TEST(SelectionBadge, CopiedBadgesHaveTheFillsPixels)
-{
-    struct Case {
-        QImage::Format format;
-        QPointF offset;
-        double opacity;
-    };
-    const Case cases[] = {{QImage::Format_RGB32, {0, 0}, 1},
-                          {QImage::Format_ARGB32_Premultiplied, {3, -2}, 1},
-                          {QImage::Format_ARGB32_Premultiplied, {0.5, 0}, 1},
-                          {QImage::Format_RGB32, {0, 0}, 0.5},
-                          {QImage::Format_ARGB32, {0, 0}, 1}};
-    const QColor fills[] = {QColor::fromRgbF(0.1f, 0.1f, 0.1f, 0.9f), QColor::fromRgbF(0.6f, 0.6f, 0.6f, 0.8f)};
-    for (const Case& c : cases)
-        for (const QColor& fill : fills) {
-            QImage plain(300, 200, c.format);
-            for (int y = 0; y < plain.height(); ++y)
-                for (int x = 0; x < plain.width(); ++x)
-                    plain.setPixelColor(x, y, QColor((x * 7) % 256, (y * 11) % 256, (x * y) % 256, (x + y) % 256));
-            QImage drawn = plain;
-            for (QImage* image : {&plain, &drawn}) {
-                QPainter painter(image);
-                painter.translate(c.offset);
-                painter.setOpacity(c.opacity);
-                painter.setClipRect(QRect(0, 0, 250, 170));
-                for (const QRectF rect : {QRectF(10, 10, 57, 16), QRectF(100, 40, 16, 16), QRectF(230, 160, 40, 16),
-                                          QRectF(20, 80.5, 57, 16), QRectF(20, 120, 57.5, 16)}) {
-                    if (image == &plain) {
-                        painter.save();
-                        painter.setRenderHint(QPainter::Antialiasing, true);
-                        painter.setPen(Qt::NoPen);
-                        painter.setBrush(fill);
-                        painter.drawRoundedRect(rect, 8, 8);
-                        painter.restore();
-                    } else {
-                        SelectionOverlay::fillBadge(painter, rect, fill);
-                    }
-                }
-            }
-            EXPECT_TRUE(drawn == plain) << c.format << " by " << c.offset.x() << " at " << c.opacity;
-        }
-}
-
 // A widget paints into its window's buffer: an outline inside the widget that reaches past the
 // window's edge keeps the stroke, one inside both gets the fills, each with the stroke's pixels.
 TEST(SelectionOutline, AWidgetsOutlineHasTheStrokesPixelsInItsWindow)
