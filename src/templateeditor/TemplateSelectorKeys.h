@@ -38,7 +38,7 @@ inline constexpr QLatin1StringView exportAcceptLabel{"Export Template"};
 inline constexpr QLatin1StringView exportNameFilter{"Tessary Template (*.tsyTemplate)"};
 inline constexpr QLatin1StringView fallbackFileName{"Template"};
 inline constexpr QLatin1StringView exportFailedMessage{"The template could not be exported."};
-inline constexpr QLatin1StringView exportFailedInformative{"\"%1\" could not be written: %2 An existing file keeps its content."};
+inline constexpr QLatin1StringView exportFailedInformative{"\"%1\" could not be written: %2. An existing file keeps its content."};
 inline constexpr QLatin1StringView okTitle{"OK"};
 
 } // namespace tessary::TemplateSelectorKeys

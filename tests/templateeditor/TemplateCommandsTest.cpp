@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <sys/stat.h>
 
 namespace tessary::test {
@@ -331,6 +332,9 @@ TEST_F(TemplateCommandsTest, AFailedExportIsToldAndKeepsTheOldFile)
     ASSERT_EQ(m_alerts.size(), 1);
     EXPECT_EQ(m_alerts.first(), QStringLiteral("The template could not be exported."));
     EXPECT_TRUE(m_informativeTexts.first().contains(path));
+    // The reason ends its sentence before the next one starts.
+    EXPECT_TRUE(m_informativeTexts.first().contains(QRegularExpression(QStringLiteral("\\w\\. An existing file keeps its content\\.$"))))
+        << qPrintable(m_informativeTexts.first());
     QFile old(path);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old content"));
