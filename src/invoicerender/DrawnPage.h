@@ -15,6 +15,7 @@ public:
     QImage& imageFor(QSize size, double ratio, QImage::Format format);
     const QImage& image() const { return m_image; }
     bool hasStale() const { return m_allStale || !m_stale.empty(); }
+    bool isAllStale() const { return m_allStale; }
     void markStale(const QRect& area);
     void markAllStale();
     // The stale rectangles, overlapping or touching ones merged into their bounds; none are left.

@@ -126,27 +126,54 @@ void InvoiceView::discardWholeDrawnPage()
     if (!m_drawnPage)
         return;
     m_drawnPage->markAllStale();
+    m_withoutTopLayer.markAllStale();
     m_underSelection.markAllStale();
-    m_selectionAreasOnly = false;
+    m_pendingChange = PendingChange::any;
 }
 
 void InvoiceView::discardDrawnArea(const QRect& area)
 {
     if (!m_drawnPage)
         return;
-    m_drawnPage->markStale(area);
+    markWithoutTopLayerStale(area, PendingChange::any, nullptr);
     m_underSelection.markStale(area);
-    m_selectionAreasOnly = false;
 }
 
 void InvoiceView::redrawSelectionArea(const QRect& area)
 {
-    if (m_drawnPage) {
-        if (!m_drawnPage->hasStale())
-            m_selectionAreasOnly = true;
+    if (m_drawnPage)
+        markWithoutTopLayerStale(area, PendingChange::selectedItem, nullptr);
+    update(area);
+}
+
+void InvoiceView::redrawSelectionOverlayArea(const QRect& area)
+{
+    if (m_drawnPage)
         m_drawnPage->markStale(area);
+    update(area);
+}
+
+void InvoiceView::redrawAddedElementArea(const std::shared_ptr<InvoiceTemplateElement>& element, const QRect& area)
+{
+    if (m_drawnPage) {
+        markWithoutTopLayerStale(area, PendingChange::addedItem, element);
+        m_underSelection.markStale(area);
     }
     update(area);
+}
+
+// Stale areas of one kind are drawn the quicker way that kind allows; a mix of kinds, anew.
+void InvoiceView::markWithoutTopLayerStale(const QRect& area, PendingChange change,
+                                            const std::shared_ptr<InvoiceTemplateElement>& added)
+{
+    if (!m_withoutTopLayer.hasStale()) {
+        m_pendingChange = change;
+        m_addedElement = added;
+    } else if (change != m_pendingChange || m_addedElement.lock() != added) {
+        m_pendingChange = PendingChange::any;
+    }
+    m_withoutTopLayer.markStale(area);
+    m_drawnPage->markStale(area);
 }
 
 void InvoiceView::changeEvent(QEvent* event)
@@ -183,10 +210,36 @@ bool InvoiceView::paintFromDrawnPage(QPainter& painter, const QRegion& region)
         return false;
     const QImage::Format format = static_cast<QImage*>(device)->format();
     QImage& page = m_drawnPage->imageFor(size(), ratio, format);
-    const std::vector<QRect> stale = m_drawnPage->takeStale();
+    drawWithoutTopLayer(ratio, format);
+    // Every stale area of the page is one of the page without its top layer or lies only under
+    // the selection: copied from there, the top layer is drawn over it.
+    for (const QRect& area : m_drawnPage->takeStale()) {
+        QPainter kept(&page);
+        beginKeptPainter(kept, area);
+        kept.setCompositionMode(QPainter::CompositionMode_Source);
+        copyPixels(kept, area, m_withoutTopLayer.image());
+        kept.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const DirtyArea dirty{QRectF(area)};
+        drawLineItemsLayer(kept, dirty);
+        drawSelectionOverlay(kept, dirty);
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& area : region)
+        copyPixels(painter, area, page);
+    return true;
+}
+
+void InvoiceView::drawWithoutTopLayer(double ratio, QImage::Format format)
+{
+    QImage& bare = m_withoutTopLayer.imageFor(size(), ratio, format);
+    // A page made anew has nothing drawn to keep.
+    const PendingChange pending = m_withoutTopLayer.isAllStale() ? PendingChange::any : m_pendingChange;
+    const std::vector<QRect> stale = m_withoutTopLayer.takeStale();
+    const auto added = m_addedElement.lock();
+    m_pendingChange = PendingChange::any;
+    m_addedElement.reset();
     // Where only the selected item changed, the page under it is copied instead of drawn again.
-    const bool apart = m_selectionAreasOnly && drawsUnderSelectionApart();
-    m_selectionAreasOnly = false;
+    const bool apart = pending == PendingChange::selectedItem && drawsUnderSelectionApart();
     if (apart) {
         QImage& under = m_underSelection.imageFor(size(), ratio, format);
         if (m_underSelectionOf.lock() != m_selectedElement) {
@@ -197,26 +250,26 @@ bool InvoiceView::paintFromDrawnPage(QPainter& painter, const QRegion& region)
             QPainter kept(&under);
             beginKeptPainter(kept, area);
             kept.fillRect(area, Qt::white);
-            drawPageLayer(kept, DirtyArea(QRectF(area)), PageLayer::underSelection);
+            drawPageLayer(kept, DirtyArea(QRectF(area)), PageLayer::underItem, m_selectedElement.get(), true);
         }
     }
     for (const QRect& area : stale) {
-        QPainter kept(&page);
+        QPainter kept(&bare);
         beginKeptPainter(kept, area);
+        const DirtyArea dirty{QRectF(area)};
         if (apart) {
             kept.setCompositionMode(QPainter::CompositionMode_Source);
             copyPixels(kept, area, m_underSelection.image());
             kept.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            drawPageLayer(kept, DirtyArea(QRectF(area)), PageLayer::fromSelection);
+            drawPageLayer(kept, dirty, PageLayer::fromItem, m_selectedElement.get(), false);
+        } else if (pending == PendingChange::addedItem && added && drawsOverAddedElement(*added)) {
+            // What lay there before the item came is still there.
+            drawPageLayer(kept, dirty, PageLayer::fromItem, added.get(), false);
         } else {
             kept.fillRect(area, Qt::white);
-            drawPageLayer(kept, DirtyArea(QRectF(area)), PageLayer::whole);
+            drawPageLayer(kept, dirty, PageLayer::whole, nullptr, false);
         }
     }
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& area : region)
-        copyPixels(painter, area, page);
-    return true;
 }
 
 std::shared_ptr<InvoiceTemplate> InvoiceView::drawnTemplate() const
@@ -252,7 +305,8 @@ void InvoiceView::drawPage(QPainter& painter, const QRectF& dirty)
 
 void InvoiceView::drawPage(QPainter& painter, const DirtyArea& dirty)
 {
-    drawPageLayer(painter, dirty, PageLayer::whole);
+    drawPageLayer(painter, dirty, PageLayer::whole, nullptr, true);
+    drawSelectionOverlay(painter, dirty);
 }
 
 // As a painter on the widget starts, clipped to the area.
@@ -272,7 +326,17 @@ bool InvoiceView::drawsUnderSelectionApart() const
            && m_template && drawnTemplate() == m_template;
 }
 
-void InvoiceView::drawPageLayer(QPainter& painter, const DirtyArea& dirty, PageLayer layer)
+// Whether the item just added is the last one drawn under the top layer, or in it, with no item
+// dragged: then the page it was added to shows under it.
+bool InvoiceView::drawsOverAddedElement(const InvoiceTemplateElement& added) const
+{
+    if (m_pdfDocument || m_movedElement || !m_template || drawnTemplate() != m_template)
+        return false;
+    return m_template->elements().last().get() == &added || m_template->jobItemsElement().get() == &added;
+}
+
+void InvoiceView::drawPageLayer(QPainter& painter, const DirtyArea& dirty, PageLayer layer, const InvoiceTemplateElement* split,
+                                bool withLineItems)
 {
     if (m_pdfDocument) {
         drawStoredPage(painter);
@@ -281,33 +345,45 @@ void InvoiceView::drawPageLayer(QPainter& painter, const DirtyArea& dirty, PageL
     auto invoiceTemplate = drawnTemplate();
     if (!invoiceTemplate)
         return;
-    // Items are drawn in the list's order with the line items last; the selected one splits them.
-    const InvoiceTemplateElement* split = layer == PageLayer::whole ? nullptr : m_selectedElement.get();
-    bool drawing = layer != PageLayer::fromSelection;
+    // Items are drawn in the list's order with the line items last; the split item divides them.
+    bool drawing = layer != PageLayer::fromItem;
     auto draw = [&](InvoiceTemplateElement& element, bool lineItems) {
-        if (&element == split)
-            drawing = layer == PageLayer::fromSelection;
+        if (layer != PageLayer::whole && &element == split)
+            drawing = layer == PageLayer::fromItem;
         if (drawing)
             drawShownElement(painter, element, dirty, lineItems);
     };
-    if (layer != PageLayer::fromSelection)
+    if (layer != PageLayer::fromItem)
         drawBackground(painter, dirty.rect());
     auto jobItemsElement = aliveOrNone(invoiceTemplate->jobItemsElement());
     for (const auto& element : invoiceTemplate->elements()) {
         if (!sameObject(element, jobItemsElement))
             draw(*element, false);
     }
-    if (jobItemsElement)
+    if (jobItemsElement && withLineItems)
         draw(*jobItemsElement, true);
-    if (layer != PageLayer::underSelection && BaseObject::isAlive(m_selectedElement)) {
-        const bool moved = sameObject(m_selectedElement, m_movedElement);
-        painter.save();
-        if (moved)
-            painter.translate(m_movedOffset);
-        SelectionOverlay::drawSelection(painter, *m_selectedElement, (moved ? dirty.translated(-m_movedOffset) : dirty).rect(), 0,
-                                        static_cast<int64_t>(pageSize().width()));
-        painter.restore();
-    }
+}
+
+void InvoiceView::drawLineItemsLayer(QPainter& painter, const DirtyArea& dirty)
+{
+    if (m_pdfDocument)
+        return;
+    if (auto invoiceTemplate = drawnTemplate())
+        if (auto jobItemsElement = aliveOrNone(invoiceTemplate->jobItemsElement()))
+            drawShownElement(painter, *jobItemsElement, dirty, true);
+}
+
+void InvoiceView::drawSelectionOverlay(QPainter& painter, const DirtyArea& dirty)
+{
+    if (m_pdfDocument || !drawnTemplate() || !BaseObject::isAlive(m_selectedElement))
+        return;
+    const bool moved = sameObject(m_selectedElement, m_movedElement);
+    painter.save();
+    if (moved)
+        painter.translate(m_movedOffset);
+    SelectionOverlay::drawSelection(painter, *m_selectedElement, (moved ? dirty.translated(-m_movedOffset) : dirty).rect(), 0,
+                                    static_cast<int64_t>(pageSize().width()));
+    painter.restore();
 }
 
 void InvoiceView::setMovedElement(const std::shared_ptr<InvoiceTemplateElement>& element, QPointF offset)

@@ -64,6 +64,12 @@ public:
     // Repaints an area in which only the selected item and the selection changed, so what lies
     // under the item there need not be drawn again.
     void redrawSelectionArea(const QRect& area);
+    // Repaints an area in which only the selection changed: only what lies over every item there
+    // is drawn again.
+    void redrawSelectionOverlayArea(const QRect& area);
+    // Repaints the area of an item just added on top of the page: what lay there stays, and the
+    // item is drawn over it.
+    void redrawAddedElementArea(const std::shared_ptr<InvoiceTemplateElement>& element, const QRect& area);
 
     // Paints the page's area inside dirty: on screen, into an image or into a PDF.
     void drawPage(QPainter& painter, const QRectF& dirty);
@@ -96,13 +102,23 @@ protected:
     virtual void redrawAfterElementsChange(const db::CollectionChange&) { redrawWholePage(); }
 
 private:
-    // What of the page a drawing covers: all of it, what lies under the selected item, or the
-    // selected item with what lies over it and the selection.
-    enum class PageLayer { whole, underSelection, fromSelection };
+    // What of the page's items a drawing covers: all of them, those under an item, or the item
+    // with those over it.
+    enum class PageLayer { whole, underItem, fromItem };
+    // What the stale areas of the page drawn without its top layer wait for: any change, only
+    // the selected item's, or only an item added on top.
+    enum class PendingChange { any, selectedItem, addedItem };
 
     std::shared_ptr<InvoiceTemplate> drawnTemplate() const;
-    void drawPageLayer(QPainter& painter, const DirtyArea& dirty, PageLayer layer);
+    void drawPageLayer(QPainter& painter, const DirtyArea& dirty, PageLayer layer, const InvoiceTemplateElement* split,
+                       bool withLineItems);
+    // The page's top layer, over every other item: the line items, then the selection.
+    void drawLineItemsLayer(QPainter& painter, const DirtyArea& dirty);
+    void drawSelectionOverlay(QPainter& painter, const DirtyArea& dirty);
     bool drawsUnderSelectionApart() const;
+    bool drawsOverAddedElement(const InvoiceTemplateElement& added) const;
+    void markWithoutTopLayerStale(const QRect& area, PendingChange change, const std::shared_ptr<InvoiceTemplateElement>& added);
+    void drawWithoutTopLayer(double ratio, QImage::Format format);
     void beginKeptPainter(QPainter& painter, const QRect& area) const;
     void drawBackground(QPainter& painter, const QRectF& dirty);
     void drawElement(QPainter& painter, InvoiceTemplateElement& element, const DirtyArea& dirty, bool lineItems);
@@ -146,10 +162,14 @@ private:
     DecodedPicture m_handedPicture;
     PreparedTextCache m_preparedTexts;
     std::optional<DrawnPage> m_drawnPage;
+    // The page as drawn without its top layer, which m_drawnPage copies before drawing that
+    // layer over it; stale wherever m_drawnPage's items are.
+    DrawnPage m_withoutTopLayer;
+    PendingChange m_pendingChange = PendingChange::any;
+    std::weak_ptr<InvoiceTemplateElement> m_addedElement; // with PendingChange::addedItem
     // The page as drawn under the selected item (m_underSelectionOf), kept beside m_drawnPage.
     DrawnPage m_underSelection;
     std::weak_ptr<InvoiceTemplateElement> m_underSelectionOf;
-    bool m_selectionAreasOnly = false; // every stale area of m_drawnPage came from redrawSelectionArea
 };
 
 } // namespace tessary

@@ -135,7 +135,7 @@ void CanvasDropController::drop(const QMimeData& mime, QPointF point, bool fromT
         // Selecting the new item redraws its area, which is all the write changes on the page.
         m_canvas.writeOwnChange([&] {
             db::Database& database = db::Database::defaultDatabase();
-            m_canvas.selectElement(shown->addElement(*type, point, database));
+            m_canvas.selectAddedElement(shown->addElement(*type, point, database));
         });
         return;
     }
@@ -207,7 +207,7 @@ void CanvasDropController::addImageElement(const QString& file, QPointF point, c
         element->setName(name.isEmpty() ? QFileInfo(file).completeBaseName() : name);
         const QSizeF size = fittedSize(native, m_canvas.pageSize());
         element->setFrame(QRectF(point.x() - size.width() / 2, point.y() - size.height() / 2, size.width(), size.height()));
-        m_canvas.selectElement(element);
+        m_canvas.selectAddedElement(element);
     });
 }
 

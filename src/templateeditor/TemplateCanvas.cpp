@@ -113,7 +113,19 @@ void TemplateCanvas::selectElement(const std::shared_ptr<InvoiceTemplateElement>
     selectionDidChange(previous);
 }
 
+void TemplateCanvas::selectAddedElement(const std::shared_ptr<InvoiceTemplateElement>& element)
+{
+    auto previous = selectedElement();
+    setSelectedElement(element);
+    selectionDidChange(previous, true);
+}
+
 void TemplateCanvas::selectionDidChange(const std::shared_ptr<InvoiceTemplateElement>& previous)
+{
+    selectionDidChange(previous, false);
+}
+
+void TemplateCanvas::selectionDidChange(const std::shared_ptr<InvoiceTemplateElement>& previous, bool currentAdded)
 {
     // A template just shown: its items' areas are taken together with a repaint of the page.
     if (!m_redrawAreas.follows(invoiceTemplate())) {
@@ -124,8 +136,16 @@ void TemplateCanvas::selectionDidChange(const std::shared_ptr<InvoiceTemplateEle
     if (previous && current
         && (!BaseObject::isAlive(previous) || !BaseObject::isAlive(current) || previous->id() == current->id()))
         return;
-    redraw(previous);
-    redraw(current);
+    if (currentAdded) {
+        // Only the selection leaves the previous item; the new one is drawn over what was there.
+        if (BaseObject::isAlive(previous))
+            redrawSelectionOverlayArea(redrawArea(*previous));
+        if (BaseObject::isAlive(current))
+            redrawAddedElementArea(current, redrawArea(*current));
+    } else {
+        redraw(previous);
+        redraw(current);
+    }
     if (m_host)
         if (auto* inspector = m_host->itemDetailViewController()) {
             if (!current)

@@ -39,6 +39,9 @@ public:
     // The selection setter: redraws the old and new item, hands the new one to the inspector and
     // gathers the snap edges without it.
     void selectElement(const std::shared_ptr<InvoiceTemplateElement>& element);
+    // The same for an item the caller's write has just added on top of the page: nothing under
+    // it or under the previous selection is drawn again.
+    void selectAddedElement(const std::shared_ptr<InvoiceTemplateElement>& element);
     // What follows a change of the selection from previous to the current one.
     void selectionDidChange(const std::shared_ptr<InvoiceTemplateElement>& previous);
 
@@ -113,6 +116,7 @@ private:
     };
 
     void redraw(const std::shared_ptr<InvoiceTemplateElement>& element);
+    void selectionDidChange(const std::shared_ptr<InvoiceTemplateElement>& previous, bool currentAdded);
     // Around an item the canvas itself moves, resizes or nudges.
     void redrawOwnChange(const InvoiceTemplateElement& element);
     LayoutItemRedrawAreas::AreaOf areaOfElement() const;

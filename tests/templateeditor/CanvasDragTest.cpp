@@ -2,12 +2,15 @@
 #include "invoicerender/SelectionOverlay.h"
 #include "model/StoredImage.h"
 #include "platform/NotificationCenter.h"
+#include "templateeditor/CanvasDropController.h"
+#include "templateeditor/InvoiceItemMimeData.h"
 #include "templateeditor/TemplateSelectorKeys.h"
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTemporaryDir>
 
 namespace tessary::test {
 namespace {
@@ -398,6 +401,28 @@ TEST_F(CanvasDragTest, ThePageShowsAfterEachChangeWhatDrawingItAnewShows)
     m_canvas->selectElement(other);
     expectFreshPixels("selected another");
     nudge(Qt::Key_Right, "nudged another");
+    // Tiles and a picture dropped under the line items, onto the last drop and beside them; a
+    // drop followed at once by a write under it; a nudge of a dropped item.
+    auto& drops = *m_canvas->findChild<CanvasDropController*>();
+    auto dropTile = [&](InvoiceLayoutItemType type, QPointF point, const char* step) {
+        drops.drop(InvoiceItemMimeData(type), point, true);
+        expectFreshPixels(step);
+    };
+    dropTile(InvoiceLayoutItemType::clientName, QPointF(200, 150), "dropped under the line items");
+    dropTile(InvoiceLayoutItemType::shape, QPointF(205, 150), "dropped onto the last drop");
+    dropTile(InvoiceLayoutItemType::customText, QPointF(420, 330), "dropped beside the line items");
+    dropTile(InvoiceLayoutItemType::tasksPlaceholder, QPointF(150, 120), "line items dropped over the line items");
+    const QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("dropped.png"));
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    picture.fill(QColor(200, 40, 40, 128));
+    ASSERT_TRUE(picture.save(file));
+    drops.addImageElement(file, QPointF(190, 160));
+    expectFreshPixels("picture dropped");
+    drops.drop(InvoiceItemMimeData(InvoiceLayoutItemType::shape), QPointF(400, 320), true);
+    write([&] { other->setFrame(QRectF(m_canvas->selectedElement()->frame().translated(10, 10))); });
+    expectFreshPixels("dropped, then written under");
+    nudge(Qt::Key_Left, "nudged a dropped item");
     {
         QWidget cover(m_canvas);
         cover.setGeometry(30, 40, 150, 120);
