@@ -1,5 +1,6 @@
 #include "RefusalMark.h"
 #include "Appearance.h"
+#include "platform/MainQueue.h"
 #include <QLineEdit>
 #include <QPainter>
 #include <QToolTip>
@@ -39,8 +40,15 @@ void RefusalMark::show(QLineEdit* field, const QString& reason)
     auto* mark = new RefusalMark(field, reason);
     mark->QWidget::show();
     mark->raise();
-    if (field->isVisible())
-        QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), reason, field);
+    // Once the focus has moved on: a field is refused as it loses the focus, and a tooltip shown
+    // then is hidden again as the next field takes it.
+    MainQueue::async([mark] { mark->popUpReason(); }, mark);
+}
+
+void RefusalMark::popUpReason()
+{
+    if (m_field && of(m_field) == this && m_field->isVisible())
+        QToolTip::showText(m_field->mapToGlobal(QPoint(0, m_field->height())), m_reason, m_field);
 }
 
 void RefusalMark::clear(QLineEdit* field)

@@ -7,8 +7,8 @@ class QLineEdit;
 namespace tessary {
 
 // Shows on a text field that its text was refused: a red outline over the field and the reason as
-// its tooltip, popped up at once beside it, since a beep goes unheard. The mark stays until the
-// user next edits the field or its owner shows other data in it.
+// its tooltip, popped up beside it once the focus has settled, since a beep goes unheard. The mark
+// stays until the user next edits the field or its owner shows other data in it.
 class RefusalMark : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +26,7 @@ protected:
 
 private:
     RefusalMark(QLineEdit* field, const QString& reason);
+    void popUpReason();
 
     QPointer<QLineEdit> m_field;
     QString m_reason;

@@ -1,9 +1,11 @@
 #include "controls/Appearance.h"
 #include "controls/RefusalMark.h"
+#include "platform/MainQueue.h"
 #include "support/ContrastRatio.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 using namespace tessary;
@@ -32,6 +34,30 @@ TEST(RefusalMark, ShowsTheReasonUntilTheNextEditAndRestoresTheToolTip)
     QTest::keyClick(&field, Qt::Key_A);
     EXPECT_FALSE(RefusalMark::of(&field));
     EXPECT_EQ(field.toolTip(), QStringLiteral("Hourly rate"));
+}
+
+TEST(RefusalMark, TheReasonStillShowsWhenTheRefusedFieldWasLeftForAnother)
+{
+    QWidget window;
+    auto* refused = new QLineEdit(&window);
+    auto* next = new QLineEdit(&window);
+    next->move(0, 40);
+    const QString reason = QStringLiteral("\u201cabc\u201d is not a number.");
+    QObject::connect(refused, &QLineEdit::editingFinished, refused, [&] { RefusalMark::show(refused, reason); });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // Leaving the field moves the focus on, and the next field taking it would hide a tooltip shown
+    // while the first one lost it.
+    refused->setFocus();
+    QTest::keyClicks(refused, QStringLiteral("abc"));
+    QTest::keyClick(refused, Qt::Key_Tab);
+    ASSERT_TRUE(next->hasFocus());
+    QCoreApplication::processEvents();
+    MainQueue::drain();
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), reason);
+    QToolTip::hideText();
 }
 
 TEST(RefusalMark, TheOutlineStandsOutFromTheFieldInBothLooks)
