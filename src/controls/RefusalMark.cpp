@@ -1,6 +1,7 @@
 #include "RefusalMark.h"
 #include "Appearance.h"
 #include "platform/MainQueue.h"
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QToolTip>
@@ -47,8 +48,23 @@ void RefusalMark::show(QLineEdit* field, const QString& reason)
 
 void RefusalMark::popUpReason()
 {
-    if (m_field && of(m_field) == this && m_field->isVisible())
-        QToolTip::showText(m_field->mapToGlobal(QPoint(0, m_field->height())), m_reason, m_field);
+    if (!m_field || of(m_field) != this || !m_field->isVisible())
+        return;
+    // A click that took the focus away would hide the tooltip as its button comes up.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        qApp->installEventFilter(this);
+        return;
+    }
+    QToolTip::showText(m_field->mapToGlobal(QPoint(0, m_field->height())), m_reason, m_field);
+}
+
+bool RefusalMark::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && QGuiApplication::mouseButtons() == Qt::NoButton) {
+        qApp->removeEventFilter(this);
+        MainQueue::async([this] { popUpReason(); }, this);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void RefusalMark::clear(QLineEdit* field)

@@ -49,14 +49,26 @@ TEST(RefusalMark, TheReasonStillShowsWhenTheRefusedFieldWasLeftForAnother)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     // Leaving the field moves the focus on, and the next field taking it would hide a tooltip shown
     // while the first one lost it.
+    const auto popsUp = [&] {
+        QCoreApplication::processEvents();
+        MainQueue::drain();
+        return QToolTip::isVisible() && QToolTip::text() == reason;
+    };
     refused->setFocus();
     QTest::keyClicks(refused, QStringLiteral("abc"));
     QTest::keyClick(refused, Qt::Key_Tab);
     ASSERT_TRUE(next->hasFocus());
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(popsUp()) << "left with Tab";
+    QToolTip::hideText();
+
+    // A click takes the focus as the button goes down; the tooltip would go as it comes up.
+    refused->setFocus();
+    QTest::keyClicks(refused, QStringLiteral("x"));
+    QTest::mousePress(next, Qt::LeftButton);
+    ASSERT_TRUE(next->hasFocus());
     MainQueue::drain();
-    EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), reason);
+    QTest::mouseRelease(next, Qt::LeftButton);
+    EXPECT_TRUE(popsUp()) << "left with a click";
     QToolTip::hideText();
 }
 
