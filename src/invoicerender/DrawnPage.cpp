@@ -1,4 +1,6 @@
 #include "invoicerender/DrawnPage.h"
+#include <algorithm>
+#include <cmath>
 
 namespace tessary {
 
@@ -16,6 +18,15 @@ QImage& DrawnPage::imageFor(QSize size, double ratio, QImage::Format format)
         m_allStale = true;
     }
     return m_image;
+}
+
+QImage DrawnPage::rowsThrough(const QRect& area)
+{
+    const double ratio = m_image.devicePixelRatio();
+    const int rows = std::clamp(static_cast<int>(std::ceil((area.bottom() + 1) * ratio)), 1, m_image.height());
+    QImage view(m_image.bits(), m_image.width(), rows, m_image.bytesPerLine(), m_image.format());
+    view.setDevicePixelRatio(ratio);
+    return view;
 }
 
 void DrawnPage::markStale(const QRect& area)

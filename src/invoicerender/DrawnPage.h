@@ -14,6 +14,9 @@ public:
     // The kept image for a device of that size, scale and format; a new one is stale everywhere.
     QImage& imageFor(QSize size, double ratio, QImage::Format format);
     const QImage& image() const { return m_image; }
+    // The kept image's rows from its top down to the area's last, sharing its pixels: a painter
+    // on it sets up each of its clips for those rows only, while every pixel keeps its place.
+    QImage rowsThrough(const QRect& area);
     bool hasStale() const { return m_allStale || !m_stale.empty(); }
     bool isAllStale() const { return m_allStale; }
     void markStale(const QRect& area);

@@ -214,7 +214,8 @@ bool InvoiceView::paintFromDrawnPage(QPainter& painter, const QRegion& region)
     // Every stale area of the page is one of the page without its top layer or lies only under
     // the selection: copied from there, the top layer is drawn over it.
     for (const QRect& area : m_drawnPage->takeStale()) {
-        QPainter kept(&page);
+        QImage rows = m_drawnPage->rowsThrough(area);
+        QPainter kept(&rows);
         beginKeptPainter(kept, area);
         kept.setCompositionMode(QPainter::CompositionMode_Source);
         copyPixels(kept, area, m_withoutTopLayer.image());
@@ -231,7 +232,7 @@ bool InvoiceView::paintFromDrawnPage(QPainter& painter, const QRegion& region)
 
 void InvoiceView::drawWithoutTopLayer(double ratio, QImage::Format format)
 {
-    QImage& bare = m_withoutTopLayer.imageFor(size(), ratio, format);
+    m_withoutTopLayer.imageFor(size(), ratio, format);
     // A page made anew has nothing drawn to keep.
     const PendingChange pending = m_withoutTopLayer.isAllStale() ? PendingChange::any : m_pendingChange;
     const std::vector<QRect> stale = m_withoutTopLayer.takeStale();
@@ -254,7 +255,8 @@ void InvoiceView::drawWithoutTopLayer(double ratio, QImage::Format format)
         }
     }
     for (const QRect& area : stale) {
-        QPainter kept(&bare);
+        QImage rows = m_withoutTopLayer.rowsThrough(area);
+        QPainter kept(&rows);
         beginKeptPainter(kept, area);
         const DirtyArea dirty{QRectF(area)};
         if (apart) {
