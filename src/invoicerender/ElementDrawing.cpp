@@ -191,9 +191,11 @@ void ElementDrawing::drawImage(QPainter& painter, const InvoiceTemplateElement& 
 
 QRectF ElementDrawing::drawingFrame(const InvoiceTemplateElement& element)
 {
-    const double e = element.effectiveLineWidth();
+    // Every item on the page is tested against each paint's area: its fields are read once.
+    const QRectF frame = element.frame();
+    const double e = InvoiceTemplateElement::effectiveLineWidth(frame.size(), element.lineWidth());
     const double d = roundedHalfAway(-0.5 * e);
-    return element.frame().adjusted(d, d, -d, -d);
+    return frame.adjusted(d, d, -d, -d);
 }
 
 } // namespace tessary

@@ -260,8 +260,13 @@ void InvoiceTemplateElement::setColor(const QColor& color)
 
 double InvoiceTemplateElement::effectiveLineWidth() const
 {
-    const double half = std::min(static_cast<double>(w()), static_cast<double>(h())) * 0.5;
-    return std::round(std::min(half, static_cast<double>(lineWidth())));
+    return effectiveLineWidth(QSizeF(static_cast<double>(w()), static_cast<double>(h())), lineWidth());
+}
+
+double InvoiceTemplateElement::effectiveLineWidth(QSizeF size, int64_t lineWidth)
+{
+    const double half = std::min(size.width(), size.height()) * 0.5;
+    return std::round(std::min(half, static_cast<double>(lineWidth)));
 }
 
 QRectF InvoiceTemplateElement::frame() const

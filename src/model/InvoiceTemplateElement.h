@@ -137,6 +137,7 @@ public:
     void setColor(const QColor& color);
     // The outline width actually drawn: never more than half the shorter side.
     double effectiveLineWidth() const;
+    static double effectiveLineWidth(QSizeF size, int64_t lineWidth);
     QRectF frame() const;
     // Stores the rectangle's corners in whole points, halves away from zero.
     void setFrame(const QRectF& frame);
