@@ -46,4 +46,9 @@ QString LayoutItemFieldInput::numberText(double value)
     return QLocale().toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
+QString LayoutItemFieldInput::rangeEndText(double value)
+{
+    return QLocale().toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
 } // namespace tessary

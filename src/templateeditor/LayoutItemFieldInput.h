@@ -23,6 +23,8 @@ public:
     static QString wholeNumberText(int64_t value) { return QString::number(value); }
     // Shortest text that reads back the same, whatever the C locale.
     static QString numberText(double value);
+    // An end of an accepted range as a refusal tells it: in plain digits, never as 1e+06.
+    static QString rangeEndText(double value);
 
     // What a template file may hold; a width or height is at least 1.
     static constexpr int64_t largestPage = TemplateLimits::largestPage;

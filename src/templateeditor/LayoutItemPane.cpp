@@ -160,8 +160,8 @@ void LayoutItemPane::onNumberEdited(QLineEdit* field, ClosedRange<double> range,
         const std::optional<double> value = LayoutItemFieldInput::number(field->text(), range);
         if (!value) {
             LayoutItemFieldInput::refuse(field, stored(*element),
-                                         refusalReason(field->text(), tr("a number"), LayoutItemFieldInput::numberText(range.lower),
-                                                       LayoutItemFieldInput::numberText(range.upper)));
+                                         refusalReason(field->text(), tr("a number"), LayoutItemFieldInput::rangeEndText(range.lower),
+                                                       LayoutItemFieldInput::rangeEndText(range.upper)));
             return;
         }
         RefusalMark::clear(field);

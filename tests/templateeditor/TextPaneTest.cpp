@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QColorDialog>
 #include <QImage>
+#include <QRegularExpression>
 
 namespace tessary::test {
 
@@ -186,6 +187,12 @@ TEST_F(TextPaneTest, NumbersThatDoNotReadAreRefusedAndTheStoredValueShown)
         MainQueue::drain();
         EXPECT_EQ(pane->fontSizeTextField()->text(), QStringLiteral("12")) << text.toStdString();
         EXPECT_EQ(pane->lineSpacingTextField()->text(), QStringLiteral("2")) << text.toStdString();
+        // The range is told in plain digits, as typed, not as 1e+06.
+        for (QLineEdit* field : {pane->fontSizeTextField(), pane->lineSpacingTextField()}) {
+            ASSERT_NE(RefusalMark::of(field), nullptr);
+            const QString reason = RefusalMark::of(field)->reason();
+            EXPECT_FALSE(reason.contains(QRegularExpression(QStringLiteral("\\de[+-]?\\d")))) << qPrintable(reason);
+        }
     }
     EXPECT_EQ(other.changes, 0);
     type(pane->fontSizeTextField(), QStringLiteral("-2.5"));
