@@ -199,6 +199,10 @@ void StatusItemController::showStatusItemPopover(QPoint at)
         if (m_statusItemViewController)
             m_popover->layout()->addWidget(m_statusItemViewController);
     }
+    // A hidden window's layouts ignore the requests of their changed contents: measured from the
+    // size of the last opening, the popover would grow off the screen once shown.
+    if (m_statusItemViewController && m_statusItemViewController->layout())
+        m_statusItemViewController->layout()->activate();
     m_popover->adjustSize();
     // Below the tray at the click, kept on the screen.
     QRect geometry(at, m_popover->size());

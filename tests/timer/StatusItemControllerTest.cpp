@@ -3,8 +3,11 @@
 #include "model/Preferences.h"
 #include "platform/NotificationCenter.h"
 #include "timer/StatusItemController.h"
+#include "timer/StatusItemViewController.h"
 #include "timer/TimerKeys.h"
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -259,6 +262,27 @@ TEST_F(StatusItemControllerTest, ClicksReuseOnePopoverContent)
     m_controller->popover()->hide();
     m_tray.click(QPoint(100, 0));
     EXPECT_EQ(m_controller->statusItemViewController(), content);
+}
+
+TEST_F(StatusItemControllerTest, APopoverThatGrewWhileClosedOpensOnTheScreen)
+{
+    write([&] {
+        m_client->setName(QStringLiteral("Client ").repeated(40));
+        m_job->setTitle(QStringLiteral("Job ").repeated(40));
+    });
+    m_controller = std::make_unique<StatusItemController>([this] { return std::make_unique<FakeTray>(m_tray); },
+                                                          [] { return new StatusItemViewController([] { return nullptr; }); });
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint trayAt(available.right() - 10, available.top());
+    m_tray.click(trayAt); // nothing chosen: only the button shows
+    m_controller->popover()->hide();
+    NotificationCenter::defaultCenter().post(QString(TimerKeys::selectedTimingItemChangedNotification),
+                                             std::any(m_item->id()));
+    m_tray.click(trayAt);
+    QCoreApplication::sendPostedEvents(); // the layout takes its new size once the popover shows
+    const QRect shown = m_controller->popover()->frameGeometry();
+    EXPECT_TRUE(available.contains(shown))
+        << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
 }
 
 TEST_F(StatusItemControllerTest, TotalsWithoutAMinuteKeepTheLastOne)
