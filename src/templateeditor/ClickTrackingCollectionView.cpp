@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace tessary {
@@ -365,6 +366,13 @@ bool ClickTrackingCollectionView::event(QEvent* event)
         return true;
     }
     return QScrollArea::event(event);
+}
+
+void ClickTrackingCollectionView::wheelEvent(QWheelEvent* event)
+{
+    // The strip scrolls only along its tiles: a wheel turned up or down moves it, as most mice have
+    // no other.
+    QCoreApplication::sendEvent(horizontalScrollBar(), event);
 }
 
 void ClickTrackingCollectionView::keyPressEvent(QKeyEvent* event)

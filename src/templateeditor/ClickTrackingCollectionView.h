@@ -8,6 +8,7 @@
 class QDropEvent;
 class QMenu;
 class QMimeData;
+class QWheelEvent;
 
 namespace tessary {
 
@@ -119,6 +120,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     struct Section {

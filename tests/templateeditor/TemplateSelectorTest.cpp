@@ -2,6 +2,8 @@
 #include "app/AppKeys.h"
 #include "platform/NotificationCenter.h"
 #include <QMenu>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 namespace tessary::test {
 
@@ -108,6 +110,29 @@ TEST_F(SelectorTest, AClickOpensTheTileAndRemembersIt)
     // Beside the tiles the selection stays.
     QTest::mouseClick(strip().contentWidget(), Qt::LeftButton, {}, QPoint(frame.right() + 30, 5));
     EXPECT_EQ(strip().selectionIndexPaths(), (IndexPathSet{IndexPath{1, 0}}));
+}
+
+TEST_F(SelectorTest, AWheelTurnedUpOrDownScrollsTheStripAlongItsTiles)
+{
+    QStringList names;
+    for (int i = 0; i < 15; ++i)
+        names << QStringLiteral("Template %1").arg(i);
+    addUserTemplates(names);
+    showSelector();
+    m_window->show();
+    QScrollBar* along = strip().horizontalScrollBar();
+    ASSERT_GT(along->maximum(), 0) << "the tiles do not fit";
+    const auto turn = [&](int delta) {
+        const QPointF at = strip().viewport()->rect().center();
+        QWheelEvent wheel(at, strip().viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(strip().viewport(), &wheel);
+    };
+    turn(-120);
+    const int down = along->value();
+    EXPECT_GT(down, 0) << "turned down, the strip moves on to later tiles";
+    turn(120);
+    EXPECT_LT(along->value(), down);
 }
 
 TEST_F(SelectorTest, ARightClickTargetsTheClickedTileWhileItsMenuIsOpen)
