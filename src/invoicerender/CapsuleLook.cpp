@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QTextFormat>
 #include <QTextLayout>
 #include <array>
@@ -50,6 +52,9 @@ std::shared_ptr<const CapsuleLook> measured(const QString& text, const QFont& fo
     look->layout->endLayout();
     line.setPosition(QPointF(0, 0));
     look->ascent = line.ascent();
+    // Qt places the lines of a glyph run apart from the text's own.
+    if (!bound.underline() && !bound.overline() && !bound.strikeOut())
+        look->glyphRuns = look->layout->glyphRuns();
     return *looks.insert(std::move(key), std::move(look));
 }
 
@@ -59,6 +64,19 @@ struct Recent {
     std::shared_ptr<const CapsuleLook> look;
 };
 } // namespace
+
+void CapsuleLook::drawLabel(QPainter& painter, const QPointF& origin) const
+{
+    // Elsewhere, on a PDF above all, the layout draws the text with its characters.
+    const QPaintEngine* engine = painter.paintEngine();
+    if (glyphRuns.isEmpty() || !engine || engine->type() != QPaintEngine::Raster
+        || painter.deviceTransform().type() > QTransform::TxTranslate) {
+        layout->draw(&painter, origin);
+        return;
+    }
+    for (const QGlyphRun& run : glyphRuns)
+        painter.drawGlyphRun(origin, run);
+}
 
 const CapsuleLook& CapsuleLook::of(const QTextFormat& format, QPaintDevice* measuringDevice)
 {

@@ -1,11 +1,14 @@
 #pragma once
 #include <QColor>
+#include <QGlyphRun>
+#include <QList>
 #include <QPen>
 #include <QRectF>
 #include <QSizeF>
 #include <memory>
 
 class QPaintDevice;
+class QPainter;
 class QTextFormat;
 class QTextLayout;
 
@@ -26,6 +29,13 @@ struct CapsuleLook {
     QPen labelPen;
     // Shaped once; it keeps the measuring device's sizes on any painter.
     std::shared_ptr<QTextLayout> layout;
+    // The layout's glyphs, placed from its origin: on an image they draw as the layout does,
+    // without the line's walk through its items and formats for every capsule. None for a
+    // label underlined or struck out.
+    QList<QGlyphRun> glyphRuns;
+
+    // Draws the label with its top-left at origin in the painter's pen.
+    void drawLabel(QPainter& painter, const QPointF& origin) const;
 
     static const CapsuleLook& of(const QTextFormat& format, QPaintDevice* measuringDevice);
 };

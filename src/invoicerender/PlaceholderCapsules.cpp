@@ -385,7 +385,7 @@ void PlaceholderObject::drawObject(QPainter* painter, const QRectF& rect, QTextD
     painter->setPen(look.labelPen);
     const double baseline = rect.y() + rect.height();
     const QPointF origin(frame.x() + (frame.width() - look.labelSize.width()) / 2, baseline - look.ascent);
-    look.layout->draw(painter, origin);
+    look.drawLabel(*painter, origin);
     painter->setPen(pen);
 }
 

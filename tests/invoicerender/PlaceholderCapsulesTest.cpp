@@ -409,7 +409,7 @@ public:
 };
 
 QImage drawnText(const QString& text, const TextAttributes& attributes, const QColor& tint, bool selected,
-                 PlainCapsule* handler, bool widthFirst = false)
+                 PlainCapsule* handler, bool widthFirst = false, const QPointF& offset = QPointF(7, 5))
 {
     QTextDocument document;
     document.documentLayout()->setPaintDevice(&InvoiceText::referenceDevice());
@@ -430,7 +430,7 @@ QImage drawnText(const QString& text, const TextAttributes& attributes, const QC
     QImage image(200, 160, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(250, 240, 200));
     QPainter painter(&image);
-    painter.translate(7, 5);
+    painter.translate(offset);
     document.documentLayout()->draw(&painter, QAbstractTextDocumentLayout::PaintContext());
     return image;
 }
@@ -454,6 +454,8 @@ TEST(PlaceholderCapsules, KeptLooksDrawLikeCapsulesMeasuredAndDrawnAfresh)
         {"Courier", 13.25, true, true, Qt::white, Qt::blue, false},
         {"DejaVu Sans", 24, false, false, Qt::magenta, QColor(0, 0, 0, 0), false},
     };
+    // On whole pixels, where the kept box is copied, and between them, where it is filled.
+    const QPointF offsets[] = {QPointF(7, 5), QPointF(7.3, 5.6)};
     // Capsules inside, at both ends, side by side, on wrapped and on separate lines.
     const QString texts[] = {
         QStringLiteral("a <#Client Name#> b <# Due #><#Client Name#>\n<#X#> and <#Invoice Number#>."),
@@ -472,12 +474,15 @@ TEST(PlaceholderCapsules, KeptLooksDrawLikeCapsulesMeasuredAndDrawnAfresh)
                 attributes.foregroundColor = c.label;
                 attributes.alignment = alignment;
                 attributes.lineSpacing = alignment * 0.5;
-                const QImage expected = drawnText(text, attributes, c.tint, c.selected, &plain);
-                // Twice: the second draw meets every look kept, in a text laid out at its width
-                // from the start.
-                for (int round = 0; round < 2; ++round)
-                    EXPECT_TRUE(drawnText(text, attributes, c.tint, c.selected, nullptr, round == 1) == expected)
-                        << c.family << " " << c.points << " alignment " << alignment << " round " << round;
+                for (const QPointF& offset : offsets) {
+                    const QImage expected = drawnText(text, attributes, c.tint, c.selected, &plain, false, offset);
+                    // Twice: the second draw meets every look kept, in a text laid out at its
+                    // width from the start.
+                    for (int round = 0; round < 2; ++round)
+                        EXPECT_TRUE(drawnText(text, attributes, c.tint, c.selected, nullptr, round == 1, offset) == expected)
+                            << c.family << " " << c.points << " alignment " << alignment << " offset " << offset.x()
+                            << " round " << round;
+                }
             }
         }
     }
