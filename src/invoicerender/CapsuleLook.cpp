@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTextFormat>
 #include <QTextLayout>
+#include <algorithm>
 #include <array>
 
 namespace tessary {
@@ -42,8 +43,9 @@ std::shared_ptr<const CapsuleLook> measured(const QString& text, const QFont& fo
     look->labelSize = QSizeF(metrics.horizontalAdvance(text), metrics.height());
     look->descent = metrics.descent();
     look->frame = PlaceholderObject::capsuleFrame(look->labelSize, look->descent);
-    // As QPainter::setPen makes it from a colour.
-    look->labelPen = QPen(color.isValid() ? color : QColor(Qt::black));
+    // As the text's layout sets it from the text's colour, so that setting it is no change
+    // where the label takes that colour.
+    look->labelPen = QPen(QBrush(color.isValid() ? color : QColor(Qt::black)), 0);
     look->layout = std::make_shared<QTextLayout>(text, bound, device);
     // Else each drawing shapes the label again.
     look->layout->setCacheEnabled(true);
@@ -82,23 +84,26 @@ const CapsuleLook& CapsuleLook::of(const QTextFormat& format, QPaintDevice* meas
 {
     // A document hands out shared copies of its formats, so a format met last usually compares
     // equal at once, without reading a property or building a font. An equal format of another
-    // document takes the place of the one kept, so its next copies compare at once too.
+    // document takes the place of the one kept, so its next copies compare at once too. The
+    // formats met last come first: Qt asks for each capsule several times while it lays out and
+    // draws, and every format passed over is compared.
     static std::array<Recent, 16> recent;
-    static size_t next = 0;
     const int dpi = measuringDevice ? measuringDevice->logicalDpiY() : 0;
-    for (Recent& seen : recent)
-        if (seen.look && seen.dpi == dpi && seen.format == format) {
-            seen.format = format;
-            return *seen.look;
+    for (auto seen = recent.begin(); seen != recent.end(); ++seen)
+        if (seen->look && seen->dpi == dpi && seen->format == format) {
+            seen->format = format;
+            std::rotate(recent.begin(), seen, seen + 1);
+            return *recent.front().look;
         }
     const QTextCharFormat charFormat = format.toCharFormat();
     const QVariant ownColor = charFormat.property(PlaceholderCapsules::colorProperty);
-    Recent& slot = recent[next++ % recent.size()];
-    slot = Recent{format, dpi,
-                  measured(charFormat.stringProperty(PlaceholderCapsules::textProperty),
-                           PlaceholderObject::capsuleFont(charFormat),
-                           ownColor.canConvert<QColor>() ? ownColor.value<QColor>() : QColor(Qt::black), measuringDevice)};
-    return *slot.look;
+    std::rotate(recent.begin(), recent.end() - 1, recent.end());
+    recent.front() = Recent{format, dpi,
+                            measured(charFormat.stringProperty(PlaceholderCapsules::textProperty),
+                                     PlaceholderObject::capsuleFont(charFormat),
+                                     ownColor.canConvert<QColor>() ? ownColor.value<QColor>() : QColor(Qt::black),
+                                     measuringDevice)};
+    return *recent.front().look;
 }
 
 } // namespace tessary
