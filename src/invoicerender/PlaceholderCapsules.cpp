@@ -119,8 +119,12 @@ void PlaceholderCapsules::insert(QTextCursor& cursor, const QString& text, const
         append(QStringView(text).mid(copied, token.position - copied));
         const QString inner = token.text.mid(2, token.text.size() - 4);
         auto capsule = formats.find(inner);
-        if (capsule == formats.end())
+        if (capsule == formats.end()) {
             capsule = formats.insert(inner, capsuleFormat(base, {inner.trimmed(), inner}));
+            // Comparing hashes both formats, and the copy the document makes of a format at every
+            // capsule keeps its hash: else each copy is hashed again, property by property.
+            [[maybe_unused]] const bool same = *capsule == base;
+        }
         capsules.push_back({replacements++, *capsule});
         joined += QChar::ObjectReplacementCharacter;
         copied = token.position + token.length;
