@@ -80,6 +80,9 @@ void CurrencyTextField::redisplay()
         return;
     setText(m_value ? m_formatter.format(*m_value) : QString());
     setModified(false);
+    // An amount wider than the field shows its sign and leading digits, not its tail.
+    if (!hasFocus())
+        setCursorPosition(0);
 }
 
 void CurrencyTextField::commitEdit()

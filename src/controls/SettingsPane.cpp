@@ -186,6 +186,9 @@ void SettingsPane::showText(QLineEdit* field, const QString& text)
         RefusalMark::clear(field);
     field->setText(text);
     field->setModified(false);
+    // A text longer than the field reads from its start, not its end, where setText leaves it.
+    if (!field->hasFocus())
+        field->setCursorPosition(0);
 }
 
 void SettingsPane::clearRefusals()

@@ -38,6 +38,15 @@ TEST_F(CurrencyTextFieldTest, WithoutAClientFormatsInTheCurrentLocale)
     EXPECT_EQ(field.formatter().localeIdentifier(), Locale::currentIdentifier());
 }
 
+TEST_F(CurrencyTextFieldTest, AnAmountWiderThanTheFieldShowsItsSignAndLeadingDigits)
+{
+    CurrencyTextField field;
+    field.resize(60, field.sizeHint().height());
+    field.setValue(amount("-123456789012345678"));
+    ASSERT_GT(field.fontMetrics().horizontalAdvance(field.text()), field.width());
+    EXPECT_EQ(field.cursorPosition(), 0);
+}
+
 TEST_F(CurrencyTextFieldTest, TwoClientsInOneTurnLeaveOneObservationOfTheLast)
 {
     auto first = makeClient("en_US", NumberFormatter::Style::Currency);

@@ -205,6 +205,20 @@ TEST_F(ClientDetailTest, AnotherClientShownTakesTheRefusalsAwayAlsoWhereItsValue
         EXPECT_FALSE(RefusalMark::of(field)) << qPrintable(field->objectName());
 }
 
+TEST_F(ClientDetailTest, TextsWiderThanTheirFieldsShowTheirStart)
+{
+    write([&] {
+        m_client->setName(QStringLiteral("Acme ").repeated(60));
+        m_client->setBool(SettingsObject::F::tax1Used, true);
+        m_client->setTax1Name(QStringLiteral("Levy ").repeated(60));
+    });
+    auto shown = pane(m_client);
+    for (QLineEdit* field : {shown->nameTextField(), shown->taxNameTextField(1)}) {
+        ASSERT_GT(field->fontMetrics().horizontalAdvance(field->text()), field->width()) << qPrintable(field->objectName());
+        EXPECT_EQ(field->cursorPosition(), 0) << qPrintable(field->objectName());
+    }
+}
+
 TEST_F(ClientDetailTest, ANewClientHasItsWholeNameSelectedOthersDoNot)
 {
     for (const auto& [name, selected] : {std::pair{"New Client", true}, {"New Client 2", false}, {"new client", false}}) {
