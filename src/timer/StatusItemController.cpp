@@ -88,6 +88,7 @@ void StatusItemController::setUpPopover()
     m_popover->setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(m_popover);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_popover->installEventFilter(this);
 }
 
 void StatusItemController::addObservers()
@@ -204,7 +205,23 @@ void StatusItemController::showStatusItemPopover(QPoint at)
     if (m_statusItemViewController && m_statusItemViewController->layout())
         m_statusItemViewController->layout()->activate();
     m_popover->adjustSize();
-    // Below the tray at the click, kept on the screen.
+    m_popoverAnchor = at;
+    placePopover();
+    m_popover->show();
+    m_popover->raise();
+    m_popover->activateWindow();
+}
+
+bool StatusItemController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_popover && event->type() == QEvent::Resize && m_popover->isVisible())
+        placePopover();
+    return QObject::eventFilter(watched, event);
+}
+
+void StatusItemController::placePopover()
+{
+    const QPoint at = m_popoverAnchor;
     QRect geometry(at, m_popover->size());
     if (QScreen* screen = QApplication::screenAt(at)) {
         const QRect available = screen->availableGeometry();
@@ -216,9 +233,6 @@ void StatusItemController::showStatusItemPopover(QPoint at)
         geometry.moveTop(std::max(geometry.top(), available.top()));
     }
     m_popover->move(geometry.topLeft());
-    m_popover->show();
-    m_popover->raise();
-    m_popover->activateWindow();
 }
 
 void StatusItemController::observeJobItem(std::shared_ptr<JobItem> jobItem)

@@ -71,8 +71,14 @@ public:
     using StepScheduler = std::function<void(std::function<void()>)>;
     void setStepSchedulerForTesting(StepScheduler scheduler) { m_stepScheduler = std::move(scheduler); }
 
+protected:
+    // A popover that grows while open, as a longer name is chosen in it, is placed again.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void applyVisibility();
+    // Below the tray at the click, kept on the screen.
+    void placePopover();
     void watchForTray();
     void jobItemChanged(const db::ObjectChange& change);
 
@@ -81,6 +87,7 @@ private:
     std::unique_ptr<StatusItemTray> m_statusItem;
     QPointer<QFrame> m_popover;
     QPointer<QWidget> m_statusItemViewController;
+    QPoint m_popoverAnchor;
     double m_length = minWidth;
     double m_textAlpha = 0;
     UserDefaults::Observation m_visibilityObserverToken;

@@ -264,25 +264,32 @@ TEST_F(StatusItemControllerTest, ClicksReuseOnePopoverContent)
     EXPECT_EQ(m_controller->statusItemViewController(), content);
 }
 
-TEST_F(StatusItemControllerTest, APopoverThatGrewWhileClosedOpensOnTheScreen)
+TEST_F(StatusItemControllerTest, APopoverThatGrowsWithLongerNamesStaysOnTheScreen)
 {
     write([&] {
         m_client->setName(QStringLiteral("Client ").repeated(40));
         m_job->setTitle(QStringLiteral("Job ").repeated(40));
     });
-    m_controller = std::make_unique<StatusItemController>([this] { return std::make_unique<FakeTray>(m_tray); },
-                                                          [] { return new StatusItemViewController([] { return nullptr; }); });
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const QPoint trayAt(available.right() - 10, available.top());
-    m_tray.click(trayAt); // nothing chosen: only the button shows
-    m_controller->popover()->hide();
-    NotificationCenter::defaultCenter().post(QString(TimerKeys::selectedTimingItemChangedNotification),
-                                             std::any(m_item->id()));
-    m_tray.click(trayAt);
-    QCoreApplication::sendPostedEvents(); // the layout takes its new size once the popover shows
-    const QRect shown = m_controller->popover()->frameGeometry();
-    EXPECT_TRUE(available.contains(shown))
-        << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    for (const bool closedMeanwhile : {true, false}) {
+        SCOPED_TRACE(closedMeanwhile ? "chosen while closed" : "chosen while open");
+        m_controller = std::make_unique<StatusItemController>(
+            [this] { return std::make_unique<FakeTray>(m_tray); },
+            [] { return new StatusItemViewController([] { return nullptr; }); });
+        m_tray.click(trayAt); // nothing chosen: only the button shows
+        if (closedMeanwhile)
+            m_controller->popover()->hide();
+        NotificationCenter::defaultCenter().post(QString(TimerKeys::selectedTimingItemChangedNotification),
+                                                 std::any(m_item->id()));
+        if (closedMeanwhile)
+            m_tray.click(trayAt);
+        QCoreApplication::sendPostedEvents(); // the layout takes its new size while the popover shows
+        const QRect shown = m_controller->popover()->frameGeometry();
+        EXPECT_GT(shown.width(), 150);
+        EXPECT_TRUE(available.contains(shown))
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    }
 }
 
 TEST_F(StatusItemControllerTest, TotalsWithoutAMinuteKeepTheLastOne)
