@@ -9,6 +9,7 @@
 #include "templateeditor/TemplateCanvas.h"
 #include "templateeditor/TokenTextView.h"
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QEvent>
 #include <QPushButton>
@@ -26,7 +27,11 @@ bool isTextItem(const InvoiceTemplateElement& element)
 }
 } // namespace
 
-CanvasInlineTextEditor::CanvasInlineTextEditor(TemplateCanvas& canvas) : QObject(&canvas), m_canvas(canvas) {}
+CanvasInlineTextEditor::CanvasInlineTextEditor(TemplateCanvas& canvas) : QObject(&canvas), m_canvas(canvas)
+{
+    // Quitting takes the focus from the active window only, and this edit may be open in another.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { endTextEditing(); });
+}
 
 CanvasInlineTextEditor::~CanvasInlineTextEditor() = default;
 

@@ -73,6 +73,20 @@ TEST_F(InlineTextEditorTest, TokensShowAsCapsulesAndTypedTextGoesBackWithThemOnD
     EXPECT_EQ(m_editor->editedElement(), nullptr);
 }
 
+TEST_F(InlineTextEditorTest, QuittingWritesTheTextOfAnEditLeftOpen)
+{
+    const auto text = addText(QRect(100, 50, 200, 40), "Word");
+    m_canvas->show();
+    m_canvas->beginTextEditing(text);
+    QTextEdit* view = m_editor->textView();
+    view->moveCursor(QTextCursor::End);
+    QTest::keyClicks(view, " typed");
+    // Quit from the main window: the editor's window is not active, so nothing took its focus.
+    ASSERT_TRUE(QMetaObject::invokeMethod(qApp, "aboutToQuit"));
+    EXPECT_EQ(text->text(), QStringLiteral("Word typed"));
+    EXPECT_FALSE(m_editor->isEditing());
+}
+
 TEST_F(InlineTextEditorTest, TheEditorCoversTheItemWithDoneBelowItsRightEdge)
 {
     const auto text = addText(QRect(100, 50, 200, 40), "x");
