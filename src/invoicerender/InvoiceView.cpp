@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <cmath>
+#include <cstring>
 
 namespace tessary {
 
@@ -30,6 +31,26 @@ void copyPixels(QPainter& painter, const QRect& area, const QImage& image)
 {
     const double ratio = image.devicePixelRatio();
     painter.drawImage(area, image, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+}
+
+// The same between two images of one size, format and whole pixels per point, row by row: the
+// source may be under a painter, which draws into its pixels at once. False when they differ.
+bool keepPixels(const QImage& from, const QRect& area, QImage& to)
+{
+    if (from.depth() % 8 != 0 || to.size() != from.size() || to.format() != from.format()
+        || to.devicePixelRatio() != from.devicePixelRatio())
+        return false;
+    const auto ratio = static_cast<int>(from.devicePixelRatio());
+    const QRect pixels = QRect(area.topLeft() * ratio, area.size() * ratio).intersected(from.rect());
+    const int bytesPerPixel = from.depth() / 8;
+    const auto line = static_cast<size_t>(from.bytesPerLine());
+    const size_t first = static_cast<size_t>(pixels.y()) * line + static_cast<size_t>(pixels.x() * bytesPerPixel);
+    const auto length = static_cast<size_t>(pixels.width() * bytesPerPixel);
+    uchar* target = to.bits() + first;
+    const uchar* source = from.constBits() + first;
+    for (int row = 0; row < pixels.height(); ++row, target += line, source += line)
+        std::memcpy(target, source, length);
+    return true;
 }
 
 // Stored pages printed from their picture get this many pixels per point.
@@ -129,6 +150,7 @@ void InvoiceView::discardWholeDrawnPage()
     m_withoutTopLayer.markAllStale();
     m_underSelection.markAllStale();
     m_pendingChange = PendingChange::any;
+    m_changeMarked = true;
 }
 
 void InvoiceView::discardDrawnArea(const QRect& area)
@@ -162,11 +184,13 @@ void InvoiceView::redrawAddedElementArea(const std::shared_ptr<InvoiceTemplateEl
     update(area);
 }
 
-// Stale areas of one kind are drawn the quicker way that kind allows; a mix of kinds, anew.
+// The changes marked before a paint, all of one kind, are drawn the quicker way that kind
+// allows; a mix of kinds, anew.
 void InvoiceView::markWithoutTopLayerStale(const QRect& area, PendingChange change,
                                             const std::shared_ptr<InvoiceTemplateElement>& added)
 {
-    if (!m_withoutTopLayer.hasStale()) {
+    if (!m_changeMarked) {
+        m_changeMarked = true;
         m_pendingChange = change;
         m_addedElement = added;
     } else if (change != m_pendingChange || m_addedElement.lock() != added) {
@@ -210,17 +234,38 @@ bool InvoiceView::paintFromDrawnPage(QPainter& painter, const QRegion& region)
         return false;
     const QImage::Format format = static_cast<QImage*>(device)->format();
     QImage& page = m_drawnPage->imageFor(size(), ratio, format);
-    drawWithoutTopLayer(ratio, format);
-    // Every stale area of the page is one of the page without its top layer or lies only under
-    // the selection: copied from there, the top layer is drawn over it.
+    QImage& withoutTopLayer = m_withoutTopLayer.imageFor(size(), ratio, format);
+    const PendingChange pending = m_pendingChange;
+    const auto added = m_addedElement.lock();
+    // A page without its top layer made anew keeps nothing to draw an added item over.
+    const bool keptBefore = !m_withoutTopLayer.isAllStale();
+    m_pendingChange = PendingChange::any;
+    m_addedElement.reset();
+    m_changeMarked = false;
+    // Where only the selected item changed, the page under it is copied instead of drawn again;
+    // where only an item was added on top, the page as it was.
+    const bool apart = pending == PendingChange::selectedItem && drawsUnderSelectionApart();
+    const bool overAdded = pending == PendingChange::addedItem && keptBefore && added && drawsOverAddedElement(*added);
+    if (apart)
+        drawUnderSelection(ratio, format);
+    // Its stale areas lie inside the page's, each of which brings it up to date below.
+    m_withoutTopLayer.takeStale();
     for (const QRect& area : m_drawnPage->takeStale()) {
         QImage rows = m_drawnPage->rowsThrough(area);
         QPainter kept(&rows);
         beginKeptPainter(kept, area);
-        kept.setCompositionMode(QPainter::CompositionMode_Source);
-        copyPixels(kept, area, m_withoutTopLayer.image());
-        kept.setCompositionMode(QPainter::CompositionMode_SourceOver);
         const DirtyArea dirty{QRectF(area)};
+        if (apart || overAdded) {
+            kept.setCompositionMode(QPainter::CompositionMode_Source);
+            copyPixels(kept, area, apart ? m_underSelection.image() : withoutTopLayer);
+            kept.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            drawPageLayer(kept, dirty, PageLayer::fromItem, apart ? m_selectedElement.get() : added.get(), false);
+        } else {
+            kept.fillRect(area, Qt::white);
+            drawPageLayer(kept, dirty, PageLayer::whole, nullptr, false);
+        }
+        if (!keepPixels(page, area, withoutTopLayer))
+            m_withoutTopLayer.markAllStale();
         drawLineItemsLayer(kept, dirty);
         drawSelectionOverlay(kept, dirty);
     }
@@ -230,47 +275,18 @@ bool InvoiceView::paintFromDrawnPage(QPainter& painter, const QRegion& region)
     return true;
 }
 
-void InvoiceView::drawWithoutTopLayer(double ratio, QImage::Format format)
+void InvoiceView::drawUnderSelection(double ratio, QImage::Format format)
 {
-    m_withoutTopLayer.imageFor(size(), ratio, format);
-    // A page made anew has nothing drawn to keep.
-    const PendingChange pending = m_withoutTopLayer.isAllStale() ? PendingChange::any : m_pendingChange;
-    const std::vector<QRect> stale = m_withoutTopLayer.takeStale();
-    const auto added = m_addedElement.lock();
-    m_pendingChange = PendingChange::any;
-    m_addedElement.reset();
-    // Where only the selected item changed, the page under it is copied instead of drawn again.
-    const bool apart = pending == PendingChange::selectedItem && drawsUnderSelectionApart();
-    if (apart) {
-        QImage& under = m_underSelection.imageFor(size(), ratio, format);
-        if (m_underSelectionOf.lock() != m_selectedElement) {
-            m_underSelection.markAllStale();
-            m_underSelectionOf = m_selectedElement;
-        }
-        for (const QRect& area : m_underSelection.takeStale()) {
-            QPainter kept(&under);
-            beginKeptPainter(kept, area);
-            kept.fillRect(area, Qt::white);
-            drawPageLayer(kept, DirtyArea(QRectF(area)), PageLayer::underItem, m_selectedElement.get(), true);
-        }
+    QImage& under = m_underSelection.imageFor(size(), ratio, format);
+    if (m_underSelectionOf.lock() != m_selectedElement) {
+        m_underSelection.markAllStale();
+        m_underSelectionOf = m_selectedElement;
     }
-    for (const QRect& area : stale) {
-        QImage rows = m_withoutTopLayer.rowsThrough(area);
-        QPainter kept(&rows);
+    for (const QRect& area : m_underSelection.takeStale()) {
+        QPainter kept(&under);
         beginKeptPainter(kept, area);
-        const DirtyArea dirty{QRectF(area)};
-        if (apart) {
-            kept.setCompositionMode(QPainter::CompositionMode_Source);
-            copyPixels(kept, area, m_underSelection.image());
-            kept.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            drawPageLayer(kept, dirty, PageLayer::fromItem, m_selectedElement.get(), false);
-        } else if (pending == PendingChange::addedItem && added && drawsOverAddedElement(*added)) {
-            // What lay there before the item came is still there.
-            drawPageLayer(kept, dirty, PageLayer::fromItem, added.get(), false);
-        } else {
-            kept.fillRect(area, Qt::white);
-            drawPageLayer(kept, dirty, PageLayer::whole, nullptr, false);
-        }
+        kept.fillRect(area, Qt::white);
+        drawPageLayer(kept, DirtyArea(QRectF(area)), PageLayer::underItem, m_selectedElement.get(), true);
     }
 }
 

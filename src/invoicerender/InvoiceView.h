@@ -118,7 +118,7 @@ private:
     bool drawsUnderSelectionApart() const;
     bool drawsOverAddedElement(const InvoiceTemplateElement& added) const;
     void markWithoutTopLayerStale(const QRect& area, PendingChange change, const std::shared_ptr<InvoiceTemplateElement>& added);
-    void drawWithoutTopLayer(double ratio, QImage::Format format);
+    void drawUnderSelection(double ratio, QImage::Format format);
     void beginKeptPainter(QPainter& painter, const QRect& area) const;
     void drawBackground(QPainter& painter, const QRectF& dirty);
     void drawElement(QPainter& painter, InvoiceTemplateElement& element, const DirtyArea& dirty, bool lineItems);
@@ -162,11 +162,13 @@ private:
     DecodedPicture m_handedPicture;
     PreparedTextCache m_preparedTexts;
     std::optional<DrawnPage> m_drawnPage;
-    // The page as drawn without its top layer, which m_drawnPage copies before drawing that
-    // layer over it; stale wherever m_drawnPage's items are.
+    // The page as drawn without its top layer, kept as m_drawnPage's areas are drawn, before
+    // that layer goes over them; stale wherever m_drawnPage's items are.
     DrawnPage m_withoutTopLayer;
+    // The kind of the changes marked since the last paint.
     PendingChange m_pendingChange = PendingChange::any;
     std::weak_ptr<InvoiceTemplateElement> m_addedElement; // with PendingChange::addedItem
+    bool m_changeMarked = false;
     // The page as drawn under the selected item (m_underSelectionOf), kept beside m_drawnPage.
     DrawnPage m_underSelection;
     std::weak_ptr<InvoiceTemplateElement> m_underSelectionOf;
