@@ -43,6 +43,8 @@ MainWindow::MainWindow(AppDelegate& delegate, QWidget* parent)
     // tray icon's window also open, Qt then drops the quit whenever ours is asked first.
     m_quitAction = file->addAction(QStringLiteral("Quit Tessary"), qApp, [] { QCoreApplication::exit(0); });
     m_quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // The other windows, the template editor's among them, have no menu bar to carry it.
+    m_quitAction->setShortcutContext(Qt::ApplicationShortcut);
     m_quitAction->setMenuRole(QAction::QuitRole);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -324,6 +326,19 @@ TEST_F(MenuCommands, ClosingHidesAndReopeningBringsTheWindowBack)
     EXPECT_FALSE(m_window->isVisible()) << "with a visible window reopening does nothing";
     EXPECT_TRUE(m_delegate->applicationShouldHandleReopen(false));
     EXPECT_TRUE(m_window->isVisible());
+}
+
+TEST_F(MenuCommands, QuitsFromTheKeyInAnyOfTheApplicationsWindows)
+{
+    // The template editor and the other windows have no menu bar of their own.
+    m_window->show();
+    QWidget editor;
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    QSignalSpy quits(m_window->quitAction(), &QAction::triggered);
+    QTest::keyClick(&editor, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits.count(), 1);
 }
 
 TEST_F(MenuCommands, SidebarGroupSwitchesOnceAndReloads)
