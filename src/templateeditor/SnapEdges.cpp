@@ -27,14 +27,17 @@ void SnapEdges::collect(const InvoiceTemplate* invoiceTemplate, const InvoiceTem
     m_horizontal.emplace();
     if (!invoiceTemplate || invoiceTemplate->isInvalidated())
         return;
-    const auto W = static_cast<int64_t>(page.width());
-    const auto H = static_cast<int64_t>(page.height());
-    for (const auto& element : invoiceTemplate->elements()) {
-        if (element.get() == excluded || element->isInvalidated())
-            continue;
-        insertEdges(*m_vertical, element->x(), element->w(), W);
-        insertEdges(*m_horizontal, element->y(), element->h(), H);
-    }
+    for (const auto& element : invoiceTemplate->elements())
+        if (element.get() != excluded && !element->isInvalidated())
+            include(*element, page);
+}
+
+void SnapEdges::include(const InvoiceTemplateElement& element, QSizeF page)
+{
+    if (!m_vertical || !m_horizontal)
+        return;
+    insertEdges(*m_vertical, element.x(), element.w(), static_cast<int64_t>(page.width()));
+    insertEdges(*m_horizontal, element.y(), element.h(), static_cast<int64_t>(page.height()));
 }
 
 int64_t SnapEdges::snapCoordinate(int64_t c, const std::optional<Positions>& positions)

@@ -21,6 +21,8 @@ public:
     // Refills both sets from the template's items other than the excluded one, on a page of
     // that size.
     void collect(const InvoiceTemplate* invoiceTemplate, const InvoiceTemplateElement* excluded, QSizeF page);
+    // Adds the lines of the item the sets were gathered without, on a page of that size.
+    void include(const InvoiceTemplateElement& element, QSizeF page);
     // Sets given as they are, for measuring the snapping alone.
     static SnapEdges fromPositions(Positions vertical, Positions horizontal)
     {

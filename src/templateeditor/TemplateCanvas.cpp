@@ -91,6 +91,9 @@ void TemplateCanvas::redrawAfterElementsChange(const db::CollectionChange& chang
 {
     const bool own = m_ownChangeTemplate && m_ownChangeTemplate == invoiceTemplate();
     m_ownChangeTemplate.reset();
+    // The canvas's own writes change only the selected item, which the snap edges leave out.
+    if (!own)
+        m_snapEdgesSource.current = false;
     const auto region = m_redrawAreas.regionFor(invoiceTemplate(), change, areaOfElement());
     if (own)
         return;
@@ -153,7 +156,22 @@ void TemplateCanvas::selectionDidChange(const std::shared_ptr<InvoiceTemplateEle
             else if (BaseObject::isAlive(current))
                 inspector->setTemplateElement(current);
         }
-    m_snapEdges.collect(invoiceTemplate().get(), current.get(), pageSize());
+    gatherSnapEdges(previous, currentAdded);
+}
+
+void TemplateCanvas::gatherSnapEdges(const std::shared_ptr<InvoiceTemplateElement>& previous, bool currentAdded)
+{
+    // An item added and selected is left out, as the previous one was; that one now counts.
+    const auto current = selectedElement();
+    SnapEdgesSource& source = m_snapEdgesSource;
+    if (currentAdded && source.current && source.invoiceTemplate.lock() == invoiceTemplate() && source.without == previous
+        && source.page == pageSize()) {
+        if (BaseObject::isAlive(previous))
+            m_snapEdges.include(*previous, pageSize());
+    } else {
+        m_snapEdges.collect(invoiceTemplate().get(), current.get(), pageSize());
+    }
+    source = SnapEdgesSource{invoiceTemplate(), current, pageSize(), BaseObject::isAlive(invoiceTemplate())};
 }
 
 std::shared_ptr<InvoiceTemplateElement> TemplateCanvas::elementAt(QPointF point) const

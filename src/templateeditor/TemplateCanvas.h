@@ -117,6 +117,7 @@ private:
 
     void redraw(const std::shared_ptr<InvoiceTemplateElement>& element);
     void selectionDidChange(const std::shared_ptr<InvoiceTemplateElement>& previous, bool currentAdded);
+    void gatherSnapEdges(const std::shared_ptr<InvoiceTemplateElement>& previous, bool currentAdded);
     // Around an item the canvas itself moves, resizes or nudges.
     void redrawOwnChange(const InvoiceTemplateElement& element);
     LayoutItemRedrawAreas::AreaOf areaOfElement() const;
@@ -142,6 +143,13 @@ private:
     CanvasTextEditor* m_textEditor = nullptr;
     ClickCycle m_clicks;
     SnapEdges m_snapEdges;
+    // What m_snapEdges were gathered from; they follow its items until another write reaches them.
+    struct SnapEdgesSource {
+        std::weak_ptr<InvoiceTemplate> invoiceTemplate;
+        std::shared_ptr<InvoiceTemplateElement> without;
+        QSizeF page;
+        bool current = false;
+    } m_snapEdgesSource;
     SnapGuides m_guides;
     bool m_cancelMove = false;
     std::optional<MoveDrag> m_pendingMove;

@@ -2,6 +2,7 @@
 #include "model/StoredImage.h"
 #include "templateeditor/DropsFolder.h"
 #include "templateeditor/InvoiceItemMimeData.h"
+#include "templateeditor/SnapEdges.h"
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QTextCursor>
@@ -44,6 +45,44 @@ TEST_F(CanvasDropTest, ATileMakesAnItemOfItsKindCentredOnTheDropPointAndSelectsI
         EXPECT_EQ(m_canvas->selectedElement(), item);
     }
     EXPECT_EQ(lastItem()->frame().topLeft(), QPointF(-50, -35));
+}
+
+// A drop adds the lines of the item selected before to the snap edges instead of gathering
+// every item's again: they stay what gathering them afresh gives, through writes made elsewhere
+// and another template shown.
+TEST_F(CanvasDropTest, SnapEdgesAfterDropsAreThoseGatheredAfresh)
+{
+    std::shared_ptr<InvoiceTemplateElement> other;
+    std::shared_ptr<InvoiceTemplate> second;
+    write([&] {
+        other = addItem(InvoiceElementType::shape, QRect(33, 47, 90, 61));
+        second = InvoiceTemplate::createUserTemplate(*m_account, 1, *m_db);
+    });
+    auto expectFresh = [&](const std::shared_ptr<InvoiceTemplate>& shown, const char* step) {
+        MainQueue::drain();
+        m_db->deliverPendingChanges();
+        MainQueue::drain();
+        SnapEdges fresh;
+        fresh.collect(shown.get(), m_canvas->selectedElement().get(), m_canvas->pageSize());
+        EXPECT_EQ(m_canvas->snapEdges().verticalEdges(), fresh.verticalEdges()) << step;
+        EXPECT_EQ(m_canvas->snapEdges().horizontalEdges(), fresh.horizontalEdges()) << step;
+    };
+    auto dropTile = [&](InvoiceLayoutItemType type, QPointF point) { m_drops->drop(InvoiceItemMimeData(type), point, true); };
+    m_canvas->selectElement(other);
+    dropTile(InvoiceLayoutItemType::clientName, QPointF(200, 300));
+    expectFresh(m_userTemplate, "dropped with an item selected");
+    dropTile(InvoiceLayoutItemType::shape, QPointF(211.5, 317));
+    expectFresh(m_userTemplate, "dropped onto the last drop");
+    write([&] { other->setFrame(QRectF(140, 90, 75, 33)); });
+    dropTile(InvoiceLayoutItemType::customText, QPointF(400, 500));
+    expectFresh(m_userTemplate, "dropped after a write elsewhere");
+    m_canvas->selectElement(nullptr);
+    dropTile(InvoiceLayoutItemType::totalCost, QPointF(100, 600));
+    expectFresh(m_userTemplate, "dropped with nothing selected");
+    m_canvas->selectElement(nullptr);
+    show(second);
+    dropTile(InvoiceLayoutItemType::shape, QPointF(300, 100));
+    expectFresh(second, "dropped on another template");
 }
 
 TEST_F(CanvasDropTest, TilesCountOnlyFromThisProcessAndOnlyOnUserTemplates)
