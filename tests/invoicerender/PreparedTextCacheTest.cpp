@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTextDocument>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace tessary::test {
 namespace {
@@ -68,9 +69,9 @@ TEST(PreparedTextCache, KeptCapsuleTextsDrawAsLaidOutAfresh)
                 }
 }
 
-// Under a clip, a capsule text leaves out the lines far from it and shows in it what every line
-// drawn shows there.
-TEST(PreparedTextCache, ACapsuleTextShowsInTheClipWhatAllItsLinesShowThere)
+// Under a clip, a capsule text leaves out the lines and capsules far from it and shows in it what
+// the whole text drawn without a clip shows there.
+TEST(PreparedTextCache, ACapsuleTextShowsInTheClipWhatTheWholeTextShowsThere)
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(12);
@@ -78,7 +79,13 @@ TEST(PreparedTextCache, ACapsuleTextShowsInTheClipWhatAllItsLinesShowThere)
         QStringLiteral("<#Client Name#>\nÅngström Ẫ ǭ gjpq\n<#Client Address#>\nDear <#Client Name#>, thank you"),
         TextAttributes{font, QColor(20, 60, 120), 0, 3});
     const QRectF frame(20, 4, 160, 110);
-    const QRect clips[] = {{0, 0, 260, 12}, {0, 30, 260, 9}, {0, 44, 260, 1}, {60, 70, 40, 30}, {0, 118, 260, 2}};
+    const QImage whole = drawnAfresh(text, frame);
+    std::vector<QRect> clips{{0, 0, 260, 12}, {0, 30, 260, 9}, {60, 70, 40, 30}, {0, 118, 260, 2}, {100, 4, 9, 30}};
+    // Every one-pixel row and column, so that no capsule's edge is missed.
+    for (int y = 0; y < 120; ++y)
+        clips.emplace_back(0, y, 260, 1);
+    for (int x = 0; x < 260; ++x)
+        clips.emplace_back(x, 0, 1, 120);
     PreparedTextCache cache;
     for (const QRect& clip : clips) {
         QImage shown = blank();
@@ -86,7 +93,11 @@ TEST(PreparedTextCache, ACapsuleTextShowsInTheClipWhatAllItsLinesShowThere)
         painter.setClipRect(clip);
         cache.draw(painter, QStringLiteral("item"), text, frame);
         painter.end();
-        EXPECT_TRUE(shown == drawnAfresh(text, frame, clip)) << clip.y() << " " << clip.height();
+        QImage expected = blank();
+        QPainter copier(&expected);
+        copier.drawImage(clip.topLeft(), whole, clip);
+        copier.end();
+        EXPECT_TRUE(shown == expected) << clip.x() << " " << clip.y() << " " << clip.width() << " " << clip.height();
     }
 }
 
