@@ -121,6 +121,7 @@ SqliteStore::~SqliteStore()
         for (auto* s : set.listInsert)
             sqlite3_finalize(s);
     }
+    finalizeTransactionStatements();
     if (m_db)
         sqlite3_close_v2(m_db);
 }
@@ -229,6 +230,7 @@ bool SqliteStore::copyTo(const QString& path, QString* error)
 
 bool SqliteStore::connect(int access, const char* query, QString* error)
 {
+    finalizeTransactionStatements();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -618,7 +620,29 @@ int SqliteStore::bindColumns(sqlite3_stmt* statement, const Object& object, int 
     return index;
 }
 
-bool SqliteStore::begin() { return exec(QStringLiteral("BEGIN IMMEDIATE")); }
+// Every change is a transaction of its own: kept prepared, its statements are not parsed again each time.
+bool SqliteStore::runTransactionStatement(Transaction which)
+{
+    static const char* const sql[] = {"BEGIN IMMEDIATE", "COMMIT", "ROLLBACK"};
+    sqlite3_stmt*& statement = m_transaction[static_cast<int>(which)];
+    if (!statement
+        && sqlite3_prepare_v3(m_db, sql[static_cast<int>(which)], -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
+               != SQLITE_OK)
+        return false;
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE;
+}
+
+void SqliteStore::finalizeTransactionStatements()
+{
+    for (sqlite3_stmt*& statement : m_transaction) {
+        sqlite3_finalize(statement);
+        statement = nullptr;
+    }
+}
+
+bool SqliteStore::begin() { return runTransactionStatement(Transaction::begin); }
 
 bool SqliteStore::commit()
 {
@@ -626,10 +650,10 @@ bool SqliteStore::commit()
         exec(QStringLiteral("SELECT * FROM \"no such table\"")); // leaves a real SQLite error behind
         return false;
     }
-    return exec(QStringLiteral("COMMIT"));
+    return runTransactionStatement(Transaction::commit);
 }
 
-void SqliteStore::rollback() { exec(QStringLiteral("ROLLBACK")); }
+void SqliteStore::rollback() { runTransactionStatement(Transaction::rollback); }
 
 bool SqliteStore::insertObject(const Object& object)
 {

@@ -81,6 +81,9 @@ private:
     // Opens m_path with the access flags and URI query, closing any earlier connection.
     bool connect(int access, const char* query, QString* error);
     bool exec(const QString& sql, QString* error = nullptr);
+    enum class Transaction { begin, commit, rollback };
+    bool runTransactionStatement(Transaction which);
+    void finalizeTransactionStatements();
     bool writeVersion(uint64_t version, QString* error);
     sqlite3_stmt* prepareStatement(const QString& sql);
     ClassStatements& statements(const ClassSchema& schema);
@@ -98,6 +101,7 @@ private:
     bool m_failWrites = false;
     uint64_t m_storedVersion = 0;
     QHash<const ClassSchema*, ClassStatements> m_statements;
+    sqlite3_stmt* m_transaction[3] = {};
 };
 
 QString quotedName(const QString& name);
