@@ -20,13 +20,19 @@ QImage& DrawnPage::imageFor(QSize size, double ratio, QImage::Format format)
     return m_image;
 }
 
-QImage DrawnPage::rowsThrough(const QRect& area)
+DrawnPage::Rows DrawnPage::rowsOf(const QRect& area)
 {
+    if (m_image.isNull())
+        return {m_image, 0};
     const double ratio = m_image.devicePixelRatio();
-    const int rows = std::clamp(static_cast<int>(std::ceil((area.bottom() + 1) * ratio)), 1, m_image.height());
-    QImage view(m_image.bits(), m_image.width(), rows, m_image.bytesPerLine(), m_image.format());
+    // Only at whole device pixels per point does a whole point start a whole device row.
+    const int first = ratio == std::floor(ratio) ? std::clamp(area.top() * static_cast<int>(ratio), 0, m_image.height() - 1) : 0;
+    const int end = std::clamp(static_cast<int>(std::ceil((area.bottom() + 1) * ratio)), first + 1, m_image.height());
+    QImage view(m_image.bits() + static_cast<qsizetype>(first) * m_image.bytesPerLine(), m_image.width(), end - first,
+                m_image.bytesPerLine(), m_image.format());
     view.setDevicePixelRatio(ratio);
-    return view;
+    view.setOffset(QPoint(0, first));
+    return {view, first / ratio};
 }
 
 void DrawnPage::markStale(const QRect& area)

@@ -14,9 +14,14 @@ public:
     // The kept image for a device of that size, scale and format; a new one is stale everywhere.
     QImage& imageFor(QSize size, double ratio, QImage::Format format);
     const QImage& image() const { return m_image; }
-    // The kept image's rows from its top down to the area's last, sharing its pixels: a painter
-    // on it sets up each of its clips for those rows only, while every pixel keeps its place.
-    QImage rowsThrough(const QRect& area);
+    // The kept image's rows under the area, sharing its pixels, and the points from the page's top
+    // to the first of them: a painter on them, moved up by those points, sets up each of its clips
+    // for those rows only. The image's offset is its first row's place in the kept image.
+    struct Rows {
+        QImage image;
+        double top;
+    };
+    Rows rowsOf(const QRect& area);
     bool hasStale() const { return m_allStale || !m_stale.empty(); }
     bool isAllStale() const { return m_allStale; }
     void markStale(const QRect& area);

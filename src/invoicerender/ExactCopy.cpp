@@ -24,4 +24,11 @@ std::optional<QPoint> exactCopyPosition(const QPainter& painter, QPointF topLeft
     return QPoint(static_cast<int>(shown.x()), static_cast<int>(shown.y()));
 }
 
+int rowsAboveDevice(const QPainter& painter)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
+    return target && target->devType() == QInternal::Image ? static_cast<const QImage*>(target)->offset().y() : 0;
+}
+
 } // namespace tessary

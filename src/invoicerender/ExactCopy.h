@@ -13,4 +13,8 @@ namespace tessary {
 // topLeft lands on, or none.
 std::optional<QPoint> exactCopyPosition(const QPainter& painter, QPointF topLeft);
 
+// The device rows above the painter's, when it paints on rows of a larger image whose offset
+// tells where they start; 0 otherwise.
+int rowsAboveDevice(const QPainter& painter);
+
 } // namespace tessary

@@ -251,9 +251,9 @@ bool InvoiceView::paintFromDrawnPage(QPainter& painter, const QRegion& region)
     // Its stale areas lie inside the page's, each of which brings it up to date below.
     m_withoutTopLayer.takeStale();
     for (const QRect& area : m_drawnPage->takeStale()) {
-        QImage rows = m_drawnPage->rowsThrough(area);
-        QPainter kept(&rows);
-        beginKeptPainter(kept, area);
+        DrawnPage::Rows rows = m_drawnPage->rowsOf(area);
+        QPainter kept(&rows.image);
+        beginKeptPainter(kept, area, rows.top);
         const DirtyArea dirty{QRectF(area)};
         if (apart || overAdded) {
             kept.setCompositionMode(QPainter::CompositionMode_Source);
@@ -277,14 +277,15 @@ bool InvoiceView::paintFromDrawnPage(QPainter& painter, const QRegion& region)
 
 void InvoiceView::drawUnderSelection(double ratio, QImage::Format format)
 {
-    QImage& under = m_underSelection.imageFor(size(), ratio, format);
+    m_underSelection.imageFor(size(), ratio, format);
     if (m_underSelectionOf.lock() != m_selectedElement) {
         m_underSelection.markAllStale();
         m_underSelectionOf = m_selectedElement;
     }
     for (const QRect& area : m_underSelection.takeStale()) {
-        QPainter kept(&under);
-        beginKeptPainter(kept, area);
+        DrawnPage::Rows rows = m_underSelection.rowsOf(area);
+        QPainter kept(&rows.image);
+        beginKeptPainter(kept, area, rows.top);
         kept.fillRect(area, Qt::white);
         drawPageLayer(kept, DirtyArea(QRectF(area)), PageLayer::underItem, m_selectedElement.get(), true);
     }
@@ -327,9 +328,10 @@ void InvoiceView::drawPage(QPainter& painter, const DirtyArea& dirty)
     drawSelectionOverlay(painter, dirty);
 }
 
-// As a painter on the widget starts, clipped to the area.
-void InvoiceView::beginKeptPainter(QPainter& painter, const QRect& area) const
+// As a painter on the widget starts, clipped to the area, on kept rows that start that many points down the page.
+void InvoiceView::beginKeptPainter(QPainter& painter, const QRect& area, double top) const
 {
+    painter.translate(0, -top);
     painter.setPen(QPen(palette().brush(foregroundRole()), 1));
     painter.setBackground(palette().brush(backgroundRole()));
     painter.setFont(font());

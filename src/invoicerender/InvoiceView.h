@@ -119,7 +119,7 @@ private:
     bool drawsOverAddedElement(const InvoiceTemplateElement& added) const;
     void markWithoutTopLayerStale(const QRect& area, PendingChange change, const std::shared_ptr<InvoiceTemplateElement>& added);
     void drawUnderSelection(double ratio, QImage::Format format);
-    void beginKeptPainter(QPainter& painter, const QRect& area) const;
+    void beginKeptPainter(QPainter& painter, const QRect& area, double top) const;
     void drawBackground(QPainter& painter, const QRectF& dirty);
     void drawElement(QPainter& painter, InvoiceTemplateElement& element, const DirtyArea& dirty, bool lineItems);
     void drawShownElement(QPainter& painter, InvoiceTemplateElement& element, const DirtyArea& dirty, bool lineItems);

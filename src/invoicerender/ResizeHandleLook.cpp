@@ -86,12 +86,15 @@ void ResizeHandleLook::draw(QPainter& painter, const QRectF& rect)
 {
     // The pictures are drawn on the rows from the device's top down to the handle.
     constexpr int tallest = 1 << 15;
+    // On rows of a larger image, the rows and offset are the whole image's.
     const std::optional<QPoint> shown = exactCopyPosition(painter, rect.topLeft());
-    if (!shown || shown->y() < 0 || shown->y() > tallest || rect.size() != QSizeF(handleSize, handleSize)) {
+    const int above = rowsAboveDevice(painter);
+    const int row = shown ? shown->y() + above : -1;
+    if (!shown || row < 0 || row > tallest || rect.size() != QSizeF(handleSize, handleSize)) {
         fill(painter, rect);
         return;
     }
-    const DiscPictures& pictures = picturesFor(rect, painter.deviceTransform().dy(), shown->y());
+    const DiscPictures& pictures = picturesFor(rect, painter.deviceTransform().dy() + above, row);
     painter.drawImage(rect.topLeft(), pictures.ring);
     painter.drawImage(rect.topLeft(), pictures.face);
 }

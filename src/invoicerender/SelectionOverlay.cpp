@@ -1,5 +1,6 @@
 #include "invoicerender/SelectionOverlay.h"
 #include "controls/PixelFrame.h"
+#include "invoicerender/ExactCopy.h"
 #include "invoicerender/InvoiceText.h"
 #include "invoicerender/ResizeHandleLook.h"
 #include "invoicerender/RoundedFill.h"
@@ -133,7 +134,8 @@ void SelectionOverlay::drawOutline(QPainter& painter, const QRectF& frame, const
     const QRectF shown = frame.adjusted(-1, -1, 1, 1).translated(device.dx(), device.dy());
     // A widget paints into its window's buffer, where the device transform places it.
     const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
-    const QRectF bounds = target ? QRectF(0, 0, target->width(), target->height()) : QRectF();
+    const QRectF bounds =
+        target ? QRectF(0, 0, target->width(), target->height()).adjusted(0, -rowsAboveDevice(painter), 0, 0) : QRectF();
     if (painter.testRenderHint(QPainter::Antialiasing) || device.type() > QTransform::TxTranslate
         || frame.width() < 1 || frame.height() < 1 || !onWholePixels(shown) || !bounds.contains(shown)) {
         painter.setPen(QPen(color, 1));
