@@ -37,12 +37,15 @@ std::optional<IdKey> IdKey::of(QByteArrayView utf8)
 {
     if (utf8.size() != kLength)
         return std::nullopt;
-    unsigned char outside = 0;
-    for (qsizetype i = 0; i < kLength; ++i)
-        outside |= static_cast<unsigned char>(utf8[i]) & 0x80;
-    if (outside)
+    // Tested eight bytes at a time: loading asks this of every id, link and list member it reads.
+    IdKey key = keyFromBytes(utf8.data());
+    uint64_t words[4];
+    uint32_t tail;
+    std::memcpy(words, key.characters, sizeof words);
+    std::memcpy(&tail, key.characters + sizeof words, sizeof tail);
+    if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) || (tail & 0x80808080u))
         return std::nullopt;
-    return keyFromBytes(utf8.data());
+    return key;
 }
 
 QString IdKey::text() const { return QString::fromLatin1(bytes(), kLength); }

@@ -146,4 +146,20 @@ TEST(IdIndexTest, IdsThatDifferOnlyInCaseOrBeyondAsciiStayApart)
     EXPECT_EQ(third->primaryKey(), wide);
 }
 
+TEST(IdIndexTest, StoredIdsOfKeyLengthWithBytesBeyondAsciiAreFoundAsText)
+{
+    // 35 characters, one of them two bytes in UTF-8: as long in bytes as a key, wherever it sits.
+    const QString uuid = QStringLiteral("0A1B2C3D-4E5F-4A6B-8C7D-8E9FA0B1C2D3");
+    for (const int at : {0, 7, 8, 17, 31, 32, 34}) {
+        const QString id = uuid.left(at) + QChar(0x00E9) + uuid.mid(at, 34 - at);
+        ASSERT_EQ(id.toUtf8().size(), 36);
+        const auto object = withId(id);
+        IdIndex index;
+        index.insert(object.get());
+        size_t hint = 0;
+        EXPECT_EQ(index.find(QByteArrayView(id.toUtf8())), object.get()) << at;
+        EXPECT_EQ(index.find(QByteArrayView(id.toUtf8()), hint), object.get()) << at;
+    }
+}
+
 } // namespace
