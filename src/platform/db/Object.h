@@ -116,6 +116,12 @@ private:
         return m_strings.get(slot, m_schema->initialString(slot));
     }
     void storeText(int field, QString value);
+    // An empty text from a stored row, not the primary key: most stored texts are empty.
+    void storeEmptyText(int field)
+    {
+        const int slot = m_schema->slot(field);
+        m_strings.setEmpty(slot, m_schema->initialString(slot));
+    }
     // The primary key from a stored row.
     void storeId(QByteArrayView utf8);
     const QByteArray& bytes(int field) const

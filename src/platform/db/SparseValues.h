@@ -42,6 +42,16 @@ public:
         }
     }
 
+    // As set() with an empty, non-null value, without making and comparing one.
+    void setEmpty(int slot, const T& initial)
+    {
+        const uint64_t bit = uint64_t(1) << slot;
+        const bool isInitial = !initial.isNull() && initial.isEmpty();
+        m_empty = isInitial ? (m_empty & ~bit) : (m_empty | bit);
+        if (m_held & bit)
+            erase(bit);
+    }
+
     void clear()
     {
         std::destroy_n(m_values, count());

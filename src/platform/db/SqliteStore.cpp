@@ -428,7 +428,6 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
         *error = sqliteMessage(m_db);
         return false;
     }
-    static const QString emptyText = QStringLiteral(""); // empty, not null
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         ObjectPtr object = schema.make();
@@ -453,8 +452,10 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
                 const QByteArrayView bytes(text, sqlite3_value_bytes(value));
                 if (c.kind == Kind::Id)
                     row->storeId(bytes);
-                else if (c.kind == Kind::Text) // most stored texts are empty
-                    row->storeText(c.field, bytes.isEmpty() ? emptyText : utf8Text(bytes));
+                else if (c.kind == Kind::Text && bytes.isEmpty())
+                    row->storeEmptyText(c.field);
+                else if (c.kind == Kind::Text)
+                    row->storeText(c.field, utf8Text(bytes));
                 else if (const auto key = IdKey::of(bytes))
                     links.keyed.push_back({row, c.field, *key});
                 else
