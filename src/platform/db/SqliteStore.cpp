@@ -505,9 +505,11 @@ bool SqliteStore::loadList(const ClassSchema& schema, int field,
         return false;
     }
     int rc;
+    // Each column taken once as a value, as loadClass reads them: every SQLite call counts here.
     const auto bytes = [statement](int column) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        return QByteArrayView(text, text ? sqlite3_column_bytes(statement, column) : 0);
+        sqlite3_value* value = sqlite3_column_value(statement, column);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        return QByteArrayView(text, text ? sqlite3_value_bytes(value) : 0);
     };
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
         row(bytes(0), bytes(1));
