@@ -463,9 +463,9 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
                 break;
             }
             case Kind::Data: {
-                const void* blob = sqlite3_value_blob(value);
+                // Most stored data is empty: its bytes are not asked for.
                 if (const int size = sqlite3_value_bytes(value); size > 0)
-                    row->storeBytes(c.field, QByteArray(static_cast<const char*>(blob), size));
+                    row->storeBytes(c.field, QByteArray(static_cast<const char*>(sqlite3_value_blob(value)), size));
                 else if (c.emptyIsChange) // empty data reads as null
                     row->storeBytes(c.field, QByteArray());
                 break;
