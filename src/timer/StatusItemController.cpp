@@ -214,7 +214,9 @@ void StatusItemController::showStatusItemPopover(QPoint at)
 
 bool StatusItemController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_popover && event->type() == QEvent::Resize && m_popover->isVisible())
+    // The type first: reading the guarded pointer while the popover is being destroyed, as its
+    // last events pass through here, would treat what is left of it as a frame.
+    if (event->type() == QEvent::Resize && watched == m_popover && m_popover->isVisible())
         placePopover();
     return QObject::eventFilter(watched, event);
 }
