@@ -1,6 +1,6 @@
 #include "invoicerender/PlaceholderCapsules.h"
-#include "invoicerender/CapsuleBox.h"
 #include "invoicerender/CapsuleLook.h"
+#include "invoicerender/RoundedFill.h"
 #include "model/PlaceholderTokens.h"
 #include <QAbstractTextDocumentLayout>
 #include <QHash>
@@ -383,7 +383,7 @@ void PlaceholderObject::drawObject(QPainter* painter, const QRectF& rect, QTextD
     const bool selected = document && PlaceholderCapsules::isSelected(*document, position);
     const QColor fill = selected ? QGuiApplication::palette().color(QPalette::Highlight) : tintColor(document);
 
-    CapsuleBox::draw(*painter, frame.toAlignedRect().adjusted(1, 0, -1, -1), 0.15 * frame.height(), fill);
+    fillRoundedRect(*painter, QRectF(frame.toAlignedRect().adjusted(1, 0, -1, -1)), 0.15 * frame.height(), fill);
     // Only the pen is changed: the label's layout sets no font or brush.
     const QPen pen = painter->pen();
     painter->setPen(look.labelPen);

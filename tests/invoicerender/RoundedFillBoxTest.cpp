@@ -1,4 +1,5 @@
-#include "invoicerender/CapsuleBox.h"
+#include "invoicerender/ExactCopy.h"
+#include "invoicerender/RoundedFill.h"
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -29,7 +30,7 @@ void filledShape(QPainter& painter, const QRect& box, double radius, const QColo
     painter.restore();
 }
 
-TEST(CapsuleBox, DrawsAsTheFilledShapeUnderEveryPainter)
+TEST(RoundedFill, BoxesDrawAsTheFilledShapeUnderEveryPainter)
 {
     struct Setup {
         const char* name;
@@ -81,8 +82,8 @@ TEST(CapsuleBox, DrawsAsTheFilledShapeUnderEveryPainter)
                     painter.setBrush(Qt::red);
                     painter.setPen(QPen(Qt::green, 3));
                     setup.prepare(painter);
-                    EXPECT_EQ(CapsuleBox::copies(painter), setup.copies) << setup.name;
-                    CapsuleBox::draw(painter, box.rect, box.radius, box.fill);
+                    EXPECT_EQ(exactCopyPosition(painter, box.rect.topLeft()).has_value(), setup.copies) << setup.name;
+                    fillRoundedRect(painter, QRectF(box.rect), box.radius, box.fill);
                     // The painter is left as it was found.
                     EXPECT_EQ(painter.brush(), QBrush(Qt::red)) << setup.name;
                     EXPECT_EQ(painter.pen(), QPen(Qt::green, 3)) << setup.name;
