@@ -1,6 +1,7 @@
 #include "invoicerender/InvoiceView.h"
 #include "invoicerender/CurrentAccountProvider.h"
 #include "invoicerender/ElementColor.h"
+#include "invoicerender/ExactCopy.h"
 #include "invoicerender/InvoiceEditorHost.h"
 #include "invoicerender/InvoiceRenderKeys.h"
 #include "invoicerender/LineItemsDrawing.h"
@@ -21,36 +22,20 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <cmath>
-#include <cstring>
 
 namespace tessary {
 
 namespace {
-// The image's pixels under area, one for one; the image has the device's pixels per point.
-void copyPixels(QPainter& painter, const QRect& area, const QImage& image)
-{
-    const double ratio = image.devicePixelRatio();
-    painter.drawImage(area, image, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
-}
-
-// The same between two images of one size, format and whole pixels per point, row by row: the
-// source may be under a painter, which draws into its pixels at once. False when they differ.
+// The pixels under area, one for one between two images of one size, format and whole pixels per
+// point: the source may be under a painter, which draws into its pixels at once. False when they
+// differ.
 bool keepPixels(const QImage& from, const QRect& area, QImage& to)
 {
-    if (from.depth() % 8 != 0 || to.size() != from.size() || to.format() != from.format()
-        || to.devicePixelRatio() != from.devicePixelRatio())
+    if (to.size() != from.size() || to.devicePixelRatio() != from.devicePixelRatio())
         return false;
     const auto ratio = static_cast<int>(from.devicePixelRatio());
-    const QRect pixels = QRect(area.topLeft() * ratio, area.size() * ratio).intersected(from.rect());
-    const int bytesPerPixel = from.depth() / 8;
-    const auto line = static_cast<size_t>(from.bytesPerLine());
-    const size_t first = static_cast<size_t>(pixels.y()) * line + static_cast<size_t>(pixels.x() * bytesPerPixel);
-    const auto length = static_cast<size_t>(pixels.width() * bytesPerPixel);
-    uchar* target = to.bits() + first;
-    const uchar* source = from.constBits() + first;
-    for (int row = 0; row < pixels.height(); ++row, target += line, source += line)
-        std::memcpy(target, source, length);
-    return true;
+    const QRect pixels(area.topLeft() * ratio, area.size() * ratio);
+    return copyPixelRows(from, pixels, to, pixels.topLeft());
 }
 
 // Stored pages printed from their picture get this many pixels per point.
@@ -257,7 +242,7 @@ bool InvoiceView::paintFromDrawnPage(QPainter& painter, const QRegion& region)
         const DirtyArea dirty{QRectF(area)};
         if (apart || overAdded) {
             kept.setCompositionMode(QPainter::CompositionMode_Source);
-            copyPixels(kept, area, apart ? m_underSelection.image() : withoutTopLayer);
+            drawPixelsOneForOne(kept, area, apart ? m_underSelection.image() : withoutTopLayer);
             kept.setCompositionMode(QPainter::CompositionMode_SourceOver);
             drawPageLayer(kept, dirty, PageLayer::fromItem, apart ? m_selectedElement.get() : added.get(), false);
         } else {
@@ -271,7 +256,7 @@ bool InvoiceView::paintFromDrawnPage(QPainter& painter, const QRegion& region)
     }
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& area : region)
-        copyPixels(painter, area, page);
+        drawPixelsOneForOne(painter, area, page);
     return true;
 }
 
