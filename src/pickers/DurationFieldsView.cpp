@@ -11,6 +11,8 @@ namespace tessary {
 
 namespace {
 
+constexpr int hoursFieldWidth = 24;
+
 QLabel* separator(QWidget* parent)
 {
     auto* label = new QLabel(QStringLiteral(":"), parent);
@@ -37,7 +39,7 @@ DurationFieldsView::DurationFieldsView(QWidget* parent, bool withSign)
         m_sign->hide();
         layout->addWidget(m_sign);
     }
-    m_hours = PickerFields::makeField(this, true, 24);
+    m_hours = PickerFields::makeField(this, true, hoursFieldWidth);
     m_minutes = PickerFields::makeField(this, true, 24);
     m_seconds = PickerFields::makeField(this, true, 24);
     m_hourStepper = new Stepper(this);
@@ -60,6 +62,8 @@ void DurationFieldsView::showParts(int64_t hours, int minutes, int seconds)
     PickerFields::setNumber(m_seconds, seconds);
     PickerFields::setNumber(m_minutes, minutes);
     PickerFields::setNumber(m_hours, hours);
+    // Hours have no upper bound: the field widens to its number, and the panel with it.
+    m_hours->setMinimumWidth(std::max(hoursFieldWidth, m_hours->sizeHint().width()));
     m_hours->adjustSize();
     if (QLayout* own = layout())
         own->activate();

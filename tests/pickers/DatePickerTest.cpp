@@ -7,6 +7,7 @@
 #include "controls/Appearance.h"
 #include "support/ContrastRatio.h"
 #include "platform/Clock.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
@@ -184,6 +185,20 @@ TEST_F(DatePickerTest, DurationPartsRoundTheRange)
     EXPECT_EQ(durationTexts(), (std::vector<QString>{"0", "1", "0"}));
     open(start, start.addingSeconds(90061));
     EXPECT_EQ(durationTexts(), (std::vector<QString>{"25", "1", "1"}));
+}
+
+TEST_F(DatePickerTest, AShownDurationOfManyHoursIsReadInFull)
+{
+    picker.view()->show();
+    const Date start = localDate(2025, 5, 6, 9, 0);
+    for (const double hours : {12.0, 123456.0}) {
+        SCOPED_TRACE(hours);
+        open(start, start.addingSeconds(hours * 3600));
+        QApplication::processEvents();
+        const QLabel* field = picker.textField(Field::durationHours);
+        EXPECT_GE(field->contentsRect().width(), field->fontMetrics().horizontalAdvance(field->text()));
+    }
+    picker.view()->hide();
 }
 
 TEST_F(DatePickerTest, DurationSteppersMoveTheEnd)
