@@ -20,10 +20,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The highlighted field's text in the box's text colour; another field inherits its own again.
     void colorText(QWidget* field, bool highlighted) const;
+    // Lays the box over the field where the field is now.
+    void follow();
+    // The field and its parents up to the view, whose moves and resizes move the field.
+    void watch(QWidget* field, bool watched);
 
     QPointer<QWidget> m_field;
     QColor m_color;

@@ -5,6 +5,7 @@
 #include "pickers/DurationPickerWindowController.h"
 #include "pickers/Stepper.h"
 #include "platform/Clock.h"
+#include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QTest>
@@ -197,6 +198,25 @@ TEST_F(DurationPickerTest, TabAndArrowsCycleTheThreeFields)
     open(0, Field::none);
     press(Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(picker.currentInputField(), Field::durationSeconds);
+}
+
+TEST_F(DurationPickerTest, TheHighlightStaysOnItsFieldWhenTheSignOrMoreDigitsMoveIt)
+{
+    picker.view()->show();
+    open(0, Field::durationHours);
+    const auto covers = [this] {
+        const QLabel* field = picker.durationHoursTextField();
+        const QRect bounds(field->mapTo(picker.view(), QPoint(0, 0)), field->size());
+        return picker.inputHighlight()->geometry().contains(bounds);
+    };
+    typeAll(QStringLiteral("1-"));
+    QApplication::processEvents();
+    ASSERT_TRUE(picker.negativeIndicatorTextField()->isVisible());
+    EXPECT_TRUE(covers());
+    typeAll(QStringLiteral("2345"));
+    QApplication::processEvents();
+    EXPECT_TRUE(covers());
+    picker.view()->hide();
 }
 
 TEST_F(DurationPickerTest, ReturnInAPlainWindowOnlyClearsTheHighlight)
