@@ -608,21 +608,23 @@ bool DatabaseImpl::writeToStore()
     for (const auto& object : log.created)
         if (!log.wasDeleted(object.get()) && !store->insertObject(*object))
             return false;
+    std::vector<int> columns;
     for (const auto& entry : log.changed) {
         Object& object = *entry.object;
         // A created object's row and lists were just inserted as they stand at commit.
         if (log.wasDeleted(&object) || log.wasCreated(&object))
             continue;
-        bool rowChanged = false;
+        columns.clear();
         for (const auto& [field, old] : entry.oldValues) {
             if (object.objectSchema().field(field).type == FieldType::List) {
                 if (!store->writeList(object, field))
                     return false;
             } else {
-                rowChanged = true;
+                columns.push_back(field);
             }
         }
-        if (rowChanged && !store->updateObject(object))
+        std::sort(columns.begin(), columns.end());
+        if (!store->updateFields(object, columns))
             return false;
     }
     return store->commit();

@@ -120,6 +120,8 @@ SqliteStore::~SqliteStore()
             sqlite3_finalize(s);
         for (auto* s : set.listInsert)
             sqlite3_finalize(s);
+        for (const auto& [fields, s] : set.fieldUpdates)
+            sqlite3_finalize(s);
     }
     finalizeTransactionStatements();
     if (m_db)
@@ -574,53 +576,57 @@ int SqliteStore::bindColumns(sqlite3_stmt* statement, const Object& object, int 
 {
     const ClassSchema& schema = object.objectSchema();
     for (int f = 0; f < schema.fieldCount(); ++f) {
-        if (key == Key::left && f == schema.primaryKeyField())
+        if ((key == Key::left && f == schema.primaryKeyField()) || schema.field(f).type == FieldType::List)
             continue;
-        switch (schema.field(f).type) {
-        case FieldType::String:
-            if (f == schema.primaryKeyField())
-                bindId(statement, index, object);
-            else
-                bindText(statement, index, object.text(f));
-            break;
-        case FieldType::Bool:
-            sqlite3_bind_int64(statement, index, object.scalar<bool>(f) ? 1 : 0);
-            break;
-        case FieldType::Int:
-            sqlite3_bind_int64(statement, index, object.scalar<int64_t>(f));
-            break;
-        case FieldType::Float:
-            bindReal(statement, index, static_cast<double>(object.scalar<float>(f)));
-            break;
-        case FieldType::Double:
-        case FieldType::Date:
-            bindReal(statement, index, object.scalar<double>(f));
-            break;
-        case FieldType::OptionalDate:
-            // NaN stands for none here.
-            if (std::isnan(object.scalar<double>(f)))
-                sqlite3_bind_null(statement, index);
-            else
-                bindReal(statement, index, object.scalar<double>(f));
-            break;
-        case FieldType::Data: {
-            const QByteArray& bytes = object.bytes(f);
-            sqlite3_bind_blob(statement, index, bytes.isNull() ? "" : bytes.constData(), static_cast<int>(bytes.size()),
-                              SQLITE_TRANSIENT);
-            break;
-        }
-        case FieldType::Link:
-            if (object.linkAt(f))
-                bindId(statement, index, *object.linkAt(f));
-            else
-                sqlite3_bind_null(statement, index);
-            break;
-        case FieldType::List:
-            continue;
-        }
-        ++index;
+        bindField(statement, index++, object, f);
     }
     return index;
+}
+
+void SqliteStore::bindField(sqlite3_stmt* statement, int index, const Object& object, int f)
+{
+    switch (object.objectSchema().field(f).type) {
+    case FieldType::String:
+        if (f == object.objectSchema().primaryKeyField())
+            bindId(statement, index, object);
+        else
+            bindText(statement, index, object.text(f));
+        break;
+    case FieldType::Bool:
+        sqlite3_bind_int64(statement, index, object.scalar<bool>(f) ? 1 : 0);
+        break;
+    case FieldType::Int:
+        sqlite3_bind_int64(statement, index, object.scalar<int64_t>(f));
+        break;
+    case FieldType::Float:
+        bindReal(statement, index, static_cast<double>(object.scalar<float>(f)));
+        break;
+    case FieldType::Double:
+    case FieldType::Date:
+        bindReal(statement, index, object.scalar<double>(f));
+        break;
+    case FieldType::OptionalDate:
+        // NaN stands for none here.
+        if (std::isnan(object.scalar<double>(f)))
+            sqlite3_bind_null(statement, index);
+        else
+            bindReal(statement, index, object.scalar<double>(f));
+        break;
+    case FieldType::Data: {
+        const QByteArray& bytes = object.bytes(f);
+        sqlite3_bind_blob(statement, index, bytes.isNull() ? "" : bytes.constData(), static_cast<int>(bytes.size()),
+                          SQLITE_TRANSIENT);
+        break;
+    }
+    case FieldType::Link:
+        if (object.linkAt(f))
+            bindId(statement, index, *object.linkAt(f));
+        else
+            sqlite3_bind_null(statement, index);
+        break;
+    case FieldType::List:
+        break;
+    }
 }
 
 // Every change is a transaction of its own: kept prepared, its statements are not parsed again each time.
@@ -685,6 +691,41 @@ bool SqliteStore::updateObject(const Object& object)
     const int next = bindColumns(set.update, object, 1, Key::left);
     sqlite3_bind_int64(set.update, next, object.m_sequence);
     return step(set.update);
+}
+
+// Beyond this many sets of fields per class, further ones write the whole row.
+constexpr size_t kFieldUpdatesKept = 64;
+
+sqlite3_stmt* SqliteStore::fieldUpdate(ClassStatements& set, const ClassSchema& schema, const std::vector<int>& fields)
+{
+    if (const auto found = set.fieldUpdates.find(fields); found != set.fieldUpdates.end())
+        return found->second;
+    if (set.fieldUpdates.size() >= kFieldUpdatesKept)
+        return nullptr;
+    QStringList assignments;
+    for (int f : fields)
+        assignments << quotedName(QString::fromUtf8(schema.field(f).name)) + QStringLiteral(" = ?");
+    sqlite3_stmt* statement = prepareStatement(
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quotedName(schema.name()), assignments.join(u',')));
+    if (statement)
+        set.fieldUpdates.emplace(fields, statement);
+    return statement;
+}
+
+// SQLite rewrites the whole record either way; only the changed values are bound and compared.
+bool SqliteStore::updateFields(const Object& object, const std::vector<int>& fields)
+{
+    if (fields.empty())
+        return true;
+    const ClassSchema& schema = object.objectSchema();
+    sqlite3_stmt* update = fieldUpdate(statements(schema), schema, fields);
+    if (!update)
+        return updateObject(object);
+    int index = 1;
+    for (int f : fields)
+        bindField(update, index++, object, f);
+    sqlite3_bind_int64(update, index, object.m_sequence);
+    return step(update);
 }
 
 bool SqliteStore::deleteObject(const Object& object)

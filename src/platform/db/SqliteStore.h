@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,8 @@ public:
     void rollback();
     bool insertObject(const Object& object);
     bool updateObject(const Object& object);
+    // The same for some of its columns, sorted, neither its id nor a list: the others stay as stored.
+    bool updateFields(const Object& object, const std::vector<int>& fields);
     bool deleteObject(const Object& object);
     bool writeList(const Object& owner, int field);
     QString lastError() const;
@@ -76,6 +79,7 @@ private:
         sqlite3_stmt* remove = nullptr;
         std::vector<sqlite3_stmt*> listClear; // per field, null for non-lists
         std::vector<sqlite3_stmt*> listInsert;
+        std::map<std::vector<int>, sqlite3_stmt*> fieldUpdates; // by the fields they set
     };
     SqliteStore() = default;
     // Opens m_path with the access flags and URI query, closing any earlier connection.
@@ -90,6 +94,8 @@ private:
     // Whether the id column is bound with the others: an insert names it, an update leaves it alone.
     enum class Key { bound, left };
     int bindColumns(sqlite3_stmt* statement, const Object& object, int start, Key key);
+    static void bindField(sqlite3_stmt* statement, int index, const Object& object, int field);
+    sqlite3_stmt* fieldUpdate(ClassStatements& set, const ClassSchema& schema, const std::vector<int>& fields);
     // An object's primary key as text, straight from its key when it has one.
     static void bindId(sqlite3_stmt* statement, int index, const Object& object);
     bool step(sqlite3_stmt* statement);

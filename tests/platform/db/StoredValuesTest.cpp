@@ -3,7 +3,9 @@
 #include "TestClasses.h"
 #include "support/TestEnvironment.h"
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <random>
@@ -74,6 +76,51 @@ struct Edit {
     int choice;
 };
 constexpr int kChoices = 6;
+
+// The object's row as the file holds it, each column's storage class with its value, the id left out.
+QStringList storedRow(const QString& path, const Wide& object)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* select = nullptr;
+    QStringList columns;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
+        || sqlite3_prepare_v2(db, "SELECT * FROM \"Wide\" WHERE \"id\" = ?1", -1, &select, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return columns;
+    }
+    const QByteArray id = object.primaryKey().toUtf8();
+    sqlite3_bind_text(select, 1, id.constData(), int(id.size()), SQLITE_STATIC);
+    if (sqlite3_step(select) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(select); ++c) {
+            if (std::strcmp(sqlite3_column_name(select, c), "id") == 0)
+                continue;
+            const auto bytes = [&] {
+                return QByteArray(static_cast<const char*>(sqlite3_column_blob(select, c)), sqlite3_column_bytes(select, c))
+                    .toHex();
+            };
+            switch (sqlite3_column_type(select, c)) {
+            case SQLITE_INTEGER:
+                columns << QStringLiteral("i ") + QString::number(sqlite3_column_int64(select, c));
+                break;
+            case SQLITE_FLOAT:
+                columns << QStringLiteral("r ") + number(sqlite3_column_double(select, c));
+                break;
+            case SQLITE_TEXT:
+                columns << QStringLiteral("t ") + QString::fromLatin1(bytes());
+                break;
+            case SQLITE_BLOB:
+                columns << QStringLiteral("b ") + QString::fromLatin1(bytes());
+                break;
+            default:
+                columns << QStringLiteral("null");
+            }
+        }
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    return columns;
+}
 
 class StoredValuesTest : public ::testing::Test {
 protected:
@@ -274,6 +321,33 @@ TEST_F(StoredValuesTest, RandomEditsCancelsAndReopensAgreeWithAPlainModel)
                 fields = afterReopen(fields);
             expectAsModelled("after reopening");
         }
+    }
+}
+
+// Writes of a few fields at a time, over more sets of fields than are kept prepared: each changed
+// row holds what a row written whole with the same values holds.
+TEST_F(StoredValuesTest, ChangedFieldsStoreWhatWritingTheWholeRowStores)
+{
+    std::mt19937 random(7151);
+    const auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); };
+    std::vector<std::vector<std::pair<int, int>>> edits(m_objects.size());
+    for (int round = 0; round < 120; ++round) {
+        const size_t which = size_t(round) % m_objects.size();
+        Wide& object = *m_objects[which];
+        auto whole = std::make_shared<Wide>();
+        m_db->write([&] {
+            const int count = round == 0 ? Wide::kList - 1 : 1 + pick(4);
+            for (int i = 0; i < count; ++i) {
+                const int field = round == 0 ? 1 + i : 1 + pick(Wide::kList - 1);
+                edits[which].emplace_back(field, pick(kChoices));
+                apply(object, field, edits[which].back().second);
+            }
+            // Made in this write, its row is inserted whole at the commit.
+            m_db->add(whole);
+            for (const auto& [field, choice] : edits[which])
+                apply(*whole, field, choice);
+        });
+        ASSERT_EQ(storedRow(m_path, object), storedRow(m_path, *whole)) << "round " << round;
     }
 }
 
