@@ -96,10 +96,9 @@ void Object::setScalarBits(int field, int64_t bits)
     }
 }
 
-void Object::checkType(int field, FieldType type) const
+void Object::wrongType(int field) const
 {
-    if (field < 0 || field >= m_schema->fieldCount() || m_schema->field(field).type != type)
-        TESSARY_FATAL(QStringLiteral("Field %1 of %2 is not of the type asked for").arg(field).arg(m_schema->name()));
+    TESSARY_FATAL(QStringLiteral("Field %1 of %2 is not of the type asked for").arg(field).arg(m_schema->name()));
 }
 
 void Object::checkWritable() const
@@ -117,12 +116,7 @@ void Object::willChange(int field)
         m_database->impl().recordChange(*this, field);
 }
 
-#define TESSARY_SCALAR_ACCESSORS(Getter, Setter, CType, Kind, member)                                              \
-    CType Object::Getter(int field) const                                                                        \
-    {                                                                                                             \
-        checkType(field, FieldType::Kind);                                                                        \
-        return scalar<CType>(field);                                                                              \
-    }                                                                                                             \
+#define TESSARY_SCALAR_SETTER(Setter, CType, Kind)                                                                \
     void Object::Setter(int field, CType value)                                                                   \
     {                                                                                                             \
         checkType(field, FieldType::Kind);                                                                        \
@@ -130,11 +124,11 @@ void Object::willChange(int field)
         scalar<CType>(field) = value;                                                                             \
     }
 
-TESSARY_SCALAR_ACCESSORS(getBool, setBool, bool, Bool, b)
-TESSARY_SCALAR_ACCESSORS(getInt, setInt, int64_t, Int, i)
-TESSARY_SCALAR_ACCESSORS(getDouble, setDouble, double, Double, d)
-TESSARY_SCALAR_ACCESSORS(getFloat, setFloat, float, Float, f)
-#undef TESSARY_SCALAR_ACCESSORS
+TESSARY_SCALAR_SETTER(setBool, bool, Bool)
+TESSARY_SCALAR_SETTER(setInt, int64_t, Int)
+TESSARY_SCALAR_SETTER(setDouble, double, Double)
+TESSARY_SCALAR_SETTER(setFloat, float, Float)
+#undef TESSARY_SCALAR_SETTER
 
 Date Object::getDate(int field) const
 {

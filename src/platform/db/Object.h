@@ -39,13 +39,14 @@ public:
     // Field access by index; the persisted classes wrap these in typed accessors.
     QString getString(int field) const;
     void setString(int field, const QString& value);
-    bool getBool(int field) const;
+    // Numbers are read inline: a page's every paint reads each item's frame.
+    bool getBool(int field) const { return checkedScalar<bool>(field, FieldType::Bool); }
     void setBool(int field, bool value);
-    int64_t getInt(int field) const;
+    int64_t getInt(int field) const { return checkedScalar<int64_t>(field, FieldType::Int); }
     void setInt(int field, int64_t value);
-    double getDouble(int field) const;
+    double getDouble(int field) const { return checkedScalar<double>(field, FieldType::Double); }
     void setDouble(int field, double value);
-    float getFloat(int field) const;
+    float getFloat(int field) const { return checkedScalar<float>(field, FieldType::Float); }
     void setFloat(int field, float value);
     Date getDate(int field) const;
     void setDate(int field, Date value);
@@ -86,12 +87,22 @@ private:
     };
 
     void checkWritable() const;
-    void checkType(int field, FieldType type) const;
+    void checkType(int field, FieldType type) const
+    {
+        if (field < 0 || field >= m_schema->fieldCount() || m_schema->field(field).type != type) [[unlikely]]
+            wrongType(field);
+    }
+    [[noreturn]] void wrongType(int field) const;
     void willChange(int field);
 
     template <class T> T& scalar(int field) const
     {
         return *reinterpret_cast<T*>(m_storage.get() + m_schema->scalarOffset(field));
+    }
+    template <class T> T checkedScalar(int field, FieldType type) const
+    {
+        checkType(field, type);
+        return scalar<T>(field);
     }
     // A bool, int or float field as the bits of a Scalar, and back.
     int64_t scalarBits(int field) const;
