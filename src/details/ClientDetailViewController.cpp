@@ -1,6 +1,7 @@
 #include "details/ClientDetailViewController.h"
 #include "app/AppDelegate.h"
 #include "controls/CurrencyTextField.h"
+#include "controls/ElidingComboBox.h"
 #include "controls/TemplatePopup.h"
 #include "details/DetailsKeys.h"
 #include "details/FormatRegionSection.h"
@@ -18,7 +19,7 @@ namespace tessary {
 
 ClientDetailViewController::ClientDetailViewController(QWidget* parent)
     : DetailSettingsPane(true, parent)
-    , m_templatePopup(new QComboBox)
+    , m_templatePopup(new ElidingComboBox)
     , m_templateModel(new QStandardItemModel(this))
 {
     m_templatePopup->setObjectName(QStringLiteral("invoiceTemplatePopUpButton"));

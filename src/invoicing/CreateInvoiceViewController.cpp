@@ -3,6 +3,7 @@
 #include "app/AppKeys.h"
 #include "clientlist/ClientListViewController.h"
 #include "controls/Alert.h"
+#include "controls/ElidingComboBox.h"
 #include "controls/SegmentButton.h"
 #include "invoicing/InvoicingKeys.h"
 #include "controls/TemplatePopup.h"
@@ -93,7 +94,7 @@ CreateInvoiceViewController::CreateInvoiceViewController(QWidget* parent)
     , m_scope(new QButtonGroup(this))
     , m_startDateButton(new QPushButton)
     , m_endDateButton(new QPushButton)
-    , m_templatePopup(new QComboBox)
+    , m_templatePopup(new ElidingComboBox)
     , m_rulePopup(new QComboBox)
     , m_behaviorPopup(new QComboBox)
     , m_templateModel(new QStandardItemModel(this))

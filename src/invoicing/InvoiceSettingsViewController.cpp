@@ -3,6 +3,7 @@
 #include "app/AppKeys.h"
 #include "controls/AppColors.h"
 #include "controls/Appearance.h"
+#include "controls/ElidingComboBox.h"
 #include "controls/PanelTextField.h"
 #include "controls/ViewHelpers.h"
 #include "invoicerender/InvoiceViewController.h"
@@ -40,7 +41,7 @@ QLabel* label(QLatin1StringView text) { return new QLabel(QString(text)); }
 
 InvoiceSettingsViewController::InvoiceSettingsViewController(QWidget* parent)
     : QWidget(parent)
-    , m_templatePopup(new QComboBox)
+    , m_templatePopup(new ElidingComboBox)
     , m_templateModel(new QStandardItemModel(this))
     , m_editTemplatesButton(new QPushButton(QString(InvoicingKeys::editTemplatesTitle)))
     , m_invoiceNumberTextField(new PanelTextField)

@@ -1,5 +1,6 @@
 #include "timer/StatusItemViewController.h"
 #include "controls/ElidedLabel.h"
+#include "controls/ElidingComboBox.h"
 #include "model/Client.h"
 #include "model/DurationText.h"
 #include "model/Job.h"
@@ -83,9 +84,9 @@ StatusItemViewController::StatusItemViewController(SelectedJobItemSource selecte
     QFont bold = m_jobItemNameLabel->font();
     bold.setBold(true);
     m_jobItemNameLabel->setFont(bold);
-    m_clientPopUpButton = new QComboBox(this);
-    m_jobPopUpButton = new QComboBox(this);
-    m_jobItemPopUpButton = new QComboBox(this);
+    m_clientPopUpButton = new ElidingComboBox(this);
+    m_jobPopUpButton = new ElidingComboBox(this);
+    m_jobItemPopUpButton = new ElidingComboBox(this);
     for (QComboBox* popUp : {m_clientPopUpButton.data(), m_jobPopUpButton.data(), m_jobItemPopUpButton.data()}) {
         // One column from the start: the rows are then inserted alone, without a column insertion
         // nested inside.
