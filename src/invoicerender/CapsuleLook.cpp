@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QTextFormat>
 #include <QTextLayout>
-#include <algorithm>
+#include <utility>
 #include <array>
 
 namespace tessary {
@@ -65,6 +65,19 @@ struct Recent {
     int dpi = 0;
     std::shared_ptr<const CapsuleLook> look;
 };
+
+// Moves the entry at seen to the front, the ones before it one place back. Swapped member by
+// member: a format has no move, so moving entries copied each format, two reference counts each.
+void moveToFront(std::array<Recent, 16>& recent, std::array<Recent, 16>::iterator seen)
+{
+    for (; seen != recent.begin(); --seen) {
+        Recent& a = *seen;
+        Recent& b = *(seen - 1);
+        a.format.swap(b.format);
+        std::swap(a.dpi, b.dpi);
+        a.look.swap(b.look);
+    }
+}
 } // namespace
 
 void CapsuleLook::drawLabel(QPainter& painter, const QPointF& origin) const
@@ -92,12 +105,12 @@ const CapsuleLook& CapsuleLook::of(const QTextFormat& format, QPaintDevice* meas
     for (auto seen = recent.begin(); seen != recent.end(); ++seen)
         if (seen->look && seen->dpi == dpi && seen->format == format) {
             seen->format = format;
-            std::rotate(recent.begin(), seen, seen + 1);
+            moveToFront(recent, seen);
             return *recent.front().look;
         }
     const QTextCharFormat charFormat = format.toCharFormat();
     const QVariant ownColor = charFormat.property(PlaceholderCapsules::colorProperty);
-    std::rotate(recent.begin(), recent.end() - 1, recent.end());
+    moveToFront(recent, recent.end() - 1);
     recent.front() = Recent{format, dpi,
                             measured(charFormat.stringProperty(PlaceholderCapsules::textProperty),
                                      PlaceholderObject::capsuleFont(charFormat),
