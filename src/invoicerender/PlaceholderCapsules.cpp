@@ -24,7 +24,13 @@ namespace {
 QTextCharFormat baseFormat(const TextAttributes& attributes)
 {
     QTextCharFormat format;
-    format.setFont(attributes.font);
+    // Only what the font sets, where it names its family and size: the rest comes from the
+    // document's default font, the same font, and Qt searches a format's properties one by one
+    // on every lookup, many times per capsule in each layout and draw.
+    const uint set = attributes.font.resolveMask();
+    const bool named = (set & QFont::FamiliesResolved) && (set & QFont::SizeResolved);
+    format.setFont(attributes.font, named ? QTextCharFormat::FontPropertiesSpecifiedOnly
+                                          : QTextCharFormat::FontPropertiesAll);
     format.setForeground(attributes.foregroundColor);
     return format;
 }

@@ -245,6 +245,62 @@ TEST(PlaceholderCapsules, InsertingAtOnceLeavesWhatInsertingPieceByPieceLeaves)
     }
 }
 
+// A filled text whose runs and capsules name every property of the font, as the document's
+// default font resolves them, drawn at the page's resolution.
+QImage drawnFilled(const QString& text, const TextAttributes& attributes, double width, bool everyProperty)
+{
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(&InvoiceText::referenceDevice());
+    PlaceholderCapsules::fill(document, text, attributes);
+    if (everyProperty) {
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+                QTextCursor cursor(&document);
+                cursor.setPosition(fragment.fragment().position());
+                cursor.setPosition(fragment.fragment().position() + fragment.fragment().length(), QTextCursor::KeepAnchor);
+                QTextCharFormat format = fragment.fragment().charFormat();
+                format.setFont(attributes.font, QTextCharFormat::FontPropertiesAll);
+                cursor.setCharFormat(format);
+            }
+    }
+    document.setTextWidth(width);
+    QImage image(320, 240, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    document.documentLayout()->draw(&painter, QAbstractTextDocumentLayout::PaintContext());
+    return image;
+}
+
+TEST(PlaceholderCapsules, FontsNamingFewPropertiesDrawAsFontsNamingThemAll)
+{
+    QFont times(QStringLiteral("Times"));
+    times.setPointSizeF(17);
+    times.setWeight(QFont::Bold);
+    times.setItalic(true);
+    times.setUnderline(true);
+    QFont courier(QStringLiteral("Courier"));
+    courier.setPointSizeF(9.5);
+    courier.setCapitalization(QFont::SmallCaps);
+    courier.setStretch(QFont::Condensed);
+    courier.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    QFont unsized(QStringLiteral("DejaVu Sans"));
+    QFont sized;
+    sized.setPointSizeF(15);
+    const QFont fonts[] = {styled().font, times, courier, unsized, sized, QFont()};
+    const QString texts[] = {
+        QStringLiteral("a <#Client Name#> b <# Due #><#Client Name#>\n<#X#> and <#Invoice Number#>."),
+        QStringLiteral("office <#Invoice Number#> <#Client Name#> waffle <#Due#><#X#> AV"),
+    };
+    for (size_t f = 0; f < std::size(fonts); ++f)
+        for (const QString& text : texts)
+            for (const double width : {300.0, 90.0}) {
+                TextAttributes attributes = styled();
+                attributes.font = InvoiceText::referenceFont(fonts[f]);
+                EXPECT_TRUE(drawnFilled(text, attributes, width, false) == drawnFilled(text, attributes, width, true))
+                    << "font " << f << " width " << width << " " << text.toStdString();
+            }
+}
+
 TEST(PlaceholderCapsules, CapsulesAreSizedByTheirText)
 {
     QTextDocument document;
