@@ -179,6 +179,22 @@ std::optional<CollectionChange> ChangeSets::collectionChange(const WriteLog& log
     return change;
 }
 
+std::optional<CollectionChange> ChangeSets::memberChanges(const WriteLog& log, const std::vector<ObjectPtr>& live)
+{
+    if (log.changed.empty())
+        return std::nullopt;
+    CollectionChange change;
+    change.kind = CollectionChange::Kind::Update;
+    for (size_t i = 0; i < live.size(); ++i)
+        if (log.wasModified(live[i].get())) {
+            change.modifications.push_back(static_cast<int>(i));
+            change.modifiedIDs << live[i]->primaryKey();
+        }
+    if (change.isEmpty())
+        return std::nullopt;
+    return change;
+}
+
 void ChangeSets::queueCollectionChange(std::vector<Delivery>& deliveries, const std::shared_ptr<TokenState>& state,
                                        CollectionChange change, bool deliver) const
 {
@@ -222,16 +238,12 @@ void ChangeSets::commit(const WriteLog& log, const TokenList& skip)
             break;
         case TokenState::Kind::List: {
             Object* owner = state->object.get();
-            // Every observed list is looked at on every commit: copied only when the commit touched it.
             const std::vector<ObjectPtr> none;
             const std::vector<ObjectPtr>& live = owner->m_invalidated ? none : owner->listAt(state->field);
-            bool touched = log.wasDeleted(owner);
-            if (const WriteLog::ChangedObject* changed = touched ? nullptr : log.changes(owner))
-                for (const auto& entry : changed->oldValues)
-                    touched = touched || entry.first == state->field;
-            for (size_t i = 0; !touched && i < live.size(); ++i)
-                touched = log.wasModified(live[i].get());
-            if (auto change = collectionChange(log, *state, touched, touched ? live : std::vector<ObjectPtr>{}))
+            // Every observed list is looked at on every commit: copied and compared only when it
+            // holds other members than at the last one.
+            auto change = live == state->baseline ? memberChanges(log, live) : collectionChange(log, *state, true, live);
+            if (change)
                 queueCollectionChange(round, state, std::move(*change), deliver);
             break;
         }

@@ -36,6 +36,8 @@ private:
     std::optional<ObjectChange> objectChange(const WriteLog& log, Object* object) const;
     std::optional<CollectionChange> collectionChange(const WriteLog& log, TokenState& state, bool touched,
                                                      std::vector<ObjectPtr> now) const;
+    // A list that holds the members its baseline does: only their own changes are news.
+    static std::optional<CollectionChange> memberChanges(const WriteLog& log, const std::vector<ObjectPtr>& live);
     void queueCollectionChange(std::vector<Delivery>& deliveries, const std::shared_ptr<TokenState>& state,
                                CollectionChange change, bool deliver) const;
     static void deliver(const Delivery& delivery);

@@ -3,6 +3,7 @@
 #include "support/TestEnvironment.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <random>
 #include <stdexcept>
 #include <utility>
 
@@ -162,6 +163,55 @@ TEST_F(NotificationTest, ChangeSetsReproduceTheNewList)
         ASSERT_EQ(seen[1].modifiedIDs.size(), qsizetype(c.modifications.size()));
         for (size_t i = 0; i < c.modifications.size(); ++i)
             EXPECT_EQ(seen[1].modifiedIDs.at(qsizetype(i)), rows.at(c.modifications[i]));
+    }
+}
+
+// A list whose members alone change is not compared again; every dog is in it, in the order of
+// their making, so the results of all dogs, which are, must report the same.
+TEST_F(NotificationTest, ListsOfUnchangedMembersReportWhatComparingThemReports)
+{
+    std::vector<CollectionChange> fromList, fromResults;
+    const auto updates = [](std::vector<CollectionChange>& seen) {
+        return [&seen](const CollectionChange& change) {
+            if (change.kind == CollectionChange::Kind::Update)
+                seen.push_back(change);
+        };
+    };
+    NotificationToken list = m_person->dogs().observe(updates(fromList));
+    NotificationToken results = m_db->objects<Dog>().observe(updates(fromResults));
+    MainQueue::drain();
+    std::mt19937 random(4242);
+    const auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        m_db->write([&] {
+            auto dogs = m_person->dogs();
+            switch (pick(4)) {
+            case 0:
+                dogs.append(std::make_shared<Dog>());
+                [[fallthrough]];
+            case 1:
+                for (int i = pick(3); i >= 0; --i)
+                    dogs.at(pick(dogs.count()))->setInt(Dog::F::age, round);
+                break;
+            case 2:
+                m_person->setString(Person::F::name, QString::number(round));
+                break;
+            default:
+                dogs.at(pick(dogs.count()))->setString(Dog::F::name, QString::number(round));
+                break;
+            }
+        });
+        MainQueue::drain();
+        ASSERT_EQ(fromList.size(), fromResults.size());
+        if (fromList.empty())
+            continue;
+        EXPECT_EQ(fromList.back().insertions, fromResults.back().insertions);
+        EXPECT_EQ(fromList.back().deletions, fromResults.back().deletions);
+        EXPECT_EQ(fromList.back().modifications, fromResults.back().modifications);
+        EXPECT_EQ(fromList.back().modifiedIDs, fromResults.back().modifiedIDs);
+        fromList.clear();
+        fromResults.clear();
     }
 }
 
