@@ -361,9 +361,11 @@ void InvoiceView::drawPageLayer(QPainter& painter, const DirtyArea& dirty, PageL
     if (layer != PageLayer::fromItem)
         drawBackground(painter, dirty.rect());
     auto jobItemsElement = aliveOrNone(invoiceTemplate->jobItemsElement());
-    for (const auto& element : invoiceTemplate->elements()) {
-        if (!sameObject(element, jobItemsElement))
-            draw(*element, false);
+    const auto elements = invoiceTemplate->elements();
+    for (int i = 0, count = elements.count(); i < count; ++i) {
+        InvoiceTemplateElement& element = elements.ref(i);
+        if (&element != jobItemsElement.get())
+            draw(element, false);
     }
     if (jobItemsElement && withLineItems)
         draw(*jobItemsElement, true);

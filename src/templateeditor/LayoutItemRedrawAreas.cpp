@@ -66,18 +66,18 @@ bool LayoutItemRedrawAreas::matchLive(const InvoiceTemplate& invoiceTemplate)
     if (live.count() != int(m_entries.size()))
         return false;
     // One pass over the list itself, not a lookup of the list per item.
-    auto entry = m_entries.begin();
-    for (auto element : live) {
-        if (entry->element) {
-            if (entry->element != element)
+    for (int i = 0; i < live.count(); ++i) {
+        Entry& entry = m_entries[size_t(i)];
+        const InvoiceTemplateElement& element = live.ref(i);
+        if (entry.element) {
+            if (entry.element.get() != &element)
                 return false;
-        } else if (element->id() == entry->insertedID) {
-            entry->element = std::move(element);
-            entry->insertedID.clear();
+        } else if (element.id() == entry.insertedID) {
+            entry.element = live.at(i);
+            entry.insertedID.clear();
         } else {
             return false;
         }
-        ++entry;
     }
     return true;
 }

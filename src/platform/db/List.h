@@ -7,7 +7,12 @@ namespace tessary::db {
 // The untyped operations behind List<T>.
 class ListAccess {
 public:
-    static const std::vector<ObjectPtr>& items(const Object* owner, int field);
+    // Inline: loops over a list ask for its items at every step.
+    static const std::vector<ObjectPtr>& items(const Object* owner, int field)
+    {
+        owner->checkType(field, FieldType::List);
+        return owner->listAt(field);
+    }
     static void insert(Object* owner, int field, int index, const ObjectPtr& item);
     static void removeAt(Object* owner, int field, int index);
     static void removeAll(Object* owner, int field);
@@ -25,6 +30,8 @@ public:
     bool isEmpty() const { return items().empty(); }
     std::shared_ptr<T> at(int index) const { return std::static_pointer_cast<T>(items().at(static_cast<size_t>(index))); }
     std::shared_ptr<T> operator[](int index) const { return at(index); }
+    // The member itself, no share of it taken: for loops over many members that only look.
+    T& ref(int index) const { return static_cast<T&>(*items().at(static_cast<size_t>(index))); }
     std::shared_ptr<T> first() const { return isEmpty() ? nullptr : at(0); }
     std::shared_ptr<T> last() const { return isEmpty() ? nullptr : at(count() - 1); }
 

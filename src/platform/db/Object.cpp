@@ -278,12 +278,6 @@ NotificationToken Object::observe(ObjectChangeHandler handler)
 
 // ----- lists
 
-const std::vector<ObjectPtr>& ListAccess::items(const Object* owner, int field)
-{
-    owner->checkType(field, FieldType::List);
-    return owner->listAt(field);
-}
-
 void ListAccess::insert(Object* owner, int field, int index, const ObjectPtr& item)
 {
     owner->checkType(field, FieldType::List);
