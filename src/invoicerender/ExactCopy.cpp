@@ -43,9 +43,11 @@ bool copyPixelRows(const QImage& from, const QRect& source, QImage& to, QPoint t
     const QPoint first = landing.topLeft() - (target - source.topLeft());
     const int bytesPerPixel = from.depth() / 8;
     const auto length = static_cast<size_t>(landing.width() * bytesPerPixel);
+    // Each image's rows asked for once: asking per row checks the image's sharing every time.
     const uchar* row = from.constScanLine(first.y()) + first.x() * bytesPerPixel;
-    for (int y = landing.top(); y <= landing.bottom(); ++y, row += from.bytesPerLine())
-        std::memcpy(to.scanLine(y) + landing.left() * bytesPerPixel, row, length);
+    uchar* into = to.scanLine(landing.top()) + landing.left() * bytesPerPixel;
+    for (int y = landing.top(); y <= landing.bottom(); ++y, row += from.bytesPerLine(), into += to.bytesPerLine())
+        std::memcpy(into, row, length);
     return true;
 }
 
