@@ -1,5 +1,6 @@
 #include "invoicerender/TextBox.h"
 #include "invoicerender/InvoiceText.h"
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextOption>
 #include <algorithm>
@@ -85,9 +86,33 @@ void TextBox::draw(QPainter& painter, QPointF origin) const
     // than drawing the cell.
     const QPen previous = painter.pen();
     painter.setPen(m_style.foregroundColor);
-    for (int i = 0; i < m_lineCount; ++i)
-        m_layout.lineAt(i).draw(&painter, origin);
+    // On an image the glyphs are drawn straight, as the lines draw them: the lines work out their
+    // runs again at every draw. Elsewhere, on a PDF above all, they draw text with its characters.
+    const QPaintEngine* engine = painter.paintEngine();
+    const QList<QGlyphRun>* runs = engine && engine->type() == QPaintEngine::Raster
+                                           && painter.deviceTransform().type() <= QTransform::TxTranslate
+                                       ? &glyphRuns()
+                                       : nullptr;
+    if (runs && !runs->isEmpty()) {
+        for (const QGlyphRun& run : *runs)
+            painter.drawGlyphRun(origin, run);
+    } else {
+        for (int i = 0; i < m_lineCount; ++i)
+            m_layout.lineAt(i).draw(&painter, origin);
+    }
     painter.setPen(previous);
+}
+
+const QList<QGlyphRun>& TextBox::glyphRuns() const
+{
+    if (!m_glyphRuns) {
+        m_glyphRuns.emplace();
+        const QFont& font = m_layout.font();
+        if (!font.underline() && !font.overline() && !font.strikeOut())
+            for (int i = 0; i < m_lineCount; ++i)
+                *m_glyphRuns += m_layout.lineAt(i).glyphRuns();
+    }
+    return *m_glyphRuns;
 }
 
 } // namespace tessary

@@ -1,9 +1,12 @@
 #pragma once
 #include "model/AttributedText.h"
+#include <QGlyphRun>
+#include <QList>
 #include <QRectF>
 #include <QSizeF>
 #include <QTextLayout>
 #include <memory>
+#include <optional>
 
 class QPainter;
 
@@ -35,11 +38,15 @@ public:
 
 private:
     void lay(QSizeF size);
+    // The glyphs of the lines that fit, taken at the first draw on an image; none when the font
+    // draws lines of its own, which glyph runs leave out.
+    const QList<QGlyphRun>& glyphRuns() const;
 
     TextAttributes m_style;
     QTextLayout m_layout;
     int m_lineCount = 0;
     double m_usedHeight = 0;
+    mutable std::optional<QList<QGlyphRun>> m_glyphRuns;
 };
 
 } // namespace tessary
