@@ -42,9 +42,11 @@ InvoiceItemDragView::InvoiceItemDragView(QWidget* parent) : QWidget(parent) {}
 
 void InvoiceItemDragView::setType(InvoiceLayoutItemType type)
 {
-    // No redisplay: the sidebar sets the types before the tiles are first shown.
+    // No redisplay: the sidebar sets the types before the tiles are first shown. The label's
+    // width does change what the layout gives the tile.
     m_type = type;
     setAccessibleName(displayName(type));
+    updateGeometry();
 }
 
 QSize InvoiceItemDragView::sizeHint() const

@@ -17,6 +17,8 @@ public:
     void setType(InvoiceLayoutItemType type);
 
     QSize sizeHint() const override;
+    // Never narrower than the label, which is drawn at its natural size.
+    QSize minimumSizeHint() const override { return sizeHint(); }
     // The picture under the pointer while dragging: the tile as drawn.
     QPixmap draggingImage() const;
 

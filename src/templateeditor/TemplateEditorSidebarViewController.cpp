@@ -113,10 +113,13 @@ TemplateEditorSidebarViewController::TemplateEditorSidebarViewController(QWidget
     buildControls();
     m_stackView->addStretch(1);
     setWidget(m_content);
-    // Wide enough for the widest section beside the vertical scroll bar: nothing is cut off.
-    setMinimumWidth(m_content->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
     connectActions();
     assignDragItemTypes();
+    // Measured once the tiles carry their labels: a layout measured before keeps the narrower sizes.
+    for (SidebarSectionView* section : sections())
+        section->fitHeightToContent();
+    // Wide enough for the widest section beside the vertical scroll bar: nothing is cut off.
+    setMinimumWidth(m_content->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
     buildSections();
     updateControlsEnabled();
 }
@@ -205,9 +208,6 @@ void TemplateEditorSidebarViewController::buildControls()
         captions->addRow(tr(captionFields[caption].title), m_captionTextFields[caption]);
     }
     m_stackView->addWidget(makeSection(tr("Captions"), captions, m_content));
-
-    for (SidebarSectionView* section : sections())
-        section->fitHeightToContent();
 }
 
 QList<SidebarSectionView*> TemplateEditorSidebarViewController::sections() const

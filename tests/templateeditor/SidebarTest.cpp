@@ -78,6 +78,22 @@ TEST_F(SidebarTest, AtItsNarrowestAndShorterThanItsSectionsTheSectionsFitBesideT
     EXPECT_GE(m_sidebar->sizeHint().width(), m_sidebar->minimumSizeHint().width());
 }
 
+TEST_F(SidebarTest, AtItsNarrowestEveryTileIsWiderThanItsLabel)
+{
+    open(m_userTemplate);
+    // The width the editor's layout gives it at its narrowest.
+    m_sidebar->resize(m_sidebar->minimumWidth(), 700);
+    QCoreApplication::processEvents();
+    EXPECT_LE(m_sidebar->widget()->width(), m_sidebar->viewport()->width()) << "nothing cut off on the right";
+    for (InvoiceItemDragView* tile : m_sidebar->dragItems()) {
+        QFont label = tile->font();
+        label.setPointSizeF(11.4);
+        const qreal text = QFontMetricsF(label, tile).horizontalAdvance(tile->accessibleName());
+        // Clear of the border at both rounded ends.
+        EXPECT_LE(text + 16, tile->width()) << qPrintable(tile->accessibleName());
+    }
+}
+
 TEST_F(SidebarTest, TilesCarryTheirTypesAndEachSectionAfterTheFirstHasItsOwnHeaderAtTwiceItsIndex)
 {
     for (int tile = 0; tile < 16; ++tile)
