@@ -124,6 +124,7 @@ void TextLayoutItemDetailViewController::fontChosen(int index)
         e.setFontFamily(family);
         e.clearCachedFonts();
     });
+    m_controls->fontPopUpButton->setPlaceholderText(family);
     // The stored face stays until a style is chosen.
     reloadFontStyles();
 }
@@ -162,8 +163,9 @@ void TextLayoutItemDetailViewController::updateUI()
     if (element->fontFamily().isEmpty())
         write(element, Commit::skippingOwnToken,
               [](InvoiceTemplateElement& e) { e.setFontFamily(QString(InspectorKeys::defaultFontFamily)); });
-    // A family that is not installed (Helvetica) selects nothing.
+    // A family that is not installed (Helvetica) selects nothing, and shows its name all the same.
     m_controls->fontPopUpButton->setCurrentIndex(m_controls->fontPopUpButton->findText(element->fontFamily(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    m_controls->fontPopUpButton->setPlaceholderText(element->fontFamily());
     reloadFontStyles();
     // The last face with the stored weight and traits wins.
     for (int i = 0; i < m_controls->fontStylePopUpButton->count(); ++i) {

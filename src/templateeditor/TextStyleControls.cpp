@@ -90,6 +90,7 @@ void TextStyleControls::reset()
 {
     fontPopUpButton->hidePopup();
     fontStylePopUpButton->hidePopup();
+    fontPopUpButton->setPlaceholderText(QString());
     for (QLineEdit* field : {fontSizeTextField, lineSpacingTextField}) {
         RefusalMark::clear(field);
         field->setText(QString());

@@ -64,6 +64,7 @@ TEST_F(TextPaneTest, AnEmptyFamilyIsStoredAsHelveticaWhichSelectsNoInstalledFami
     EXPECT_EQ(other.changes, 1);
     EXPECT_EQ(pane->refreshes, 1) << "only the opening refresh: the pane's own write skipped it";
     EXPECT_EQ(pane->fontPopUpButton()->currentIndex(), -1);
+    EXPECT_EQ(pane->fontPopUpButton()->placeholderText(), QStringLiteral("Helvetica")) << "named, though not installed";
     EXPECT_EQ(pane->fontStylePopUpButton()->count(), 0);
 }
 
@@ -270,7 +271,8 @@ struct PaneState {
             return QVariantList{edit->text(), edit->isModified(), edit->isUndoAvailable(), edit->cursorPosition(),
                                 edit->hasSelectedText(), edit->toolTip(), RefusalMark::of(edit) != nullptr, edit->isEnabled()};
         };
-        values = {items(pane.fontPopUpButton()), pane.fontPopUpButton()->currentIndex(), pane.fontPopUpButton()->isEnabled(),
+        values = {items(pane.fontPopUpButton()), pane.fontPopUpButton()->currentIndex(), pane.fontPopUpButton()->placeholderText(),
+                  pane.fontPopUpButton()->isEnabled(),
                   items(pane.fontStylePopUpButton()), pane.fontStylePopUpButton()->currentIndex(),
                   pane.fontStylePopUpButton()->isEnabled(), field(pane.fontSizeTextField()), field(pane.lineSpacingTextField()),
                   pane.textColorWell()->color(), pane.textColorWell()->isEnabled(), pane.textColorWell()->dialog() != nullptr};
