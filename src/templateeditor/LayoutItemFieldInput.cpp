@@ -41,6 +41,20 @@ void LayoutItemFieldInput::refuse(QLineEdit* field, const QString& storedText, c
     RefusalMark::show(field, reason);
 }
 
+QString LayoutItemFieldInput::refusalReason(const QString& text, const QString& kind, const QString& lower, const QString& upper)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QCoreApplication::translate("LayoutItemPane", "Type %1 from %2 to %3.").arg(kind, lower, upper);
+    return QCoreApplication::translate("LayoutItemPane", "\u201c%1\u201d is not %2 from %3 to %4.").arg(trimmed, kind, lower, upper);
+}
+
+QString LayoutItemFieldInput::numberRefusal(const QString& text, ClosedRange<double> range)
+{
+    return refusalReason(text, QCoreApplication::translate("LayoutItemPane", "a number"), rangeEndText(range.lower),
+                         rangeEndText(range.upper));
+}
+
 QString LayoutItemFieldInput::numberText(double value)
 {
     return QLocale().toString(value, 'g', QLocale::FloatingPointShortest);

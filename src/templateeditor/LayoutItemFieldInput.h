@@ -19,6 +19,10 @@ public:
     // A refused text: a beep, a console line, the stored value shown again and the reason
     // marked on the field.
     static void refuse(QLineEdit* field, const QString& storedText, const QString& reason);
+    // Why the text was refused, naming what the field takes (kind: "a number") and its range.
+    static QString refusalReason(const QString& text, const QString& kind, const QString& lower, const QString& upper);
+    // The reason for a field of numbers within the range.
+    static QString numberRefusal(const QString& text, ClosedRange<double> range);
 
     static QString wholeNumberText(int64_t value) { return QString::number(value); }
     // Shortest text that reads back the same, whatever the C locale.

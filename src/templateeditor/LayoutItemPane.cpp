@@ -14,14 +14,6 @@ namespace tessary {
 
 namespace {
 
-QString refusalReason(const QString& text, const QString& kind, const QString& lower, const QString& upper)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return LayoutItemPane::tr("Type %1 from %2 to %3.").arg(kind, lower, upper);
-    return LayoutItemPane::tr("\u201c%1\u201d is not %2 from %3 to %4.").arg(trimmed, kind, lower, upper);
-}
-
 // The state setText leaves a field in: the cursor after the text, nothing selected, no undo.
 bool showsTextAsSet(const QLineEdit& field)
 {
@@ -140,8 +132,9 @@ void LayoutItemPane::onWholeNumberEdited(QLineEdit* field, ClosedRange<int64_t> 
         const std::optional<int64_t> value = LayoutItemFieldInput::wholeNumber(field->text(), range);
         if (!value) {
             LayoutItemFieldInput::refuse(field, QString::number(((*element).*stored)()),
-                                         refusalReason(field->text(), tr("a whole number"), QString::number(range.lower),
-                                                       QString::number(range.upper)));
+                                         LayoutItemFieldInput::refusalReason(field->text(), tr("a whole number"),
+                                                                             QString::number(range.lower),
+                                                                             QString::number(range.upper)));
             return;
         }
         RefusalMark::clear(field);
@@ -159,9 +152,7 @@ void LayoutItemPane::onNumberEdited(QLineEdit* field, ClosedRange<double> range,
             return;
         const std::optional<double> value = LayoutItemFieldInput::number(field->text(), range);
         if (!value) {
-            LayoutItemFieldInput::refuse(field, stored(*element),
-                                         refusalReason(field->text(), tr("a number"), LayoutItemFieldInput::rangeEndText(range.lower),
-                                                       LayoutItemFieldInput::rangeEndText(range.upper)));
+            LayoutItemFieldInput::refuse(field, stored(*element), LayoutItemFieldInput::numberRefusal(field->text(), range));
             return;
         }
         RefusalMark::clear(field);

@@ -55,7 +55,7 @@ void TemplateEditorSidebarViewController::onSizeEdited(QLineEdit* field, float (
         const std::optional<double> size = LayoutItemFieldInput::number(field->text(), anySize);
         if (!size) {
             LayoutItemFieldInput::refuse(field, QString::number(((*target).*stored)(), 'g', 9),
-                                         QCoreApplication::translate("TemplateEditorSidebar", "Type a number."));
+                                         LayoutItemFieldInput::numberRefusal(field->text(), anySize));
             return;
         }
         RefusalMark::clear(field);

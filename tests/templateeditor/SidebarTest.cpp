@@ -4,6 +4,7 @@
 #include "model/InvoiceTemplate.h"
 #include "model/StoredImage.h"
 #include "templateeditor/InvoiceItemDragView.h"
+#include "templateeditor/LayoutItemFieldInput.h"
 #include "templateeditor/SidebarSectionView.h"
 #include "templateeditor/TemplateSettingsSectionHeaderView.h"
 #include <QCheckBox>
@@ -322,11 +323,24 @@ TEST_F(SidebarTest, SizeTextThatIsNoNumberIsRefusedAndTheStoredSizeShown)
 {
     write([&] { m_userTemplate->setPaperSizeWidth(8.5f); });
     open(m_userTemplate);
-    for (const QString& text : {QStringLiteral("wide"), QStringLiteral("8.5in"), QString(), QStringLiteral("inf")}) {
+    // The ends as every number field of the editor writes them in its refusals.
+    const QString range = QStringLiteral("from %1 to %2.").arg(LayoutItemFieldInput::rangeEndText(-1'000'000),
+                                                                LayoutItemFieldInput::rangeEndText(1'000'000));
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("wide"), QStringLiteral("\u201cwide\u201d is not a number ") + range},
+        {QStringLiteral("8.5in"), QStringLiteral("\u201c8.5in\u201d is not a number ") + range},
+        {QString(), QStringLiteral("Type a number ") + range},
+        {QStringLiteral("inf"), QStringLiteral("\u201cinf\u201d is not a number ") + range},
+        // A number, but too large: the reason says why.
+        {QStringLiteral("99999999"), QStringLiteral("\u201c99999999\u201d is not a number ") + range}};
+    for (const auto& [text, reason] : cases) {
         type(m_sidebar->pageSizeWidthTextField(), text);
         MainQueue::drain();
         EXPECT_EQ(m_sidebar->pageSizeWidthTextField()->text(), QStringLiteral("8.5")) << text.toStdString();
         EXPECT_EQ(m_userTemplate->paperSizeWidth(), 8.5f);
+        const RefusalMark* mark = RefusalMark::of(m_sidebar->pageSizeWidthTextField());
+        ASSERT_NE(mark, nullptr) << text.toStdString();
+        EXPECT_EQ(mark->reason(), reason);
     }
 }
 
