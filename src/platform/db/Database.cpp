@@ -574,7 +574,6 @@ void DatabaseImpl::recordChange(Object& object, int field)
     if (found == log.changedIndex.end()) {
         found = log.changedIndex.emplace(&object, log.changed.size()).first;
         log.changed.push_back({object.self(), {}});
-        object.m_changedInWrite = true;
     }
     auto& oldValues = log.changed[found->second].oldValues;
     for (const auto& entry : oldValues)

@@ -155,7 +155,6 @@ private:
     // What the open write did to it, kept here so that asking takes no lookup.
     bool m_createdInWrite = false;
     bool m_deletedInWrite = false;
-    bool m_changedInWrite = false;
     uint32_t m_idPosition = 0; // where the id index keeps it
     int64_t m_sequence = 0; // insertion order within its class
     // Links, lists and numbers in one allocation (the schema places them): loading makes many

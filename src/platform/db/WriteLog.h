@@ -40,17 +40,13 @@ public:
     // The entry of a changed object; null when the write did not change it.
     const ChangedObject* changes(Object* object) const
     {
-        if (!object->m_changedInWrite)
-            return nullptr;
         const auto found = changedIndex.find(object);
         return found == changedIndex.end() ? nullptr : &changed[found->second];
     }
     // Changed by the write and still there.
-    bool wasModified(Object* object) const { return object->m_changedInWrite && !wasDeleted(object); }
+    bool wasModified(Object* object) const { return changedIndex.count(object) && !wasDeleted(object); }
     void clear()
     {
-        for (const auto& entry : changed)
-            entry.object->m_changedInWrite = false;
         changed.clear();
         changedIndex.clear();
         for (const auto& object : created)
