@@ -185,8 +185,20 @@ std::optional<CollectionChange> ChangeSets::memberChanges(const WriteLog& log, c
         return std::nullopt;
     CollectionChange change;
     change.kind = CollectionChange::Kind::Update;
+    // Most writes change an object or two: the members are matched with them by address alone,
+    // without a lookup apiece.
+    constexpr size_t fewChanged = 8;
+    const bool few = log.changed.size() <= fewChanged;
+    const auto modified = [&](Object* member) {
+        if (!few)
+            return log.wasModified(member);
+        for (const auto& entry : log.changed)
+            if (entry.object.get() == member)
+                return !log.wasDeleted(member);
+        return false;
+    };
     for (size_t i = 0; i < live.size(); ++i)
-        if (log.wasModified(live[i].get())) {
+        if (modified(live[i].get())) {
             change.modifications.push_back(static_cast<int>(i));
             change.modifiedIDs << live[i]->primaryKey();
         }

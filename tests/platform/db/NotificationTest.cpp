@@ -170,6 +170,11 @@ TEST_F(NotificationTest, ChangeSetsReproduceTheNewList)
 // their making, so the results of all dogs, which are, must report the same.
 TEST_F(NotificationTest, ListsOfUnchangedMembersReportWhatComparingThemReports)
 {
+    // More members than a write changes for the few to be told apart by address.
+    m_db->write([&] {
+        for (int i = 0; i < 8; ++i)
+            m_person->dogs().append(std::make_shared<Dog>());
+    });
     std::vector<CollectionChange> fromList, fromResults;
     const auto updates = [](std::vector<CollectionChange>& seen) {
         return [&seen](const CollectionChange& change) {
@@ -186,7 +191,11 @@ TEST_F(NotificationTest, ListsOfUnchangedMembersReportWhatComparingThemReports)
         SCOPED_TRACE(round);
         m_db->write([&] {
             auto dogs = m_person->dogs();
-            switch (pick(4)) {
+            switch (pick(5)) {
+            case 4:
+                for (int i = 0; i < dogs.count(); i += 1 + pick(2))
+                    dogs.at(i)->setFloat(Dog::F::weight, float(round));
+                break;
             case 0:
                 dogs.append(std::make_shared<Dog>());
                 [[fallthrough]];
