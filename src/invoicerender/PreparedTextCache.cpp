@@ -21,17 +21,24 @@ bool sameText(const AttributedText& a, const AttributedText& b)
            && x.foregroundColor == y.foregroundColor && x.alignment == y.alignment && x.lineSpacing == y.lineSpacing;
 }
 
-// A capsule text laid out for one width, shared by every page that shows the same text: the
-// template tiles draw fresh pages of the same texts again and again. Kept up to a bound.
-std::shared_ptr<QTextDocument> capsuleDocument(const AttributedText& text, double width)
+// What names a capsule text's layouts apart from their width.
+QString capsuleKey(const AttributedText& text)
 {
     const TextAttributes& attributes = text.attributes();
     QString key = text.text() + QChar(0x1e) + attributes.font.key() + QChar(0x1e)
                   + QString::number(attributes.foregroundColor.rgba64()) + QChar(0x1e)
-                  + QString::number(attributes.alignment) + QChar(0x1e) + QString::number(attributes.lineSpacing)
-                  + QChar(0x1e) + QString::number(width);
+                  + QString::number(attributes.alignment) + QChar(0x1e) + QString::number(attributes.lineSpacing);
     for (const QString& label : text.placeholderLabels())
         key += QChar(0x1f) + label;
+    return key;
+}
+
+// A capsule text laid out for one width, shared by every page that shows the same text: the
+// template tiles draw fresh pages of the same texts again and again. Kept up to a bound.
+std::shared_ptr<QTextDocument> capsuleDocument(const QString& textKey, const AttributedText& text, double width)
+{
+    const TextAttributes& attributes = text.attributes();
+    const QString key = textKey + QChar(0x1e) + QString::number(width);
     static QHash<QString, std::shared_ptr<QTextDocument>> kept;
     if (const auto found = kept.constFind(key); found != kept.constEnd())
         return *found;
@@ -84,6 +91,7 @@ struct PreparedTextCache::Entry {
     AttributedText text;
     QSizeF size;
     std::unique_ptr<TextBox> box;
+    QString documentKey;
     std::shared_ptr<QTextDocument> document;
     QAbstractTextDocumentLayout::PaintContext context;
     double lineHeight = 0;
@@ -101,18 +109,24 @@ void PreparedTextCache::clear()
 void PreparedTextCache::draw(QPainter& painter, const QString& elementID, const AttributedText& text, const QRectF& frame)
 {
     std::unique_ptr<Entry>& entry = m_entries[elementID];
-    if (!entry || entry->size != frame.size() || !sameText(entry->text, text)) {
-        entry = std::make_unique<Entry>();
-        entry->text = text;
-        entry->size = frame.size();
-        if (text.placeholderLabels().empty())
-            entry->box = std::make_unique<TextBox>(text, frame.size());
-        else {
-            entry->document = capsuleDocument(text, frame.width());
-            entry->context = capsuleContext(text, frame);
-            entry->lineHeight =
-                QFontMetricsF(InvoiceText::referenceFont(text.attributes().font), &InvoiceText::referenceDevice()).height();
+    const bool sameAsKept = entry && sameText(entry->text, text);
+    if (!sameAsKept || entry->size != frame.size()) {
+        auto made = std::make_unique<Entry>();
+        made->text = text;
+        made->size = frame.size();
+        if (text.placeholderLabels().empty()) {
+            made->box = std::make_unique<TextBox>(text, frame.size());
+        } else {
+            // A resize keeps the text: its key and line height stay, only the width is new.
+            made->documentKey = sameAsKept ? entry->documentKey : capsuleKey(text);
+            made->lineHeight =
+                sameAsKept ? entry->lineHeight
+                           : QFontMetricsF(InvoiceText::referenceFont(text.attributes().font), &InvoiceText::referenceDevice())
+                                 .height();
+            made->document = capsuleDocument(made->documentKey, text, frame.width());
+            made->context = capsuleContext(text, frame);
         }
+        entry = std::move(made);
     }
     if (entry->box)
         entry->box->draw(painter, frame.topLeft());

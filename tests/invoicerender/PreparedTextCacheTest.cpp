@@ -53,11 +53,12 @@ TEST(PreparedTextCache, KeptCapsuleTextsDrawAsLaidOutAfresh)
                              QStringLiteral("<#Client Name#>\n<#Client Address#>\nDear <#Client Name#>, thank you"),
                              QStringLiteral("Total <#Total Cost#>, due <#Due Date#> in a line long enough to wrap twice over")};
     const QRectF frames[] = {{10, 8, 200, 60}, {20, 4, 120, 100}};
+    // The frames change alone too, as a resize changes them: the kept text is laid out anew.
     PreparedTextCache cache;
     for (int round = 0; round < 2; ++round)
         for (const QString& source : texts)
-            for (const QRectF& frame : frames)
-                for (int alignment : {0, 2}) {
+            for (int alignment : {0, 2})
+                for (const QRectF& frame : frames) {
                     const AttributedText text =
                         placeholderAttributedString(source, TextAttributes{font, QColor(20, 60, 120), alignment, 3});
                     QImage kept = blank();
