@@ -8,6 +8,7 @@
 #include "templateeditor/TemplateEditorViewController.h"
 #include "templateeditor/TemplateSelectorKeys.h"
 #include "templateeditor/TemplateSelectorViewController.h"
+#include <QAction>
 #include <QApplication>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -29,6 +30,12 @@ TemplateEditorWindowController::TemplateEditorWindowController(QWidget* parent)
     host->setTemplateSelectorViewController(m_selector);
     host->setItemDetailViewController(new LayoutItemDetailViewController);
     host->setSidebarViewController(new TemplateEditorSidebarViewController);
+
+    // Close Window's key: the main window's menu, which carries it, does not reach this window.
+    auto* closeWindow = new QAction(this);
+    closeWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    connect(closeWindow, &QAction::triggered, this, &QWidget::close);
+    addAction(closeWindow);
 
     // First opened, the window shows the whole page where the screen has room for it.
     if (!SplitViewAutosave::restoreFrame(this, QString(TemplateSelectorKeys::windowFrame)))

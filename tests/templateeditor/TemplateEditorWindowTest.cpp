@@ -37,4 +37,16 @@ TEST_F(SelectorTest, TheEditorWindowOpensFromItsSceneWithTheStripInItsHostAtTheS
     UserDefaults::standard().removeObjectForKey(QString(TemplateSelectorKeys::windowFrame));
 }
 
+TEST_F(SelectorTest, CtrlWClosesTheEditorWindowAsCloseWindowDoesTheMainWindow)
+{
+    TemplateEditorWindowController window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    settle();
+    ASSERT_TRUE(window.isVisible());
+    QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(window.isVisible());
+    UserDefaults::standard().removeObjectForKey(QString(TemplateSelectorKeys::windowFrame));
+}
+
 } // namespace tessary::test
