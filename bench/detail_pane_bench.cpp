@@ -103,8 +103,10 @@ void keystroke(benchmark::State& state)
         const int before = delivered;
         const auto start = std::chrono::steady_clock::now();
         pane->noteTextView()->insertPlainText(QStringLiteral("x"));
+        // Turns of the event loop until the delivery, as the running program takes them; a drain's
+        // fifty rounds are idle ones the program never runs after a keystroke.
         while (delivered == before)
-            MainQueue::drain();
+            QCoreApplication::processEvents();
         recordSeconds(kKeystroke, secondsSince(start));
     }
 }
