@@ -21,7 +21,7 @@ const db::ClassSchema& Account::schema()
                                          {"defaultInvoiceTemplates", FieldType::List, &InvoiceTemplate::schema},
                                          {"user", FieldType::Link, &User::schema},
                                          {"contributors", FieldType::List, &User::schema}},
-        F::count, [] { return std::make_shared<Account>(db::LoadTag{}); });
+        F::count, [] { return db::makeLoaded<Account>(); });
     return schema;
 }
 

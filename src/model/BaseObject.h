@@ -46,7 +46,7 @@ protected:
     // A new unmanaged object: a fresh id and the current moment as its creation date.
     explicit BaseObject(const db::ClassSchema& schema);
     // An object that the loader fills.
-    BaseObject(const db::ClassSchema& schema, db::LoadTag) : db::Object(schema) {}
+    BaseObject(const db::ClassSchema& schema, db::LoadTag tag) : db::Object(schema, tag) {}
 };
 
 // A handle that stays none for a deleted object.

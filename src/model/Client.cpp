@@ -60,7 +60,7 @@ const db::ClassSchema& Client::schema()
                 {"trashedIndex", FieldType::Int},
                 {"trashedFromArchive", FieldType::Bool},
             },
-        F::count, [] { return std::make_shared<Client>(db::LoadTag{}); });
+        F::count, [] { return db::makeLoaded<Client>(); });
     return schema;
 }
 

@@ -39,7 +39,7 @@ const db::ClassSchema& Invoice::schema()
                 {"url", FieldType::String},
                 {"storedInvoicePDF", FieldType::Link, &StoredPDF::schema},
             },
-        F::count, [] { return std::make_shared<Invoice>(db::LoadTag{}); });
+        F::count, [] { return db::makeLoaded<Invoice>(); });
     return schema;
 }
 

@@ -43,7 +43,7 @@ const db::ClassSchema& InvoiceNumberFormatter::schema()
                                             + std::vector<db::FieldSpec>{{"client", FieldType::Link, &Client::schema},
                                                                          {"profile", FieldType::Link, &Profile::schema},
                                                                          {"formatTokens_data", FieldType::Data}},
-                                        F::count, [] { return std::make_shared<InvoiceNumberFormatter>(db::LoadTag{}); });
+                                        F::count, [] { return db::makeLoaded<InvoiceNumberFormatter>(); });
     return schema;
 }
 

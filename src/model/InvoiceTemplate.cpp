@@ -72,7 +72,7 @@ const db::ClassSchema& InvoiceTemplate::schema()
                                          {"showZeroCostTasks", FieldType::Bool, nullptr, true},
                                          {"taskBreakdownMethod_data", FieldType::Int},
                                          {"verticalLineColor_data", FieldType::String}},
-        F::count, [] { return std::make_shared<InvoiceTemplate>(db::LoadTag{}); });
+        F::count, [] { return db::makeLoaded<InvoiceTemplate>(); });
     return schema;
 }
 

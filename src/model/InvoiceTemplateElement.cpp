@@ -93,7 +93,7 @@ const db::ClassSchema& InvoiceTemplateElement::schema()
                                          {"textAlignment_data", FieldType::Int},
                                          {"lineSpacing", FieldType::Int},
                                          {"image", FieldType::Link, &StoredImage::schema}},
-        F::count, [] { return std::make_shared<InvoiceTemplateElement>(db::LoadTag{}); });
+        F::count, [] { return db::makeLoaded<InvoiceTemplateElement>(); });
     return schema;
 }
 

@@ -33,7 +33,7 @@ const db::ClassSchema& Job::schema()
                                          {"trashedDate", FieldType::OptionalDate},
                                          {"trashedIndex", FieldType::Int},
                                          {"trashedFromArchive", FieldType::Bool}},
-        F::count, [] { return std::make_shared<Job>(db::LoadTag{}); });
+        F::count, [] { return db::makeLoaded<Job>(); });
     return schema;
 }
 

@@ -68,7 +68,7 @@ const db::ClassSchema& JobItem::schema()
                                                                          {"unitName", FieldType::String},
                                                                          {"trashedDate", FieldType::OptionalDate},
                                                                          {"trashedIndex", FieldType::Int}},
-                                        F::count, [] { return std::make_shared<JobItem>(db::LoadTag{}); });
+                                        F::count, [] { return db::makeLoaded<JobItem>(); });
     return schema;
 }
 

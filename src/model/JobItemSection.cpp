@@ -22,7 +22,7 @@ const db::ClassSchema& JobItemSection::schema()
                                                                          {"jobItems", FieldType::List, &JobItem::schema},
                                                                          {"trashedDate", FieldType::OptionalDate},
                                                                          {"trashedIndex", FieldType::Int}},
-                                        F::count, [] { return std::make_shared<JobItemSection>(db::LoadTag{}); });
+                                        F::count, [] { return db::makeLoaded<JobItemSection>(); });
     return schema;
 }
 

@@ -29,7 +29,7 @@ const db::ClassSchema& JobTimingItem::schema()
                                                                          {"isTimingAdjustment", FieldType::Bool},
                                                                          {"trashedDate", FieldType::OptionalDate},
                                                                          {"trashedIndex", FieldType::Int}},
-                                        F::count, [] { return std::make_shared<JobTimingItem>(db::LoadTag{}); });
+                                        F::count, [] { return db::makeLoaded<JobTimingItem>(); });
     return schema;
 }
 

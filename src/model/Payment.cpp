@@ -20,7 +20,7 @@ const db::ClassSchema& Payment::schema()
                                                                          {"lowercaseNote", FieldType::String},
                                                                          {"date", FieldType::Date},
                                                                          {"amount_data", FieldType::Data}},
-                                        F::count, [] { return std::make_shared<Payment>(db::LoadTag{}); });
+                                        F::count, [] { return db::makeLoaded<Payment>(); });
     return schema;
 }
 

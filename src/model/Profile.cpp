@@ -31,7 +31,7 @@ const db::ClassSchema& Profile::schema()
                                          {"invoiceDueDateUnit_data", FieldType::Int, nullptr, 2},
                                          {"trashedDate", FieldType::OptionalDate},
                                          {"trashedIndex", FieldType::Int}},
-        F::count, [] { return std::make_shared<Profile>(db::LoadTag{}); });
+        F::count, [] { return db::makeLoaded<Profile>(); });
     return schema;
 }
 

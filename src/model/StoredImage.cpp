@@ -52,7 +52,7 @@ const db::ClassSchema& StoredImage::schema()
                                                                          {"isVectorImage", FieldType::Bool},
                                                                          {"nativeSizeWidth", FieldType::Float, nullptr, 1.0f},
                                                                          {"nativeSizeHeight", FieldType::Float, nullptr, 1.0f}},
-                                        F::count, [] { return std::make_shared<StoredImage>(db::LoadTag{}); });
+                                        F::count, [] { return db::makeLoaded<StoredImage>(); });
     return schema;
 }
 

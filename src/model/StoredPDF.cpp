@@ -32,7 +32,7 @@ const db::ClassSchema& StoredPDF::schema()
                                             + std::vector<db::FieldSpec>{{"pdfUUID", FieldType::String},
                                                                          {"type_data", FieldType::Int},
                                                                          {"state_data", FieldType::Int}},
-                                        F::count, [] { return std::make_shared<StoredPDF>(db::LoadTag{}); });
+                                        F::count, [] { return db::makeLoaded<StoredPDF>(); });
     return schema;
 }
 

@@ -12,7 +12,7 @@ const db::ClassSchema& User::schema()
                                                                          {"lowercaseName", FieldType::String},
                                                                          {"isMe", FieldType::Bool},
                                                                          {"authToken", FieldType::String}},
-                                        F::count, [] { return std::make_shared<User>(db::LoadTag{}); });
+                                        F::count, [] { return db::makeLoaded<User>(); });
     return schema;
 }
 

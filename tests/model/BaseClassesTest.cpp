@@ -59,7 +59,7 @@ public:
 const db::ClassSchema& Holder::schema()
 {
     static const db::ClassSchema& schema = *new db::ClassSchema("Holder", SettingsObject::fields() + std::vector<db::FieldSpec>{{"members", db::FieldType::List, &Member::schema}},
-                                        F::count, [] { return std::make_shared<Holder>(db::LoadTag{}); });
+                                        F::count, [] { return db::makeLoaded<Holder>(); });
     return schema;
 }
 
@@ -71,7 +71,7 @@ const db::ClassSchema& Member::schema()
                                             + std::vector<db::FieldSpec>{{"trashedDate", FieldType::OptionalDate},
                                                                          {"trashedIndex", FieldType::Int},
                                                                          {"holder", FieldType::Link, &Holder::schema}},
-                                        F::count, [] { return std::make_shared<Member>(db::LoadTag{}); });
+                                        F::count, [] { return db::makeLoaded<Member>(); });
     return schema;
 }
 

@@ -284,7 +284,7 @@ bool DatabaseImpl::load(QString* error)
         if (i + 2 * kAhead < links.keyed.size())
             fetch(links.keyed[i + 2 * kAhead].holder);
         if (i + kAhead < links.keyed.size())
-            fetch(links.keyed[i + kAhead].holder->m_storage.get());
+            fetch(links.keyed[i + kAhead].holder->m_storage);
         const auto& link = links.keyed[i];
         resolve(link.holder, link.field, byId.find(link.target, hint));
     }

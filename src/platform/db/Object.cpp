@@ -8,14 +8,28 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace tessary::db {
 
-Object::Object(const ClassSchema& schema) : m_schema(&schema)
+std::byte*& allocatedStorage()
 {
-    m_storage = std::make_unique_for_overwrite<std::byte[]>(std::max<size_t>(schema.storageSize(), 1));
+    thread_local std::byte* storage = nullptr;
+    return storage;
+}
+
+Object::Object(const ClassSchema& schema) : Object(schema, LoadTag{}) {}
+
+Object::Object(const ClassSchema& schema, LoadTag tag) : m_schema(&schema)
+{
+    if (tag.storageAllocated) {
+        m_storage = std::exchange(allocatedStorage(), nullptr);
+        m_ownsStorage = false;
+    } else {
+        m_storage = new std::byte[std::max<size_t>(schema.storageSize(), 1)];
+    }
     const std::vector<std::byte>& scalars = schema.initialScalars();
-    std::copy(scalars.begin(), scalars.end(), m_storage.get() + schema.scalarsOffset());
+    std::copy(scalars.begin(), scalars.end(), m_storage + schema.scalarsOffset());
     std::uninitialized_value_construct_n(links(), schema.linkCount());
     std::uninitialized_value_construct_n(lists(), schema.listCount());
 }
@@ -35,6 +49,8 @@ Object::~Object()
     }
     std::destroy_n(lists(), m_schema->listCount());
     std::destroy_n(links(), m_schema->linkCount());
+    if (m_ownsStorage)
+        delete[] m_storage;
 }
 
 QString Object::primaryKey() const { return text(m_schema->primaryKeyField()); }

@@ -7,6 +7,8 @@
 #include "platform/db/SparseValues.h"
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -17,12 +19,17 @@ namespace tessary::db {
 class Database;
 template <class T> class List;
 
+// Where WithStorage put the storage of the object it allocated last on this thread.
+std::byte*& allocatedStorage();
+
 // The root of every persisted class. There is one in-memory instance per stored object;
 // every handle (a shared pointer) reads it live. Unmanaged until added to a database; a managed
 // object changes only inside a write transaction, and after its deletion it is invalidated.
 class Object : public std::enable_shared_from_this<Object> {
 public:
     explicit Object(const ClassSchema& schema);
+    // An object for the loader, in the storage the tag names when it names one.
+    Object(const ClassSchema& schema, LoadTag tag);
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -97,7 +104,7 @@ private:
 
     template <class T> T& scalar(int field) const
     {
-        return *reinterpret_cast<T*>(m_storage.get() + m_schema->scalarOffset(field));
+        return *reinterpret_cast<T*>(m_storage + m_schema->scalarOffset(field));
     }
     template <class T> T checkedScalar(int field, FieldType type) const
     {
@@ -107,16 +114,16 @@ private:
     // A bool, int or float field as the bits of a Scalar, and back.
     int64_t scalarBits(int field) const;
     void setScalarBits(int field, int64_t bits);
-    ObjectPtr* links() const { return reinterpret_cast<ObjectPtr*>(m_storage.get()); }
+    ObjectPtr* links() const { return reinterpret_cast<ObjectPtr*>(m_storage); }
     std::vector<ObjectPtr>* lists() const
     {
-        return reinterpret_cast<std::vector<ObjectPtr>*>(m_storage.get() + m_schema->listsOffset());
+        return reinterpret_cast<std::vector<ObjectPtr>*>(m_storage + m_schema->listsOffset());
     }
     ObjectPtr& linkAt(int field) const { return links()[m_schema->slot(field)]; }
     // Where the link's entry sits in its target's backrefs.
     uint32_t& linkPlace(int field) const
     {
-        return reinterpret_cast<uint32_t*>(m_storage.get() + m_schema->linkPlacesOffset())[m_schema->slot(field)];
+        return reinterpret_cast<uint32_t*>(m_storage + m_schema->linkPlacesOffset())[m_schema->slot(field)];
     }
     std::vector<ObjectPtr>& listAt(int field) const { return lists()[m_schema->slot(field)]; }
     QString text(int field) const
@@ -155,15 +162,54 @@ private:
     // What the open write did to it, kept here so that asking takes no lookup.
     bool m_createdInWrite = false;
     bool m_deletedInWrite = false;
+    bool m_ownsStorage = true; // false when the storage came with the object's own allocation
     uint32_t m_idPosition = 0; // where the id index keeps it
     int64_t m_sequence = 0; // insertion order within its class
     // Links, lists and numbers in one allocation (the schema places them): loading makes many
-    // thousands of objects.
-    std::unique_ptr<std::byte[]> m_storage;
+    // thousands of objects, and makes each with its storage in a single allocation.
+    std::byte* m_storage = nullptr;
     SparseValues<QString> m_strings;
     SparseValues<QByteArray> m_data;
     Backrefs m_backrefs;
 };
+
+// Allocates an object of class Owner, made by makeLoaded(), and its storage in one block, the
+// storage after the object: loading makes an object per row, and a second allocation per row costs
+// as much again. It keeps no state, so that the object's control block holds no copy of it: the
+// storage takes the class's size, and its place goes to the object's constructor, which runs next
+// on the same thread, through allocatedStorage().
+template <class T, class Owner> class WithStorage {
+public:
+    using value_type = T;
+    template <class U> struct rebind {
+        using other = WithStorage<U, Owner>;
+    };
+    WithStorage() = default;
+    template <class U> WithStorage(const WithStorage<U, Owner>&) {}
+
+    T* allocate(size_t count)
+    {
+        std::byte* block = static_cast<std::byte*>(::operator new(blockSize(count)));
+        allocatedStorage() = block + headSize(count);
+        return reinterpret_cast<T*>(block);
+    }
+    void deallocate(T* block, size_t count) { ::operator delete(block, blockSize(count)); }
+    template <class U> bool operator==(const WithStorage<U, Owner>&) const { return true; }
+
+private:
+    // The storage holds shared pointers, vectors and numbers of at most eight bytes.
+    static size_t headSize(size_t count)
+    {
+        constexpr size_t align = alignof(ObjectPtr);
+        static_assert(alignof(std::vector<ObjectPtr>) <= align && alignof(double) <= align && alignof(int64_t) <= align);
+        return (count * sizeof(T) + align - 1) / align * align;
+    }
+    static size_t blockSize(size_t count) { return headSize(count) + std::max<size_t>(Owner::schema().storageSize(), 1); }
+};
+
+// A new object of a persisted class for the loader to fill, in one allocation with its storage.
+// T has a constructor taking a LoadTag, which it hands to Object.
+template <class T> std::shared_ptr<T> makeLoaded() { return std::allocate_shared<T>(WithStorage<T, T>(), LoadTag{true}); }
 
 // Typed lookup helper used by the persisted classes.
 template <class T> std::shared_ptr<T> objectCast(const ObjectPtr& object)

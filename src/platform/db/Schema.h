@@ -28,8 +28,11 @@ struct FieldSpec {
 };
 
 // Tells a constructor that the loader fills the object, so it skips the initial values
-// that cost time (new ids, creation dates).
-struct LoadTag {};
+// that cost time (new ids, creation dates). makeLoaded() tells it too that the object's storage
+// was allocated with it.
+struct LoadTag {
+    bool storageAllocated = false;
+};
 
 // The compiled description of one persisted class: its table name and fields in
 // declaration order, base classes' fields first. Table and column names come only from here.

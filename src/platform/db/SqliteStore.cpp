@@ -434,7 +434,7 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         ObjectPtr object = schema.make();
         Object* const row = object.get();
-        std::byte* const storage = row->m_storage.get();
+        std::byte* const storage = row->m_storage;
         row->m_sequence = sqlite3_column_int64(statement, 0);
         int column = 1;
         // A NULL column leaves the field its initial value. Each column is taken once as a value

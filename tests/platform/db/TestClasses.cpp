@@ -16,14 +16,14 @@ std::vector<db::FieldSpec> dogFields()
 const db::ClassSchema& Dog::schema()
 {
     static const db::ClassSchema& schema = *new db::ClassSchema("Dog", dogFields(), F::count,
-                                        [] { return std::make_shared<Dog>(db::LoadTag{}); });
+                                        [] { return db::makeLoaded<Dog>(); });
     return schema;
 }
 
 const db::ClassSchema& DogV2::schema()
 {
     static const db::ClassSchema& schema = *new db::ClassSchema("Dog", dogFields() + std::vector<db::FieldSpec>{{"nickname", db::FieldType::String, nullptr, QStringLiteral("Rex")}},
-                                        F::count, [] { return std::make_shared<DogV2>(db::LoadTag{}); });
+                                        F::count, [] { return db::makeLoaded<DogV2>(); });
     return schema;
 }
 
@@ -35,7 +35,7 @@ const db::ClassSchema& Person::schema()
                                          {"name", FieldType::String},
                                          {"dog", FieldType::Link, &Dog::schema},
                                          {"dogs", FieldType::List, &Dog::schema}},
-                                        F::count, [] { return std::make_shared<Person>(db::LoadTag{}); });
+                                        F::count, [] { return db::makeLoaded<Person>(); });
     return schema;
 }
 
@@ -70,7 +70,7 @@ const db::ClassSchema& Wide::schema()
             }
         }
         fields.push_back({"dogs", FieldType::List, &Dog::schema});
-        return new db::ClassSchema("Wide", fields, kFieldCount, [] { return std::make_shared<Wide>(db::LoadTag{}); });
+        return new db::ClassSchema("Wide", fields, kFieldCount, [] { return db::makeLoaded<Wide>(); });
     }();
     return schema;
 }

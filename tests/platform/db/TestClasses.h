@@ -13,7 +13,7 @@ public:
     static const db::ClassSchema& schema();
     Dog() : db::Object(schema()) { setString(F::id, newUuidString()); }
     explicit Dog(const QString& name) : Dog() { setString(F::name, name); }
-    explicit Dog(db::LoadTag) : db::Object(schema()) {}
+    explicit Dog(db::LoadTag tag) : db::Object(schema(), tag) {}
     QString name() const { return getString(F::name); }
 };
 
@@ -25,7 +25,7 @@ public:
     static const db::ClassSchema& schema();
     Person() : db::Object(schema()) { setString(F::id, newUuidString()); }
     explicit Person(const QString& name) : Person() { setString(F::name, name); }
-    explicit Person(db::LoadTag) : db::Object(schema()) {}
+    explicit Person(db::LoadTag tag) : db::Object(schema(), tag) {}
     db::List<Dog> dogs() { return list<Dog>(F::dogs); }
     std::shared_ptr<Dog> dog() const { return link<Dog>(F::dog); }
 };
@@ -38,7 +38,7 @@ public:
     };
     static const db::ClassSchema& schema();
     DogV2() : db::Object(schema()) { setString(F::id, newUuidString()); }
-    explicit DogV2(db::LoadTag) : db::Object(schema()) {}
+    explicit DogV2(db::LoadTag tag) : db::Object(schema(), tag) {}
 };
 
 // A class with many fields of every kind, interleaved, some starting from values of their own.
@@ -52,7 +52,7 @@ public:
     static constexpr int kFieldCount = kList + 1;
     static const db::ClassSchema& schema();
     Wide() : db::Object(schema()) { setString(0, newUuidString()); }
-    explicit Wide(db::LoadTag) : db::Object(schema()) {}
+    explicit Wide(db::LoadTag tag) : db::Object(schema(), tag) {}
 };
 
 db::Configuration testConfiguration(const QString& path, uint64_t version = 1);
