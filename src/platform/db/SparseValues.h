@@ -43,11 +43,12 @@ public:
     }
 
     // As set() with an empty, non-null value, without making and comparing one.
-    void setEmpty(int slot, const T& initial)
+    void setEmpty(int slot, const T& initial) { setEmpty(slot, !initial.isNull() && initial.isEmpty()); }
+    // The same, told whether the initial value is empty already.
+    void setEmpty(int slot, bool initialIsEmpty)
     {
         const uint64_t bit = uint64_t(1) << slot;
-        const bool isInitial = !initial.isNull() && initial.isEmpty();
-        m_empty = isInitial ? (m_empty & ~bit) : (m_empty | bit);
+        m_empty = initialIsEmpty ? (m_empty & ~bit) : (m_empty | bit);
         if (m_held & bit)
             erase(bit);
     }

@@ -382,9 +382,9 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
     enum class Kind : uint8_t { Id, Text, Link, Data, Bool, Int, Float, Double };
     struct Column {
         Kind kind;
-        bool emptyIsChange; // data whose initial value is not null
+        bool emptyIsChange; // data whose initial value is not null, text whose initial value is not empty
         int field;
-        size_t offset; // a number's place in the storage
+        size_t place; // a number's offset in the storage, a text's slot
     };
     std::vector<Column> plan;
     QStringList columns{QStringLiteral("rowid")};
@@ -396,6 +396,11 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
             continue;
         case FieldType::String:
             column.kind = f == schema.primaryKeyField() ? Kind::Id : Kind::Text;
+            if (column.kind == Kind::Text) {
+                const QString& initial = schema.initialString(schema.slot(f));
+                column.emptyIsChange = initial.isNull() || !initial.isEmpty();
+                column.place = size_t(schema.slot(f));
+            }
             break;
         case FieldType::Link:
             column.kind = Kind::Link;
@@ -420,7 +425,7 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
             break;
         }
         if (column.kind >= Kind::Bool)
-            column.offset = schema.scalarOffset(f);
+            column.place = schema.scalarOffset(f);
         columns << quotedName(QString::fromUtf8(schema.field(f).name));
         plan.push_back(column);
     }
@@ -444,6 +449,12 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
             const int type = sqlite3_value_type(value);
             if (type == SQLITE_NULL)
                 continue;
+            // Most stored texts are empty: told by their length alone, without their bytes asked for.
+            if (c.kind == Kind::Text && type == SQLITE_TEXT && sqlite3_value_bytes(value) == 0) {
+                if (c.emptyIsChange)
+                    row->m_strings.setEmpty(int(c.place), false);
+                continue;
+            }
             switch (c.kind) {
             case Kind::Id:
             case Kind::Text:
@@ -473,16 +484,16 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
                 break;
             }
             case Kind::Bool:
-                storeScalar(storage + c.offset, sqlite3_value_int64(value) != 0);
+                storeScalar(storage + c.place, sqlite3_value_int64(value) != 0);
                 break;
             case Kind::Int:
-                storeScalar(storage + c.offset, int64_t(sqlite3_value_int64(value)));
+                storeScalar(storage + c.place, int64_t(sqlite3_value_int64(value)));
                 break;
             case Kind::Float:
-                storeScalar(storage + c.offset, static_cast<float>(realValue(value, type)));
+                storeScalar(storage + c.place, static_cast<float>(realValue(value, type)));
                 break;
             case Kind::Double:
-                storeScalar(storage + c.offset, realValue(value, type));
+                storeScalar(storage + c.place, realValue(value, type));
                 break;
             }
         }
