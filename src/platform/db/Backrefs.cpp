@@ -239,6 +239,12 @@ void Backrefs::clear()
     reallocate(1);
 }
 
+void Backrefs::reserve(uint32_t capacity)
+{
+    if (capacity > m_capacity)
+        reallocate(capacity);
+}
+
 void Backrefs::shrinkToFit()
 {
     if (m_capacity > m_size && m_capacity > 1)

@@ -32,6 +32,8 @@ public:
     void remove(Object* holder, int field);
     void removeLink(Object* holder, int field);
     void clear();
+    // Makes room for that many entries in all, holes included.
+    void reserve(uint32_t capacity);
     // Gives back the room that adding one by one left over.
     void shrinkToFit();
     size_t size() const;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <unordered_set>
 
@@ -261,8 +262,7 @@ bool DatabaseImpl::load(QString* error)
     size_t hint = 0;
     // The objects held more than once, whose backrefs may have room to give back.
     std::vector<Object*> heldOften;
-    const auto addBackref = [&](Object* target, Object* holder, int field) {
-        link(*target, holder, field);
+    const auto noteHeld = [&](Object* target) {
         if (target->m_backrefs.size() == 2)
             heldOften.push_back(target);
     };
@@ -271,7 +271,8 @@ bool DatabaseImpl::load(QString* error)
         if (!target || &target->objectSchema() != &fieldSpec.target())
             return; // a dangling link reads as none
         holder->linkAt(field) = target->self();
-        addBackref(target, holder, field);
+        target->m_backrefs.addLink(holder, field);
+        noteHeld(target);
     };
     // Each holder is read twice, its object then its storage, both long out of cache: fetched a
     // few links ahead, the misses overlap instead of stalling one link at a time.
@@ -280,13 +281,25 @@ bool DatabaseImpl::load(QString* error)
         __builtin_prefetch(at);
         __builtin_prefetch(static_cast<const char*>(at) + 64);
     };
-    for (size_t i = 0; i < links.keyed.size(); ++i) {
-        if (i + 2 * kAhead < links.keyed.size())
-            fetch(links.keyed[i + 2 * kAhead].holder);
-        if (i + kAhead < links.keyed.size())
-            fetch(links.keyed[i + kAhead].holder->m_storage);
-        const auto& link = links.keyed[i];
-        resolve(link.holder, link.field, byId.find(link.target, hint));
+    for (size_t i = 0; i < links.keyed.size();) {
+        // A target's links mostly come together, as their holders were made: its backrefs take
+        // the run's size at once instead of doubling up to it.
+        size_t end = i + 1;
+        while (end < links.keyed.size() && links.keyed[end].target == links.keyed[i].target)
+            ++end;
+        Object* const target = byId.find(links.keyed[i].target, hint);
+        if (target && end - i > 1) {
+            // Rounded up as doubling would leave it, so that a list's entry coming later fits.
+            target->m_backrefs.reserve(std::bit_ceil(uint32_t(target->m_backrefs.size() + (end - i))));
+            heldOften.push_back(target);
+        }
+        for (; i < end; ++i) {
+            if (i + 2 * kAhead < links.keyed.size())
+                fetch(links.keyed[i + 2 * kAhead].holder);
+            if (i + kAhead < links.keyed.size())
+                fetch(links.keyed[i + kAhead].holder->m_storage);
+            resolve(links.keyed[i].holder, links.keyed[i].field, target);
+        }
     }
     for (const auto& link : links.others)
         resolve(link.holder, link.field, byId.find(link.target));
@@ -318,7 +331,8 @@ bool DatabaseImpl::load(QString* error)
                 if (!owner || !target || &target->objectSchema() != &targetSchema)
                     return;
                 members.push_back(target->self());
-                addBackref(target, owner, f);
+                target->m_backrefs.add(owner, f);
+                noteHeld(target);
             }, error);
             fill();
             if (!ok)
