@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <unordered_set>
 
 namespace tessary::db {
@@ -311,7 +313,7 @@ bool DatabaseImpl::load(QString* error)
                 continue;
             const ClassSchema& targetSchema = schema->field(f).target();
             Object* owner = nullptr;
-            QByteArray ownerId;
+            std::string ownerId; // kept, so that a new owner's id is copied without an allocation
             // Rows come grouped by owner: each list is made at its size once its rows are read.
             std::vector<ObjectPtr> members;
             const auto fill = [&] {
@@ -320,9 +322,10 @@ bool DatabaseImpl::load(QString* error)
                 members.clear();
             };
             const bool ok = store->loadList(*schema, f, [&](QByteArrayView ownerKey, QByteArrayView targetKey) {
-                if (ownerKey != ownerId || !owner) {
+                if (!owner || size_t(ownerKey.size()) != ownerId.size()
+                    || std::memcmp(ownerKey.data(), ownerId.data(), ownerId.size()) != 0) {
                     fill();
-                    ownerId = ownerKey.toByteArray();
+                    ownerId.assign(ownerKey.data(), size_t(ownerKey.size()));
                     owner = byId.find(ownerKey);
                     if (owner && &owner->objectSchema() != schema)
                         owner = nullptr;
