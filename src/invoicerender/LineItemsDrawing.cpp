@@ -163,6 +163,9 @@ void LineItemsDrawing::drawInvoiceLines(QPainter& painter, InvoiceTemplateElemen
     const QColor ruleColor = rules ? elementColor(invoiceTemplate->horizontalLineColorData()) : QColor();
     const double halfSpacing = static_cast<double>(element.lineSpacing()) / 2;
 
+    // Every cell's pen, set once inside the caller's save: each cell then finds it set, and a PDF
+    // gets no pen change per cell.
+    painter.setPen(color);
     PageStrings strings;
     double y = static_cast<double>(element.y()) + (pageNumber < 2 ? static_cast<double>(element.headerHeight()) : 0);
     for (const auto& line : metrics.items) {

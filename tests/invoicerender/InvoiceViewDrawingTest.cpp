@@ -4,6 +4,7 @@
 #include "invoicerender/CurrentAccountProvider.h"
 #include "invoicerender/InvoiceLayout.h"
 #include "invoicerender/InvoiceView.h"
+#include "invoicerender/LineItemsDrawing.h"
 #include "model/StoredImage.h"
 #include "platform/NotificationCenter.h"
 #include <QBuffer>
@@ -166,6 +167,44 @@ TEST_F(InvoiceViewDrawingTest, TableLiesOverTheOtherItemsAndTextIsCutAtItsFrame)
     const QStringList shown = draw(*viewOf(m_user)).textList();
     EXPECT_GE(shown.size(), 1);
     EXPECT_LT(shown.join(' ').size(), cut->text().size()); // the lines below the frame are not drawn
+}
+
+// The table sets its cells' pen once: whatever pen the painter comes with, every cell has the
+// item's colour, the cells are drawn as when the painter already had it, and the pen is given back.
+TEST_F(InvoiceViewDrawingTest, TableCellsHaveTheItemsColourWhateverPenThePainterCameWith)
+{
+    std::shared_ptr<InvoiceTemplateElement> element;
+    write([&] {
+        m_invoice->setInvoiceTemplate(m_template);
+        auto section = addSection(QStringLiteral("S"));
+        addFixed(*section, QStringLiteral("First line"), "1");
+        addFixed(*section, QStringLiteral("Second line"), "2");
+        element = m_template->jobItemsElement();
+        element->setColorData(QStringLiteral("0 0 1 1"));
+    });
+    const InvoiceLayoutResult result = InvoiceLayout::run(m_invoice);
+    ASSERT_EQ(result.pages.size(), 1u);
+    const QColor blue(0, 0, 255);
+    auto cellsDrawnAfter = [&](const QColor& pen) {
+        RecordingDevice device;
+        QPainter painter(&device);
+        painter.setPen(pen);
+        LineItemsDrawing::drawJobItems(painter, *element, result.pages.front().get(), 1);
+        painter.drawText(QPointF(1, 1), QStringLiteral("after"));
+        painter.end();
+        std::vector<std::tuple<QString, QPointF, QColor>> cells;
+        for (const auto& text : device.engine().texts)
+            cells.emplace_back(text.text, text.origin, text.color);
+        return cells;
+    };
+    const auto fromRed = cellsDrawnAfter(Qt::red);
+    ASSERT_GE(fromRed.size(), 3u);
+    EXPECT_EQ(fromRed.back(), std::make_tuple(QStringLiteral("after"), QPointF(1, 1), QColor(Qt::red)));
+    for (size_t i = 0; i + 1 < fromRed.size(); ++i)
+        EXPECT_EQ(std::get<2>(fromRed[i]), blue) << std::get<0>(fromRed[i]).toStdString();
+    auto fromBlue = cellsDrawnAfter(blue);
+    fromBlue.back() = fromRed.back();
+    EXPECT_EQ(fromBlue, fromRed);
 }
 
 // A view keeps its items' laid-out texts between paints: after each change a text depends on,
