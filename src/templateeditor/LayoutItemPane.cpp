@@ -8,6 +8,7 @@
 #include "templateeditor/LayoutItemFieldInput.h"
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 
 namespace tessary {
@@ -133,8 +134,8 @@ void LayoutItemPane::onWholeNumberEdited(QLineEdit* field, ClosedRange<int64_t> 
         if (!value) {
             LayoutItemFieldInput::refuse(field, QString::number(((*element).*stored)()),
                                          LayoutItemFieldInput::refusalReason(field->text(), tr("a whole number"),
-                                                                             QString::number(range.lower),
-                                                                             QString::number(range.upper)));
+                                                                             QLocale().toString(qlonglong(range.lower)),
+                                                                             QLocale().toString(qlonglong(range.upper))));
             return;
         }
         RefusalMark::clear(field);

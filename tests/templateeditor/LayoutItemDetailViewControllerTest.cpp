@@ -2,6 +2,7 @@
 #include "model/StoredImage.h"
 #include "templateeditor/ImageLayoutItemDetailViewController.h"
 #include "templateeditor/ShapeLayoutItemDetailViewController.h"
+#include <QLocale>
 #include <QPushButton>
 
 namespace tessary::test {
@@ -152,6 +153,14 @@ TEST_F(LayoutItemDetailTest, TextThatDoesNotReadOrFitIsRefusedWritingNothing)
             EXPECT_NE(RefusalMark::of(f.field), nullptr) << "the refusal shows on the field";
         }
     }
+    const QLocale previousLocale;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    type(i.xTextField(), QStringLiteral("99999"));
+    MainQueue::drain();
+    QLocale::setDefault(previousLocale);
+    ASSERT_NE(RefusalMark::of(i.xTextField()), nullptr);
+    EXPECT_TRUE(RefusalMark::of(i.xTextField())->reason().endsWith(QStringLiteral("from -14,400 to 14,400.")))
+        << "whole-number ranges read as the decimal fields' do: " << qPrintable(RefusalMark::of(i.xTextField())->reason());
     EXPECT_EQ(m_shape->frame().toRect(), QRect(100, 100, 80, 40));
     type(i.xTextField(), QStringLiteral(" -14400 "));
     MainQueue::drain();
