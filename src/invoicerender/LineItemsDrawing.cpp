@@ -1,15 +1,13 @@
 #include "invoicerender/LineItemsDrawing.h"
 #include "invoicerender/ElementColor.h"
 #include "invoicerender/InvoiceMetrics.h"
+#include "invoicerender/LaidStrings.h"
 #include "invoicerender/SampleLineItemsDrawing.h"
 #include "invoicerender/TextBox.h"
 #include "model/InvoiceTemplate.h"
 #include "model/InvoiceTemplateElement.h"
 #include <QPainter>
 #include <array>
-#include <map>
-#include <memory>
-#include <tuple>
 #include <vector>
 
 namespace tessary {
@@ -45,27 +43,6 @@ Rule ruleOf(InvoiceLineType type)
     }
 }
 
-// The table's texts laid out once per drawing of a page: its dates, hours and amounts repeat from
-// line to line, and a laid-out text draws the same anywhere.
-class PageStrings {
-public:
-    void draw(QPainter& painter, const QString& text, const TextAttributes& style, const QRectF& rect)
-    {
-        if (text.isEmpty())
-            return;
-        Key key{&style, text, rect.width(), rect.height()};
-        auto found = m_laid.find(key);
-        if (found == m_laid.end())
-            found = m_laid.emplace(std::move(key), std::make_unique<TextBox>(text, style, rect.size())).first;
-        found->second->draw(painter, rect.topLeft());
-    }
-
-private:
-    // The style by its place: the page's few styles live as long as the drawing.
-    using Key = std::tuple<const TextAttributes*, QString, double, double>;
-    std::map<Key, std::unique_ptr<TextBox>> m_laid;
-};
-
 TextAttributes styleOf(const QFont& font, const QColor& color, int64_t alignment)
 {
     TextAttributes style;
@@ -76,42 +53,10 @@ TextAttributes styleOf(const QFont& font, const QColor& color, int64_t alignment
 }
 } // namespace
 
-namespace {
-// The sample table's captions, laid out once: the editor draws them on every paint of the
-// line-items item, the same few texts in the same styles and sizes.
-class SampleStrings {
-public:
-    const TextBox& laid(const QString& text, const TextAttributes& style, QSizeF size)
-    {
-        for (const Entry& entry : m_entries)
-            if (entry.text == text && entry.size == size && entry.style.alignment == style.alignment
-                && entry.style.lineSpacing == style.lineSpacing && entry.style.foregroundColor == style.foregroundColor
-                && entry.style.font == style.font)
-                return *entry.box;
-        if (m_entries.size() >= 64)
-            m_entries.clear();
-        m_entries.push_back(Entry{text, style, size, std::make_unique<TextBox>(text, style, size)});
-        return *m_entries.back().box;
-    }
-
-private:
-    struct Entry {
-        QString text;
-        TextAttributes style;
-        QSizeF size;
-        std::unique_ptr<TextBox> box;
-    };
-    std::vector<Entry> m_entries;
-};
-} // namespace
-
 void LineItemsDrawing::drawString(QPainter& painter, const QString& text, const TextAttributes& style, const QRectF& rect)
 {
-    if (text.isEmpty())
-        return;
-    // Kept for the program's life, so that no laid-out font outlives the application.
-    static auto* const strings = new SampleStrings;
-    strings->laid(text, style, rect.size()).draw(painter, rect.topLeft());
+    if (!text.isEmpty())
+        LaidStrings::laid(text, style, rect.size()).draw(painter, rect.topLeft());
 }
 
 void LineItemsDrawing::drawJobItems(QPainter& painter, InvoiceTemplateElement& element, const InvoiceMetrics* metrics,
@@ -166,7 +111,6 @@ void LineItemsDrawing::drawInvoiceLines(QPainter& painter, InvoiceTemplateElemen
     // Every cell's pen, set once inside the caller's save: each cell then finds it set, and a PDF
     // gets no pen change per cell.
     painter.setPen(color);
-    PageStrings strings;
     double y = static_cast<double>(element.y()) + (pageNumber < 2 ? static_cast<double>(element.headerHeight()) : 0);
     for (const auto& line : metrics.items) {
         const double height = static_cast<double>(line->height);
@@ -176,15 +120,15 @@ void LineItemsDrawing::drawInvoiceLines(QPainter& painter, InvoiceTemplateElemen
             painter.fillRect(QRectF(frame.left(), top, frame.width(), rule.thickness), ruleColor);
         }
         if (line->type == InvoiceLineType::note) {
-            strings.draw(painter, line->description, noteLeft,
-                         QRectF(x + noteIndent, y - 2, descriptionWidth - noteIndent, height));
+            drawString(painter, line->description, noteLeft,
+                       QRectF(x + noteIndent, y - 2, descriptionWidth - noteIndent, height));
         } else {
             const bool regular = line->type == InvoiceLineType::jobItem;
-            strings.draw(painter, line->description, regular ? regularLeft : boldLeft,
-                         QRectF(x, y, descriptionWidth, height));
+            drawString(painter, line->description, regular ? regularLeft : boldLeft,
+                       QRectF(x, y, descriptionWidth, height));
             for (const Column& column : columns)
-                strings.draw(painter, (*line).*(column.text), regular ? regularRight : boldRight,
-                             QRectF(column.left, y, column.width, height));
+                drawString(painter, (*line).*(column.text), regular ? regularRight : boldRight,
+                           QRectF(column.left, y, column.width, height));
         }
         y += height;
     }

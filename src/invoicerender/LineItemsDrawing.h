@@ -19,7 +19,7 @@ public:
     // sample table, of which only what can reach dirty is drawn (all of it when dirty is null).
     static void drawJobItems(QPainter& painter, InvoiceTemplateElement& element, const InvoiceMetrics* metrics,
                              int64_t pageNumber, const QRectF& dirty = QRectF());
-    // Lays the text into the rectangle's size and draws it at its origin.
+    // Lays the text into the rectangle's size, or takes it as laid out before, and draws it at its origin.
     static void drawString(QPainter& painter, const QString& text, const TextAttributes& style, const QRectF& rect);
 
 private:

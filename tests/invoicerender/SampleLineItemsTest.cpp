@@ -133,9 +133,9 @@ TEST_F(SampleLineItemsTest, ATableDrawnForADirtyRectangleShowsInsideItWhatTheWho
     }
 }
 
-// Captions kept between paints draw as laid out afresh, each in its own font, colour, alignment,
+// Texts kept between paints draw as laid out afresh, each in its own font, colour, alignment,
 // spacing and size, however often one text recurs in other styles.
-TEST(SampleStrings, KeptCaptionsDrawAsLaidOutAfresh)
+TEST(LaidStrings, KeptTextsDrawAsLaidOutAfresh)
 {
     QFont plain(QStringLiteral("DejaVu Sans"));
     plain.setPointSizeF(11);
