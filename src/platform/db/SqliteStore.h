@@ -110,6 +110,7 @@ private:
     sqlite3_stmt* m_transaction[3] = {};
 };
 
+QString sqliteMessage(sqlite3* db);
 QString quotedName(const QString& name);
 QString listTableName(const ClassSchema& schema, int field);
 
