@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tessary::db {
 
@@ -45,6 +46,17 @@ QString textColumn(sqlite3_stmt* statement, int column)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     return text ? utf8Text(QByteArrayView(text, sqlite3_column_bytes(statement, column))) : QString();
+}
+
+// The first value a pragma answers with, empty when it answers nothing.
+QString pragmaValue(sqlite3* db, const char* pragma)
+{
+    sqlite3_stmt* statement = nullptr;
+    QString value;
+    if (sqlite3_prepare_v2(db, pragma, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        value = textColumn(statement, 0);
+    sqlite3_finalize(statement);
+    return value;
 }
 
 void bindText(sqlite3_stmt* statement, int index, const QString& text)
@@ -112,6 +124,8 @@ SqliteStore::~SqliteStore()
     finalizeTransactionStatements();
     if (m_db)
         sqlite3_close_v2(m_db);
+    if (m_checker)
+        sqlite3_close_v2(m_checker);
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const QString& path, QString* error)
@@ -237,16 +251,15 @@ bool SqliteStore::connect(int access, const char* query, QString* error)
 
 bool SqliteStore::prepare(const std::vector<const ClassSchema*>& classes, uint64_t version, QString* error)
 {
-    // The file was accepted: from here on it is written.
+    // The file was accepted: from here on it is written. The connection that checked it stays
+    // open meanwhile, kept for loading if the file's tables and journal are left as it read them.
+    m_checker = std::exchange(m_db, nullptr);
+    const QString checkedSchema = pragmaValue(m_checker, "PRAGMA schema_version");
     if (!connect(SQLITE_OPEN_READWRITE, "mode=rw", error))
         return false;
+    const bool wasLogged = pragmaValue(m_db, "PRAGMA journal_mode").compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
     // The pragma answers with the mode it could set; durability rests on the log.
-    sqlite3_stmt* journal = nullptr;
-    QString mode;
-    if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode = WAL", -1, &journal, nullptr) == SQLITE_OK
-        && sqlite3_step(journal) == SQLITE_ROW)
-        mode = textColumn(journal, 0);
-    sqlite3_finalize(journal);
+    const QString mode = pragmaValue(m_db, "PRAGMA journal_mode = WAL");
     if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
         *error = QStringLiteral("The database cannot keep a write-ahead log (journal mode %1: %2), so Tessary does not "
                                 "use it.")
@@ -255,9 +268,6 @@ bool SqliteStore::prepare(const std::vector<const ClassSchema*>& classes, uint64
     }
     if (!exec(QStringLiteral("PRAGMA synchronous = FULL"), error))
         return false;
-    // Loading reads every page once: mapped, as the check read them, instead of copied through
-    // the page cache. Writes never go through the mapping, and it ends once loading is done.
-    sqlite3_exec(m_db, kMapFile, nullptr, nullptr, nullptr);
     if (!exec(QStringLiteral("BEGIN IMMEDIATE"), error))
         return false;
     bool ok = exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (key TEXT PRIMARY KEY, value)").arg(kMetadataTable), error);
@@ -308,6 +318,13 @@ bool SqliteStore::prepare(const std::vector<const ClassSchema*>& classes, uint64
         return false;
     }
     m_storedVersion = version;
+    // Loading reads every page once, mapped: where the check left them when the checker still
+    // reads the file as it is, else through a mapping of this connection's own. Writes never go
+    // through a mapping, and both end once loading is done.
+    if (!wasLogged || pragmaValue(m_db, "PRAGMA schema_version") != checkedSchema) {
+        sqlite3_close_v2(std::exchange(m_checker, nullptr));
+        sqlite3_exec(m_db, kMapFile, nullptr, nullptr, nullptr);
+    }
     return true;
 }
 

@@ -101,8 +101,14 @@ private:
     bool step(sqlite3_stmt* statement);
     bool insertListRows(const Object& owner, int field);
 
+    // The connection loading reads through.
+    sqlite3* reader() const { return m_checker ? m_checker : m_db; }
+
     QString m_path;
     sqlite3* m_db = nullptr;
+    // The read-only connection that checked the file, kept until loading ends while the file's
+    // tables are as it read them: its mapping holds every page the check read.
+    sqlite3* m_checker = nullptr;
     bool m_isNew = false;
     bool m_failWrites = false;
     uint64_t m_storedVersion = 0;

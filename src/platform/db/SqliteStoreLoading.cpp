@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cstring>
 #include <sqlite3.h>
+#include <utility>
 
 namespace tessary::db {
 
@@ -81,8 +82,8 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
     }
     sqlite3_stmt* statement = nullptr;
     const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(u','), quotedName(schema.name()));
-    if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
-        *error = sqliteMessage(m_db);
+    if (sqlite3_prepare_v2(reader(), sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
+        *error = sqliteMessage(reader());
         return false;
     }
     int rc;
@@ -151,7 +152,7 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
     }
     sqlite3_finalize(statement);
     if (rc != SQLITE_DONE) {
-        *error = sqliteMessage(m_db);
+        *error = sqliteMessage(reader());
         return false;
     }
     return true;
@@ -163,8 +164,8 @@ bool SqliteStore::loadList(const ClassSchema& schema, int field,
     sqlite3_stmt* statement = nullptr;
     const QString sql = QStringLiteral("SELECT owner, target FROM %1 ORDER BY owner, position")
                             .arg(quotedName(listTableName(schema, field)));
-    if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
-        *error = sqliteMessage(m_db);
+    if (sqlite3_prepare_v2(reader(), sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
+        *error = sqliteMessage(reader());
         return false;
     }
     int rc;
@@ -178,7 +179,7 @@ bool SqliteStore::loadList(const ClassSchema& schema, int field,
         row(bytes(0), bytes(1));
     sqlite3_finalize(statement);
     if (rc != SQLITE_DONE) {
-        *error = sqliteMessage(m_db);
+        *error = sqliteMessage(reader());
         return false;
     }
     return true;
@@ -190,6 +191,7 @@ bool SqliteStore::loaded(QString* error)
     // the log and reads them back before it commits. The cache grows only as pages are used, and
     // only from here: loading reads every page once, and a larger cache would keep the whole file.
     // Mapped pages would stay resident beside the objects made from them.
+    sqlite3_close_v2(std::exchange(m_checker, nullptr));
     return exec(QStringLiteral("PRAGMA mmap_size = 0"), error) && exec(QStringLiteral("PRAGMA cache_size = -65536"), error);
 }
 

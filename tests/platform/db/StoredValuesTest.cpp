@@ -351,6 +351,38 @@ TEST_F(StoredValuesTest, ChangedFieldsStoreWhatWritingTheWholeRowStores)
     }
 }
 
+TEST_F(StoredValuesTest, FieldsReadTheSameWhetherOpeningChangesTheFilesTablesOrNot)
+{
+    m_db->write([&] {
+        for (size_t i = 0; i < m_objects.size(); ++i) {
+            for (int f = 1; f < Wide::kList; ++f)
+                m_expected[i][f - 1] = apply(*m_objects[i], f, int(i + size_t(f)) % kChoices);
+            m_objects[i]->list<Dog>(Wide::kList).append(m_dogs[i % m_dogs.size()]);
+            m_expected[i][Wide::kList - 1] = describe(*m_objects[i], Wide::kList);
+        }
+    });
+    for (auto& fields : m_expected)
+        fields = afterReopen(fields);
+    // Unchanged tables are read through the connection that checked the file.
+    reopen();
+    expectAsModelled("reopened as written");
+    // A class the file has no table for yet makes opening add one; the rows are read anew.
+    QStringList ids;
+    for (const auto& object : m_objects)
+        ids << object->primaryKey();
+    m_objects.clear();
+    m_dogs.clear();
+    m_db.reset();
+    Configuration configuration = test::wideConfiguration(m_path);
+    configuration.classes.push_back(&test::Person::schema);
+    OpenResult result = Database::open(configuration);
+    ASSERT_TRUE(result.database) << result.error.toStdString();
+    m_db = std::move(result.database);
+    for (const QString& id : ids)
+        m_objects.push_back(m_db->object<Wide>(id));
+    expectAsModelled("reopened with a table added");
+}
+
 TEST_F(StoredValuesTest, ADeletedTargetLeavesNoneInLinksAndListsAfterReopenToo)
 {
     Wide& object = *m_objects[0];
