@@ -296,8 +296,17 @@ bool JobOutlineView::beginEditing(const QModelIndex& index, JobOutlineDelegate::
 {
     if (!index.isValid() || field == JobOutlineDelegate::Field::None)
         return false;
+    // An editor open on another row keeps the view from opening a new one: it is ended
+    // first, keeping what was typed in it.
+    if (QWidget* open = m_editedRow.isValid() && m_editedRow != index ? indexWidget(m_editedRow) : nullptr) {
+        commitData(open);
+        closeEditor(open, QAbstractItemDelegate::NoHint);
+    }
     m_pendingField = field;
-    return edit(index, AllEditTriggers, nullptr);
+    if (!edit(index, AllEditTriggers, nullptr))
+        return false;
+    m_editedRow = index;
+    return true;
 }
 
 bool JobOutlineView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)

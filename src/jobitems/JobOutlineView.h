@@ -94,6 +94,7 @@ private:
     bool m_reopenAfterRemoval = false;
     QMetaObject::Connection m_rowsRemovedConnection;
     JobOutlineDelegate::Field m_pendingField = JobOutlineDelegate::Field::None;
+    QPersistentModelIndex m_editedRow;
 };
 
 } // namespace tessary

@@ -1,6 +1,7 @@
 #include "OutlineTest.h"
 #include "app/MainWindowController.h"
 #include "jobitems/JobItemCell.h"
+#include "jobitems/OutlineInsertion.h"
 #include "controls/CurrencyTextField.h"
 #include <QApplication>
 #include <QLineEdit>
@@ -100,6 +101,20 @@ TEST_F(OutlineClickTest, aDoubleClickEditsTheTitleOrTheAmountUnderThePointer)
     QTest::mouseDClick(view().viewport(), Qt::LeftButton, Qt::NoModifier, l.amount.center());
     settle();
     EXPECT_NE(qobject_cast<CurrencyTextField*>(editor()), nullptr);
+}
+
+TEST_F(OutlineClickTest, aNewSectionTakesTheTitleEditorFromAnOpenJobItemTitle)
+{
+    m_controller->newJobItemAction(nullptr);
+    settle();
+    ASSERT_NE(editor(), nullptr);
+    auto added = m_job->sections().at(0)->jobItems().at(1);
+    QTest::keyClicks(editor(), QStringLiteral("Design"));
+    m_controller->insertion().newJobItemSectionAction();
+    settle();
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->text(), QStringLiteral("New Section"));
+    EXPECT_EQ(added->title(), QStringLiteral("Design"));
 }
 
 } // namespace
