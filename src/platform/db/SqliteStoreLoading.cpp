@@ -100,15 +100,16 @@ bool SqliteStore::loadClass(const ClassSchema& schema, const std::function<void(
             const int type = sqlite3_value_type(value);
             if (type == SQLITE_NULL)
                 continue;
-            // Most stored texts are empty: told by their length alone, without their bytes asked for.
-            if (c.kind == Kind::Text && type == SQLITE_TEXT && sqlite3_value_bytes(value) == 0) {
-                if (c.emptyIsChange)
-                    row->m_strings.setEmpty(int(c.place), false);
-                continue;
-            }
             switch (c.kind) {
-            case Kind::Id:
             case Kind::Text:
+                // Most stored texts are empty: told by their length alone, without their bytes asked for.
+                if (type == SQLITE_TEXT && sqlite3_value_bytes(value) == 0) {
+                    if (c.emptyIsChange)
+                        row->m_strings.setEmpty(int(c.place), false);
+                    break;
+                }
+                [[fallthrough]];
+            case Kind::Id:
             case Kind::Link: {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
                 if (!text)
