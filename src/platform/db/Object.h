@@ -193,7 +193,8 @@ public:
         allocatedStorage() = block + headSize(count);
         return reinterpret_cast<T*>(block);
     }
-    void deallocate(T* block, size_t count) { ::operator delete(block, blockSize(count)); }
+    // Unsized: clang offers sized deallocation only with -fsized-deallocation.
+    void deallocate(T* block, size_t) { ::operator delete(block); }
     template <class U> bool operator==(const WithStorage<U, Owner>&) const { return true; }
 
 private:
