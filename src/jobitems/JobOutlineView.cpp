@@ -223,7 +223,28 @@ void JobOutlineView::mousePressEvent(QMouseEvent* event)
     }
     if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier && handleCellClick(event))
         return;
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    const QPersistentModelIndex current = currentIndex();
     QTreeView::mousePressEvent(event);
+    // A row that cannot be selected does not take the keyboard's place either.
+    if (pressed.isValid() && !isSelectable(pressed) && currentIndex() != current)
+        selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+}
+
+QItemSelectionModel::SelectionFlags JobOutlineView::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    // Clicking a section, timing or blank row leaves the selection where it was.
+    const bool mouse = event
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+            || event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonDblClick);
+    if (mouse && index.isValid() && !isSelectable(index))
+        return QItemSelectionModel::NoUpdate;
+    return QTreeView::selectionCommand(index, event);
+}
+
+bool JobOutlineView::isSelectable(const QModelIndex& index) const
+{
+    return m_model && (m_model->flags(index) & Qt::ItemIsSelectable);
 }
 
 void JobOutlineView::rightMouseDown(QMouseEvent* event)
@@ -282,11 +303,11 @@ QModelIndex JobOutlineView::moveCursor(CursorAction cursorAction, Qt::KeyboardMo
     }
     QModelIndex index = QTreeView::moveCursor(cursorAction, modifiers);
     // Only job items take the selection, so the cursor skips every other row.
-    while (index.isValid() && !(m_model->flags(index) & Qt::ItemIsSelectable))
+    while (index.isValid() && !isSelectable(index))
         index = upwards ? indexAbove(index) : indexBelow(index);
     if (!index.isValid() && (cursorAction == MoveHome || cursorAction == MoveEnd)) {
         index = QTreeView::moveCursor(cursorAction, modifiers);
-        while (index.isValid() && !(m_model->flags(index) & Qt::ItemIsSelectable))
+        while (index.isValid() && !isSelectable(index))
             index = upwards ? indexBelow(index) : indexAbove(index);
     }
     return index.isValid() ? index : currentIndex();

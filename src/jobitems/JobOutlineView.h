@@ -56,6 +56,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override;
     void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -71,6 +72,7 @@ signals:
     void contextMenuAboutToOpen();
 
 private:
+    bool isSelectable(const QModelIndex& index) const;
     void rightMouseDown(QMouseEvent* event);
     void menuDidClose();
     void drawStripes(QPainter* painter, const QRect& clip) const;

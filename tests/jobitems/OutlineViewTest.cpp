@@ -124,5 +124,25 @@ TEST_F(OutlineViewTest, theDisclosureButtonTurnsItsRow)
     EXPECT_FALSE(view().selectionModel()->isSelected(item(0))) << "the button does not select";
 }
 
+TEST_F(OutlineViewTest, aClickOnARowThatCannotBeSelectedLeavesTheSelection)
+{
+    m_controller->setExpanded(true, item(0));
+    view().selectionModel()->setCurrentIndex(item(1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const QModelIndex blank = model().index(model().rowCount() - 1, 0);
+    const std::vector<std::pair<const char*, QModelIndex>> rows = {
+        {"timing row", rowOf(m_section->jobItems().at(0)->timingItems().at(0))},
+        {"section row", rowOf(m_section)},
+        {"blank row", blank},
+    };
+    for (const auto& [name, row] : rows) {
+        SCOPED_TRACE(name);
+        view().scrollTo(row);
+        const QRect rect = view().visualRect(row);
+        QTest::mouseClick(view().viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.center().x(), rect.center().y()));
+        EXPECT_EQ(m_controller->selectedJobItem(), m_section->jobItems().at(1));
+        EXPECT_EQ(view().currentIndex(), QModelIndex(item(1)));
+    }
+}
+
 } // namespace
 } // namespace tessary::test
