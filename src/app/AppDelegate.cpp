@@ -47,6 +47,9 @@ QString openFailureDetail(const QString& path, const QString& reason)
 
 bool belongsToWindow(const QWidget* view) { return view && view->window() != view; }
 
+// A pane that the detail area has put away stays in the window, hidden.
+bool isShownInWindow(const QWidget* view) { return belongsToWindow(view) && view->isVisibleTo(view->window()); }
+
 bool focusIsIn(const QWidget* view)
 {
     const QWidget* focus = QApplication::focusWidget();
@@ -627,7 +630,7 @@ bool AppDelegate::validateMenuItem(MenuCommand command, QAction* item) const
     }
     if (isJobItemsCommand(command)) {
         JobItemsController* jobItems = jobItemsViewController();
-        return jobItems && belongsToWindow(jobItems->view()) && jobItems->validateMenuItem(command, item);
+        return jobItems && isShownInWindow(jobItems->view()) && jobItems->validateMenuItem(command, item);
     }
     // A command whose window or importer is not there would do nothing: it is off instead.
     const bool templateEditor = m_templateEditorWindow

@@ -124,6 +124,9 @@ void DetailViewController::embed(QWidget* pane)
         m_current->hide();
     }
     m_current = pane;
+    // Which commands a shown pane takes changes with it.
+    if (AppDelegate* delegate = AppDelegate::shared())
+        delegate->invalidateMenuItems();
 }
 
 QWidget* DetailViewController::pane(QPointer<QWidget>& field, QLatin1StringView storyboard, QLatin1StringView identifier)

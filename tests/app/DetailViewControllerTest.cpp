@@ -169,6 +169,18 @@ TEST_F(DetailViewControllerTest, ANonObjectOrADeletedObjectShowsTheEmptyPane)
     EXPECT_EQ(m_detail->currentViewController(), m_detail->blankDetailViewController());
 }
 
+TEST_F(DetailViewControllerTest, EachSwitchOfPanesHasTheMenuCheckedAgain)
+{
+    int checks = 0;
+    QObject::connect(m_delegate.get(), &AppDelegate::menuItemsNeedValidation, m_detail.get(), [&] { ++checks; });
+    for (Type kind : {Type::job, Type::client, Type::job}) {
+        SCOPED_TRACE(int(kind));
+        const int before = checks;
+        select(objectOf(kind));
+        EXPECT_GT(checks, before);
+    }
+}
+
 TEST_F(DetailViewControllerTest, ThePaneFillsTheContainerAfterAnySwitches)
 {
     for (auto object : std::vector<std::shared_ptr<BaseObject>>{m_job, m_client, nullptr, m_profile, m_job, m_invoice}) {

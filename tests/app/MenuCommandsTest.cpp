@@ -192,6 +192,13 @@ TEST_F(MenuCommands, ControllerCommandsNeedARegisteredControllerInAWindow)
     EXPECT_FALSE(enabled(MenuCommand::deleteSelectedJobItemAction));
     EXPECT_TRUE(enabled(MenuCommand::generateInvoiceAction)) << "never disabled by the delegate";
     m_clientList.answer = true;
+    m_jobItems.answer = true;
+
+    // The outline of a job that the detail area has put away takes no commands.
+    m_jobItems.m_view->hide();
+    for (MenuCommand command : jobItemsCommands)
+        EXPECT_FALSE(enabled(command));
+    m_jobItems.m_view->show();
 
     // A view taken out of every window disables its commands, whatever it would answer.
     m_clientList.m_view->setParent(nullptr);
