@@ -55,6 +55,12 @@ QString LayoutItemFieldInput::numberRefusal(const QString& text, ClosedRange<dou
                          rangeEndText(range.upper));
 }
 
+QString LayoutItemFieldInput::wholeNumberRefusal(const QString& text, ClosedRange<int64_t> range)
+{
+    return refusalReason(text, QCoreApplication::translate("LayoutItemPane", "a whole number"),
+                         QLocale().toString(qlonglong(range.lower)), QLocale().toString(qlonglong(range.upper)));
+}
+
 QString LayoutItemFieldInput::numberText(double value)
 {
     return QLocale().toString(value, 'g', QLocale::FloatingPointShortest);

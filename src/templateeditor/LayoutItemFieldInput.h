@@ -23,6 +23,8 @@ public:
     static QString refusalReason(const QString& text, const QString& kind, const QString& lower, const QString& upper);
     // The reason for a field of numbers within the range.
     static QString numberRefusal(const QString& text, ClosedRange<double> range);
+    // The same for a field of whole numbers.
+    static QString wholeNumberRefusal(const QString& text, ClosedRange<int64_t> range);
 
     static QString wholeNumberText(int64_t value) { return QString::number(value); }
     // Shortest text that reads back the same, whatever the C locale.

@@ -8,7 +8,6 @@
 #include "templateeditor/LayoutItemFieldInput.h"
 #include <QComboBox>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointer>
 
 namespace tessary {
@@ -133,9 +132,7 @@ void LayoutItemPane::onWholeNumberEdited(QLineEdit* field, ClosedRange<int64_t> 
         const std::optional<int64_t> value = LayoutItemFieldInput::wholeNumber(field->text(), range);
         if (!value) {
             LayoutItemFieldInput::refuse(field, QString::number(((*element).*stored)()),
-                                         LayoutItemFieldInput::refusalReason(field->text(), tr("a whole number"),
-                                                                             QLocale().toString(qlonglong(range.lower)),
-                                                                             QLocale().toString(qlonglong(range.upper))));
+                                         LayoutItemFieldInput::wholeNumberRefusal(field->text(), range));
             return;
         }
         RefusalMark::clear(field);

@@ -142,7 +142,9 @@ protected:
             m_expected.push_back(dump(*object));
     }
 
-    void reopen()
+    void reopen() { reopen(test::wideConfiguration(m_path)); }
+
+    void reopen(const Configuration& configuration)
     {
         QStringList ids;
         for (const auto& object : m_objects)
@@ -150,7 +152,7 @@ protected:
         m_objects.clear();
         m_dogs.clear();
         m_db.reset();
-        OpenResult result = Database::open(test::wideConfiguration(m_path));
+        OpenResult result = Database::open(configuration);
         ASSERT_TRUE(result.database) << result.error.toStdString();
         m_db = std::move(result.database);
         for (const QString& id : ids)
@@ -367,19 +369,9 @@ TEST_F(StoredValuesTest, FieldsReadTheSameWhetherOpeningChangesTheFilesTablesOrN
     reopen();
     expectAsModelled("reopened as written");
     // A class the file has no table for yet makes opening add one; the rows are read anew.
-    QStringList ids;
-    for (const auto& object : m_objects)
-        ids << object->primaryKey();
-    m_objects.clear();
-    m_dogs.clear();
-    m_db.reset();
     Configuration configuration = test::wideConfiguration(m_path);
     configuration.classes.push_back(&test::Person::schema);
-    OpenResult result = Database::open(configuration);
-    ASSERT_TRUE(result.database) << result.error.toStdString();
-    m_db = std::move(result.database);
-    for (const QString& id : ids)
-        m_objects.push_back(m_db->object<Wide>(id));
+    reopen(configuration);
     expectAsModelled("reopened with a table added");
 }
 
