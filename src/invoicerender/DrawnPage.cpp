@@ -12,6 +12,11 @@ constexpr size_t separateAreasMaximum = 16;
 QImage& DrawnPage::imageFor(QSize size, double ratio, QImage::Format format)
 {
     const QSize pixels = (QSizeF(size) * ratio).toSize();
+    if (qint64(pixels.width()) * pixels.height() > maximumPixels) {
+        m_image = QImage();
+        m_allStale = true;
+        return m_image;
+    }
     if (m_image.size() != pixels || m_image.format() != format || m_image.devicePixelRatio() != ratio) {
         m_image = QImage(pixels, format);
         m_image.setDevicePixelRatio(ratio);

@@ -11,7 +11,12 @@ namespace tessary {
 // each in one rectangle, before the paint copies from it.
 class DrawnPage {
 public:
+    // Pages of more device pixels are not kept: a page sized in hundreds of inches would take
+    // gigabytes for each of its images.
+    static constexpr qint64 maximumPixels = qint64(4096) * 4096;
+
     // The kept image for a device of that size, scale and format; a new one is stale everywhere.
+    // A null image for a page past maximumPixels, which is then drawn as it is painted.
     QImage& imageFor(QSize size, double ratio, QImage::Format format);
     const QImage& image() const { return m_image; }
     // The kept image's rows under the area, sharing its pixels, and the points from the page's top

@@ -40,6 +40,8 @@ bool keepPixels(const QImage& from, const QRect& area, QImage& to)
 
 // Stored pages printed from their picture get this many pixels per point.
 constexpr double printScale = 300.0 / 72.0;
+// A stored page's picture has at most this many pixels, more than an A2 page printed at 300 dpi has.
+constexpr double storedPageMaximumPixels = 8192.0 * 8192.0;
 
 bool sameObject(const std::shared_ptr<InvoiceTemplateElement>& a, const std::shared_ptr<InvoiceTemplateElement>& b)
 {
@@ -219,6 +221,8 @@ bool InvoiceView::paintFromDrawnPage(QPainter& painter, const QRegion& region)
         return false;
     const QImage::Format format = static_cast<QImage*>(device)->format();
     QImage& page = m_drawnPage->imageFor(size(), ratio, format);
+    if (page.isNull())
+        return false;
     QImage& withoutTopLayer = m_withoutTopLayer.imageFor(size(), ratio, format);
     const PendingChange pending = m_pendingChange;
     const auto added = m_addedElement.lock();
@@ -296,7 +300,10 @@ void InvoiceView::drawStoredPage(QPainter& painter)
     const double scale = ElementDrawing::isPrinting(painter)
                              ? printScale
                              : (painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
-    const QSize pixels = (bounds.size() * scale).toSize();
+    // A page sized in hundreds of inches is pictured at fewer pixels, not at gigabytes.
+    const double area = bounds.width() * bounds.height() * scale * scale;
+    const double fitted = area > storedPageMaximumPixels ? scale * std::sqrt(storedPageMaximumPixels / area) : scale;
+    const QSize pixels = (bounds.size() * fitted).toSize();
     if (m_pdfImage.isNull() || m_pdfImage.size() != pixels)
         m_pdfImage = m_pdfDocument->render(m_pdfPage, pixels);
     painter.drawImage(bounds, m_pdfImage);

@@ -392,5 +392,28 @@ TEST_F(InvoiceViewDrawingTest, StoredPageReplacesTheTemplate)
     EXPECT_EQ(engine.images.front(), QRectF(0, 0, 612, 792));
 }
 
+// A stored page sized in hundreds of inches is pictured at fewer pixels; at full size its picture
+// alone would take gigabytes.
+TEST_F(InvoiceViewDrawingTest, AHugeStoredPageIsPicturedAtABoundedSize)
+{
+    const QSizeF huge(612 * 72, 792 * 72);
+    auto document = std::make_shared<QPdfDocument>();
+    QBuffer reader;
+    reader.setData(onePagePdf(huge, [&](QPainter& painter) { painter.fillRect(QRectF(QPointF(0, 0), huge), Qt::black); }));
+    reader.open(QIODevice::ReadOnly);
+    document->load(&reader);
+    InvoiceView view;
+    view.setPageSize(huge);
+    view.setPdfPage(document, 0);
+    QImage shown(100, 100, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    {
+        QPainter painter(&shown);
+        painter.scale(100 / huge.width(), 100 / huge.height());
+        view.drawPage(painter, QRectF(QPointF(0, 0), huge));
+    }
+    EXPECT_EQ(shown.pixelColor(50, 50), QColor(Qt::black));
+}
+
 } // namespace
 } // namespace tessary::test
