@@ -171,9 +171,9 @@ void SettingsPane::onNumberEdited(QLineEdit* field, std::function<QString()> sto
                 return;
             }
             writeNow([&] { store(*value); });
-            // An emptied field stored 0, and says so.
-            if (field->text().trimmed().isEmpty())
-                showText(field, storedText());
+            // The field shows what was stored: 0 for an emptied field, the whole number kept of a
+            // fraction or of a number beyond the range, as the next launch shows it.
+            showText(field, storedText());
         });
     });
 }

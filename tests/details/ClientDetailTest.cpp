@@ -181,6 +181,35 @@ TEST_F(ClientDetailTest, NumbersThatDoNotReadAreRefusedAndEmptyStoresZero)
     EXPECT_EQ(m_client->hourlyRate().toString(), "0");
 }
 
+TEST_F(ClientDetailTest, NumberFieldsShowWhatTheyStoredAsAnotherLaunchWould)
+{
+    write([&] {
+        m_client->setShouldRoundHours(true);
+        m_client->setBool(SettingsObject::F::tax1Used, true);
+    });
+    auto shown = pane(m_client);
+    // What the field shows after the edit is what a relaunch shows.
+    struct Case {
+        QLineEdit* field;
+        const char* typed;
+        QString shows;
+    };
+    const Case cases[] = {
+        {shown->timeRoundMinuteTextField(), "12.7", QStringLiteral("12")},
+        {shown->invoiceDueDateValueTextField(), "-3.9", QStringLiteral("-3")},
+        {shown->invoiceDueDateValueTextField(), "1e20", QStringLiteral("9,000,000,000,000,000,000")},
+        {shown->taxRateTextField(1), "7.50", QStringLiteral("7.5")},
+    };
+    for (const Case& c : cases) {
+        type(c.field, QString::fromLatin1(c.typed));
+        c.field->clearFocus();
+        settle();
+        EXPECT_EQ(c.field->text(), c.shows) << c.typed;
+    }
+    EXPECT_EQ(m_client->roundMinutes(), 12);
+    EXPECT_EQ(m_client->invoiceDueDateValue(), 9'000'000'000'000'000'000);
+}
+
 TEST_F(ClientDetailTest, AnotherClientShownTakesTheRefusalsAwayAlsoWhereItsValuesReadTheSame)
 {
     std::shared_ptr<Client> beta = secondClient();
