@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QLocale>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -64,6 +65,15 @@ QString LayoutItemFieldInput::wholeNumberRefusal(const QString& text, ClosedRang
 QString LayoutItemFieldInput::numberText(double value)
 {
     return QLocale().toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString LayoutItemFieldInput::numberText(float value)
+{
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double shortest = value;
+    std::from_chars(buffer, written.ptr, shortest);
+    return numberText(shortest);
 }
 
 QString LayoutItemFieldInput::rangeEndText(double value)

@@ -29,6 +29,9 @@ public:
     static QString wholeNumberText(int64_t value) { return QString::number(value); }
     // Shortest text that reads back the same, whatever the C locale.
     static QString numberText(double value);
+    // A stored float as the shortest text that reads back as that float: 10.1, not the
+    // 10.100000381469727 of its widening to double.
+    static QString numberText(float value);
     // An end of an accepted range as a refusal tells it: in plain digits, never as 1e+06.
     static QString rangeEndText(double value);
 

@@ -159,10 +159,13 @@ TEST_F(ImageAndShapePaneTest, TheRadiusFieldBelongsToTheRoundedStyle)
     choose(pane->shapeStylePopUpButton(), 2);
     EXPECT_TRUE(pane->cornerRadiusTextField()->isEnabled());
     EXPECT_EQ(pane->cornerRadiusTextField()->text(), QStringLiteral("12"));
+    write([&] { shape->setRadius(2.1f); });
+    MainQueue::drain();
+    EXPECT_EQ(pane->cornerRadiusTextField()->text(), QStringLiteral("2.1")) << "a float radius, shown as typed";
     choose(pane->shapeStylePopUpButton(), 3);
     EXPECT_FALSE(pane->cornerRadiusTextField()->isEnabled());
     EXPECT_TRUE(pane->cornerRadiusTextField()->text().isEmpty());
-    EXPECT_EQ(shape->radius(), 12.0f) << "leaving the rounded style keeps the radius";
+    EXPECT_EQ(shape->radius(), 2.1f) << "leaving the rounded style keeps the radius";
     EXPECT_EQ(shape->subType(), 3);
 
     // A style the pane does not know is shown and stored as 1.

@@ -101,6 +101,10 @@ TEST_F(InvoiceItemsPaneTest, EachControlWritesItsFieldSkippingThePane)
               }())
                   .join(u','))
         << "the style menu follows the new family";
+
+    write([&] { m_items->setFontSize(10.1f); });
+    MainQueue::drain();
+    EXPECT_EQ(pane->fontSizeTextField()->text(), QStringLiteral("10.1")) << "a float size, shown as typed";
 }
 
 TEST_F(InvoiceItemsPaneTest, SpacesNeverTogetherExceedTheHeight)

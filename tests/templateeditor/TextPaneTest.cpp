@@ -80,6 +80,11 @@ TEST_F(TextPaneTest, ShowsTheStoredFaceSizeAlignmentColourAndSpacing)
     EXPECT_EQ(pane->textColorWell()->color(), QColor(Qt::red));
     EXPECT_EQ(pane->lineSpacingTextField()->text(), QStringLiteral("-3"));
 
+    // A size is stored as a float and shown as one, not with the digits of its widening to double.
+    write([&] { m_text->setFontSize(10.1f); });
+    MainQueue::drain();
+    EXPECT_EQ(pane->fontSizeTextField()->text(), QStringLiteral("10.1"));
+
     // Stored alignments by segment: 0 left, 2 centre, 1 right; anything else shows left.
     for (auto [stored, segment] : {std::pair{0, 0}, {1, 2}, {2, 1}, {7, 0}, {-1, 0}}) {
         write([&] { m_text->setTextAlignmentCode(stored); });
