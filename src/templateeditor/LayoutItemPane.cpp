@@ -154,7 +154,13 @@ void LayoutItemPane::onNumberEdited(QLineEdit* field, ClosedRange<double> range,
             return;
         }
         RefusalMark::clear(field);
-        run(turn, [=, this] { write(element, commit, [&](InvoiceTemplateElement& e) { store(e, *value); }); });
+        run(turn, [=, this] {
+            write(element, commit, [&](InvoiceTemplateElement& e) { store(e, *value); });
+            // The field shows what was stored: the whole number kept of a spacing of 1.5, a size as
+            // its float reads back.
+            if (element == liveElement())
+                showText(field, stored(*element));
+        });
     });
 }
 

@@ -203,6 +203,14 @@ TEST_F(TextPaneTest, NumbersThatDoNotReadAreRefusedAndTheStoredValueShown)
     EXPECT_EQ(other.changes, 0);
     type(pane->fontSizeTextField(), QStringLiteral("-2.5"));
     EXPECT_EQ(m_text->fontSize(), -2.5f);
+
+    // What reads is stored as the item keeps it, and the field then shows that.
+    type(pane->lineSpacingTextField(), QStringLiteral("1.5"));
+    type(pane->fontSizeTextField(), QStringLiteral("12.123456789"));
+    MainQueue::drain();
+    EXPECT_EQ(m_text->lineSpacing(), 1);
+    EXPECT_EQ(pane->lineSpacingTextField()->text(), QStringLiteral("1"));
+    EXPECT_EQ(pane->fontSizeTextField()->text(), QStringLiteral("12.123457"));
 }
 
 TEST_F(TextPaneTest, ASpacingEditStaysWithItsItemWhenAnotherIsShownAndIsDroppedWhenItsItemIsGone)
