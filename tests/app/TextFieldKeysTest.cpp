@@ -25,6 +25,23 @@ struct KeyCase {
 TEST(TextFieldKeysTest, EditableFieldsKeepTheirEditingKeysAndNothingElse)
 {
     auto line = [] { return new QLineEdit; };
+    // A field holding typed text, which it can undo, and the text undone, which it can redo.
+    auto typed = [] {
+        auto* field = new QLineEdit;
+        field->insert(QStringLiteral("typed"));
+        return field;
+    };
+    auto undone = [] {
+        auto* field = new QLineEdit;
+        field->insert(QStringLiteral("typed"));
+        field->undo();
+        return field;
+    };
+    auto typedNote = [] {
+        auto* note = new QPlainTextEdit;
+        note->insertPlainText(QStringLiteral("typed"));
+        return note;
+    };
     auto readOnly = [] {
         auto* field = new QLineEdit;
         field->setReadOnly(true);
@@ -39,8 +56,13 @@ TEST(TextFieldKeysTest, EditableFieldsKeepTheirEditingKeysAndNothingElse)
         {"word back in a line", line, Qt::Key_Backspace, ctrl, true},
         {"word forward in a line", line, Qt::Key_Delete, ctrl, true},
         {"select all in a line", line, Qt::Key_A, ctrl, true},
-        {"undo in a line", line, Qt::Key_Z, ctrl, true},
-        {"redo in a line", line, Qt::Key_Z, ctrlShift, true},
+        {"undo in a line", typed, Qt::Key_Z, ctrl, true},
+        {"redo in a line", undone, Qt::Key_Z, ctrlShift, true},
+        {"undo in a note", typedNote, Qt::Key_Z, ctrl, true},
+        // With nothing of its own to undo or redo the field leaves the keys to the menu's Undo.
+        {"undo in an untouched line", line, Qt::Key_Z, ctrl, false},
+        {"redo in a typed line", typed, Qt::Key_Z, ctrlShift, false},
+        {"undo in an untouched note", plain, Qt::Key_Z, ctrl, false},
         {"word back in a note", plain, Qt::Key_Backspace, ctrl, true},
         {"word forward in rich text", rich, Qt::Key_Delete, ctrl, true},
         {"select all read-only", readOnly, Qt::Key_A, ctrl, true},
@@ -86,6 +108,36 @@ TEST(TextFieldKeysTest, AShortcutOnAFieldKeyFiresOutsideFieldsOnly)
     button->setFocus();
     QTest::keyClick(button, Qt::Key_Backspace, Qt::ControlModifier);
     EXPECT_EQ(removed, 1);
+}
+
+// After a deletion the new client's name field had the focus, and Ctrl+Z did nothing at all.
+TEST(TextFieldKeysTest, UndoInAnUntouchedFieldIsTheMenusAndInATypedOneTheFields)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit(QStringLiteral("New Client"));
+    layout->addWidget(field);
+    auto* undo = new QAction(&window);
+    undo->setShortcut(QKeySequence::Undo);
+    window.addAction(undo);
+    int undone = 0;
+    QObject::connect(undo, &QAction::triggered, [&] { ++undone; });
+    TextFieldKeys keys;
+    qApp->installEventFilter(&keys);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undone, 1);
+    EXPECT_EQ(field->text(), QStringLiteral("New Client"));
+
+    field->end(false);
+    QTest::keyClicks(field, QStringLiteral("s"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undone, 1);
+    EXPECT_EQ(field->text(), QStringLiteral("New Client"));
 }
 
 } // namespace
