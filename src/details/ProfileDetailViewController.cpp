@@ -122,8 +122,10 @@ void ProfileDetailViewController::showLogo(const QImage& logo)
         return;
     }
     const qreal ratio = devicePixelRatioF();
-    QPixmap pixmap = QPixmap::fromImage(logo.scaled(QSize(logoWellSize - 8, logoWellSize - 8) * ratio,
-                                                    Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // A one-bit image scales smoothly into black and white dots; in full colour it keeps its own.
+    const QImage colours = logo.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPixmap pixmap = QPixmap::fromImage(colours.scaled(QSize(logoWellSize - 8, logoWellSize - 8) * ratio,
+                                                       Qt::KeepAspectRatio, Qt::SmoothTransformation));
     pixmap.setDevicePixelRatio(ratio);
     m_logoImageWell->setPixmap(pixmap);
 }

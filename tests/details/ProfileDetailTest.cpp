@@ -100,6 +100,25 @@ TEST_F(ProfileDetailTest, TheLogoIsChosenIntoItsRecordAndRemovedAgain)
     EXPECT_EQ(m_profile->logoImage(), logo);
 }
 
+// Scaled as it was read, a one-bit logo came out in black and white dots instead of its colour.
+TEST_F(ProfileDetailTest, ALogoOfFewColoursShowsInItsColours)
+{
+    QImage mono(40, 300, QImage::Format_Mono);
+    mono.setColorTable({qRgb(0, 128, 0), qRgb(0, 128, 0)});
+    mono.fill(0);
+    const QString file = m_folder + QStringLiteral("/mono.png");
+    ASSERT_TRUE(mono.save(file));
+    auto shown = pane(m_profile);
+    shown->show();
+    m_openPanel.answer = file;
+    shown->chooseLogoButton()->click();
+    settle();
+    const QImage well = shown->logoImageWell()->pixmap().toImage();
+    ASSERT_FALSE(well.isNull());
+    EXPECT_EQ(well.pixelColor(well.width() / 2, well.height() / 2), QColor(0, 128, 0));
+    EXPECT_EQ(well.pixelColor(well.width() / 2 + 1, well.height() / 2 + 1), QColor(0, 128, 0));
+}
+
 TEST_F(ProfileDetailTest, DeleteAsksOnlyWithTheWarningAndATrashedProfileIsNotDeletedAgain)
 {
     struct Case {
