@@ -10,7 +10,11 @@
 #include "model/Account.h"
 #include "model/Profile.h"
 #include "platform/MainQueue.h"
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <cstdio>
 
 namespace tessary::import {
@@ -21,6 +25,45 @@ const QString noValidDataText = QStringLiteral(
     "No valid data could be found. Please ensure you select the correct folder, which should the "
     "\"~/Library/Application Support/Tessary 3/\" folder in your home folder, or a folder in the same location on "
     "another hard drive.\n\n");
+
+// Shown a moment ago, the sheet is exposed by the window system some events later, and painted
+// before then it stays blank while the run holds the main thread. So it is painted once exposed,
+// waiting no longer than this and taking no user input meanwhile.
+constexpr int sheetExposureWaitMilliseconds = 500;
+
+class ExposureWait : public QObject {
+public:
+    explicit ExposureWait(QEventLoop& loop) : m_loop(loop) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose)
+            m_loop.quit();
+        return false;
+    }
+
+private:
+    QEventLoop& m_loop;
+};
+
+// The sheet, or none when it went while the run waited.
+QWidget* paintSheet(QWidget* shown)
+{
+    const QPointer<QWidget> sheet(shown);
+    if (!sheet)
+        return nullptr;
+    if (const QPointer<QWindow> window = sheet->windowHandle(); window && !window->isExposed()) {
+        QEventLoop loop;
+        ExposureWait wait(loop);
+        window->installEventFilter(&wait);
+        QTimer::singleShot(sheetExposureWaitMilliseconds, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (window)
+            window->removeEventFilter(&wait);
+    }
+    if (sheet)
+        sheet->repaint();
+    return sheet;
+}
 
 void endSheet(QWidget* sheet)
 {
@@ -51,9 +94,7 @@ void Tessary3Importer::showImportFailedAlert(const QString& error, const std::fu
 void Tessary3Importer::importData(const QString& folder, QWidget*, QWidget* sheet, ImportCommands& commands)
 {
     const TimePreferences timePreferences = PreviousPreferences::importPreferences(m_homeFolder ? m_homeFolder() : std::nullopt);
-    // The run blocks the main thread: the sheet shows what is happening only if painted first.
-    if (sheet)
-        sheet->repaint();
+    sheet = paintSheet(sheet);
     const auto retry = [&commands] { commands.importTSY3Data(); };
     AppDelegate* delegate = AppDelegate::shared();
     const std::shared_ptr<Profile> profile = delegate ? delegate->profile() : nullptr;
@@ -72,8 +113,7 @@ void Tessary3Importer::importData(const QString& folder, QWidget*, QWidget* shee
 
 void Tessary3Importer::importInvoiceTemplates(const QString& folder, QWidget*, QWidget* sheet, ImportCommands& commands)
 {
-    if (sheet)
-        sheet->repaint();
+    sheet = paintSheet(sheet);
     const auto retry = [&commands] { commands.importTSY3InvoiceTemplates(); };
     AppDelegate* delegate = AppDelegate::shared();
     const std::shared_ptr<Account> account = delegate ? delegate->account() : nullptr;

@@ -40,6 +40,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tessary;
@@ -49,6 +50,16 @@ using namespace tessary::import::testing;
 namespace {
 
 constexpr double may1 = 1'714'550'400.0; // 2024-05-01 08:00 UTC
+
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 class ImportRunTest : public ImportRunFixture {
 protected:
@@ -97,6 +108,31 @@ TEST_F(ImportRunTest, AnEmptyStoreSucceedsWithNoughtsAndKeepsTheFirstProfileCurr
     EXPECT_EQ(profiles(), before);
     EXPECT_EQ(m_delegate->profile(), before.front());
     EXPECT_EQ(changeSets, 1);
+}
+
+// The sheet shown just before the run is exposed by the window system a moment later; the run
+// holds the main thread, so a sheet not painted before it starts stays blank throughout.
+TEST_F(ImportRunTest, TheProgressSheetIsPaintedBeforeTheConversionIsWritten)
+{
+    { PreviousStoreBuilder builder(m_folder); }
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* sheet = new QWidget(&window, Qt::Sheet);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->resize(200, 100);
+    PaintCounter paints;
+    sheet->installEventFilter(&paints);
+    std::optional<int> paintsWhenWritten;
+    auto token = db::Database::defaultDatabase().observe([&] { paintsWhenWritten = paints.count; });
+    sheet->show();
+    ImportCommands commands([]() -> QWidget* { return nullptr; }, [] { return nullptr; });
+    m_importer.importData(m_folder, &window, sheet, commands);
+    MainQueue::drain();
+    ASSERT_TRUE(paintsWhenWritten);
+    EXPECT_GT(*paintsWhenWritten, 0);
+    EXPECT_EQ(m_alerts.size(), 1u);
 }
 
 TEST_F(ImportRunTest, SummariesCountAndNameTheInvoiceFolder)
