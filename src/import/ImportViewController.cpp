@@ -1,9 +1,15 @@
 #include "import/ImportViewController.h"
+#include "controls/ControlKeys.h"
+#include "controls/Symbols.h"
 #include <QIcon>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace tessary::import {
+
+namespace {
+constexpr int gearSize = 48;
+} // namespace
 
 ImportViewController::ImportViewController(QWidget* parent) : QWidget(parent), m_gear(new QLabel(this))
 {
@@ -11,7 +17,10 @@ ImportViewController::ImportViewController(QWidget* parent) : QWidget(parent), m
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(30, 24, 30, 24);
     const QIcon gear = QIcon::fromTheme(QStringLiteral("emblem-system"), QIcon::fromTheme(QStringLiteral("preferences-system")));
-    m_gear->setPixmap(gear.pixmap(48, 48));
+    // Without an icon theme the desktop has no gear; the bundled one stands in.
+    m_gear->setPixmap(gear.isNull() ? Symbols::pixmap(QString(ControlKeys::menuSettingsImage), gearSize,
+                                                      palette().color(QPalette::WindowText), devicePixelRatioF())
+                                    : gear.pixmap(gearSize, gearSize));
     m_gear->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_gear);
     auto* text = new QLabel(tr("Importing data…"), this);
