@@ -102,6 +102,9 @@ void TimerButton::startTimer(const QString& jobItemID)
     m_secondTimer->start();
     NotificationCenter::defaultCenter().post(QString(TimerKeys::timerStartedNotification),
                                              TimerStart(m_startDate, jobItemID), this);
+    // A start from the popover may come while nothing here is selected; a running timer must
+    // always be stoppable from the button.
+    setEnabled(true);
     setChecked(true);
     updateAppearance();
 }

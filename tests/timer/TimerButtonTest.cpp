@@ -159,6 +159,9 @@ TEST_F(TimerButtonTest, StartByNotificationNeedsAnEditableItemAndNoRunningTimer)
     ASSERT_TRUE(m_button->isTimerRunning());
     EXPECT_EQ(last().jobItemID, m_item->id());
     EXPECT_FALSE(m_button->selectedJobItemID());
+    // Started from the popover with nothing selected here, the button can still stop it.
+    EXPECT_TRUE(m_button->isEnabled());
+    EXPECT_FALSE(m_button->face()->isDimmed());
     // While running nothing starts again, by any road.
     select(m_item);
     center().post(QString(TimerKeys::startTimerNotification), m_item->id());
