@@ -137,17 +137,22 @@ void InvoiceViewController::refresh()
             view->clearPdfPage();
         return;
     }
-    m_status->setText(m_invoice->paid()        ? kStatusPaidInFull
-                      : m_invoice->finalized() ? kStatusWaitingForPayment
-                                               : kStatusPreview);
-    m_finalizeButton->setVisible(!m_invoice->finalized());
-    m_shareButton->setVisible(m_invoice->finalized());
+    showStatus();
     if (m_cachedPDF) {
         layoutPages(m_cachedPDF->pageCount());
         showCachedPDFPages();
     } else {
         layoutInvoice();
     }
+}
+
+void InvoiceViewController::showStatus()
+{
+    m_status->setText(m_invoice->paid()        ? kStatusPaidInFull
+                      : m_invoice->finalized() ? kStatusWaitingForPayment
+                                               : kStatusPreview);
+    m_finalizeButton->setVisible(!m_invoice->finalized());
+    m_shareButton->setVisible(m_invoice->finalized());
 }
 
 void InvoiceViewController::showCachedPDFPages()
@@ -301,8 +306,11 @@ void InvoiceViewController::invoiceChanged(const db::ObjectChange& change)
         qWarning().noquote() << kObservationErrorPrefix + change.error;
         break;
     case db::ObjectChange::Kind::Change:
+        // The stored pages stay as they were issued; the status line follows a payment at once.
         if (!m_cachedPDF)
             refresh();
+        else
+            showStatus();
         break;
     case db::ObjectChange::Kind::Deleted:
         m_invoice.reset();

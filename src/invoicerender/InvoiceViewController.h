@@ -66,6 +66,8 @@ private:
     void stopObservingTemplate();
     void loadCachedPDF();
     void showCachedPDFPages();
+    // The status line and the finalize and share buttons of a valid invoice.
+    void showStatus();
     void reportUnsavedPDF(const QString& file);
     void buildShareMenu();
 

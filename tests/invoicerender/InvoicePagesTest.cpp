@@ -507,6 +507,14 @@ TEST_F(InvoicePagesTest, FinalizeButtonStopsTheTimerThenFinalizesInOneWrite)
     MainQueue::drain();
     EXPECT_EQ(stops, 1);
     EXPECT_EQ(detail.calls, 1);
+
+    // Marked paid, the status says so at once while the stored pages stay as they are.
+    const auto* stored = m_pane->cachedPDFDocument().get();
+    write([&] { m_invoice->setPaid(true); });
+    MainQueue::drain();
+    EXPECT_EQ(m_pane->statusTextField()->text(), kStatusPaidInFull);
+    EXPECT_EQ(m_pane->cachedPDFDocument().get(), stored);
+    EXPECT_FALSE(m_pane->shareButton()->isHidden());
 }
 
 class InvoiceViewTest : public InvoicePagesTest {};
