@@ -455,8 +455,25 @@ QRegion JobOutlineView::visualRegionForSelection(const QItemSelection& selection
 
 void JobOutlineView::updateGeometries()
 {
-    if (!m_holdGeometries)
-        QTreeView::updateGeometries();
+    if (m_holdGeometries)
+        return;
+    if (m_geometryHolds > 0) {
+        m_geometriesOwed = true;
+        return;
+    }
+    QTreeView::updateGeometries();
+}
+
+JobOutlineView::GeometryHold::GeometryHold(JobOutlineView& view)
+    : m_view(view)
+{
+    ++m_view.m_geometryHolds;
+}
+
+JobOutlineView::GeometryHold::~GeometryHold()
+{
+    if (--m_view.m_geometryHolds == 0 && std::exchange(m_view.m_geometriesOwed, false))
+        m_view.updateGeometries();
 }
 
 void JobOutlineView::focusInEvent(QFocusEvent* event)

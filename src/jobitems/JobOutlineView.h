@@ -49,6 +49,20 @@ public:
     // The ranges of a selection with a row in view; the others leave nothing to redraw.
     QItemSelection rangesInView(const QItemSelection& selection) const;
 
+    // Holds the scroll range and header while a change of several row patches is applied (rows
+    // leaving one section and arriving in another): each patch would set the range to a passing
+    // value and repaint the scroll bar. The geometries are updated once, when the hold ends.
+    class GeometryHold {
+    public:
+        explicit GeometryHold(JobOutlineView& view);
+        ~GeometryHold();
+        GeometryHold(const GeometryHold&) = delete;
+        GeometryHold& operator=(const GeometryHold&) = delete;
+
+    private:
+        JobOutlineView& m_view;
+    };
+
     // Rows added or removed under an open row are laid out in place, the row's own rows alone;
     // off, every such change lays out the whole outline as Qt does (tests compare the two).
     void setLaysOutChangesInPlace(bool inPlace) { m_laysOutChangesInPlace = inPlace; }
@@ -90,6 +104,8 @@ private:
     QPersistentModelIndex m_ringedRow;
     bool m_rowBackgroundUpdateScheduled = false;
     bool m_holdGeometries = false;
+    int m_geometryHolds = 0;
+    bool m_geometriesOwed = false;
     bool m_laysOutChangesInPlace = true;
     // Qt's handler of removed rows is replaced by rowsWereRemoved(), which calls it when needed.
     bool m_handlesRemovedRows = false;

@@ -372,6 +372,7 @@ void OutlineDragAndDrop::acceptJobItemDrop(const OutlineDragPayload::Row& row, c
 void OutlineDragAndDrop::patchJobItemRows(const QString& targetID, const DropState& state)
 {
     JobOutlineModel& model = *m_controller.model();
+    const JobOutlineView::GeometryHold hold(*m_controller.outlineView());
     for (const auto& [sectionID, ids] : state.leaving) {
         const QModelIndex sectionRow = model.firstIndexOf(sectionID);
         const QStringList cached = model.childIDs(sectionRow);

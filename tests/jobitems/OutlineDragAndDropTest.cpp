@@ -3,6 +3,8 @@
 #include "jobitems/OutlineDragAndDrop.h"
 #include "app/ClientListController.h"
 #include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTimer>
 
 namespace tessary::test {
@@ -112,6 +114,45 @@ TEST_F(OutlineDragAndDropTest, draggedJobItemsLandInOrderAndStaySelected)
         EXPECT_EQ(selected(), before[c.dragged[0]]);
         expectRowsMatchLive();
     }
+}
+
+// Rows leaving one section and arriving in another leave the outline as long as it was: the
+// scroll range must not pass through a shorter one on the way, which repaints the scroll bar.
+TEST_F(OutlineDragAndDropTest, jobItemsMovedBetweenSectionsKeepTheScrollRangeThroughout)
+{
+    write([&] {
+        for (int i = 0; i < 60; ++i)
+            addItem(*m_second);
+    });
+    show(m_job);
+    QScrollBar& bar = *view().verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+    const int range = bar.maximum();
+    std::vector<std::shared_ptr<BaseObject>> dragged;
+    for (int i = 0; i < 40; ++i)
+        dragged.push_back(m_second->jobItems().at(i));
+    QSignalSpy ranges(&bar, &QScrollBar::rangeChanged);
+    ASSERT_TRUE(drop(dragged, Target{rowOf(m_first), 0}));
+    EXPECT_EQ(ranges.count(), 0);
+    EXPECT_EQ(bar.maximum(), range);
+    expectRowsMatchLive();
+    // What a layout from scratch gives.
+    view().doItemsLayout();
+    EXPECT_EQ(bar.maximum(), range);
+
+    // Rows from a closed section lengthen the outline: it still ends at the range a layout gives.
+    view().collapse(rowOf(m_second));
+    MainQueue::drain();
+    const int shorter = bar.maximum();
+    dragged.clear();
+    for (int i = 0; i < 20; ++i)
+        dragged.push_back(m_second->jobItems().at(i));
+    ASSERT_TRUE(drop(dragged, Target{rowOf(m_first), 0}));
+    MainQueue::drain();
+    const int longer = bar.maximum();
+    EXPECT_GT(longer, shorter);
+    view().doItemsLayout();
+    EXPECT_EQ(bar.maximum(), longer);
 }
 
 TEST_F(OutlineDragAndDropTest, jobItemProposalsAreRetargetedOrRejected)
