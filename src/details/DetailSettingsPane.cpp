@@ -1,6 +1,7 @@
 #include "details/DetailSettingsPane.h"
 #include "app/SceneRegistry.h"
 #include "controls/CurrencyTextField.h"
+#include "controls/ElidedLabel.h"
 #include "controls/FilePanels.h"
 #include "controls/ThumbnailButton.h"
 #include "controls/ThumbnailTile.h"
@@ -61,7 +62,7 @@ DetailSettingsPane::DetailSettingsPane(bool emptiesPreviewWithoutObject, QWidget
     , m_timeRoundMinuteTextField(new QLineEdit)
     , m_dueDateValueTextField(new QLineEdit)
     , m_dueDateUnitPopup(makePopup({{DetailsKeys::days, 0}, {DetailsKeys::weeks, 1}, {DetailsKeys::months, 2}}))
-    , m_previewTextField(new QLabel)
+    , m_previewTextField(new ElidedLabel)
     , m_customizeButton(new QPushButton(QString::fromUtf16(DetailsKeys::customize)))
     , m_formatSection(new FormatRegionSection([this] { return shownObject(); },
                                               [this](const std::function<void()>& change) { writeNow(change); }, this))
@@ -83,6 +84,8 @@ DetailSettingsPane::DetailSettingsPane(bool emptiesPreviewWithoutObject, QWidget
     m_addressTextView->installEventFilter(this);
     m_thumbnailButton->setFixedSize(64, 64);
     m_previewTextField->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long number ends in an ellipsis and shows whole on hovering, instead of widening the pane.
+    m_previewTextField->setWholeTextToolTip(true);
     m_formatSection->buildFormatRegions();
     buildForm();
     wireSettings();

@@ -1,4 +1,5 @@
 #pragma once
+#include "controls/ElidedLabel.h"
 #include "controls/SettingsPane.h"
 #include "platform/db/Notifications.h"
 #include <QImage>
@@ -145,7 +146,7 @@ private:
     std::array<Tax, 3> m_taxes;
     QLineEdit* m_dueDateValueTextField;
     QComboBox* m_dueDateUnitPopup;
-    QLabel* m_previewTextField;
+    ElidedLabel* m_previewTextField;
     QPushButton* m_customizeButton;
     FormatRegionSection* m_formatSection;
 };

@@ -1,5 +1,6 @@
 #include "DetailsTest.h"
 #include "controls/CurrencyTextField.h"
+#include "controls/ElidedLabel.h"
 #include "controls/RefusalMark.h"
 #include "controls/ThumbnailButton.h"
 #include "controls/ThumbnailTile.h"
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStandardItemModel>
 
 namespace tessary::test {
@@ -393,6 +395,25 @@ TEST_F(ClientDetailTest, APictureIsChosenShownRemovedAndALateLoadForAnotherClien
     settle();
     EXPECT_TRUE(shown->thumbnailButton()->tile().picture().isNull());
     EXPECT_EQ(m_client->clientImage(), record) << "the record stays linked";
+}
+
+// A long literal in the format widened the whole pane past its window: every field's end and
+// the Customize button were scrolled out of sight.
+TEST_F(ClientDetailTest, ALongPreviewIsElidedAndLeavesThePaneItsWidth)
+{
+    const QString literal = QStringLiteral("Zuercher-Kantonalbank-Beratungsgesellschaft-").repeated(6);
+    write([&] { m_client->invoiceNumberFormat()->setFormatTokens({literal}); });
+    auto shown = pane(m_client);
+    shown->show();
+    settle();
+    auto* preview = qobject_cast<ElidedLabel*>(shown->invoiceSchemePreviewTextField());
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->text(), literal);
+    EXPECT_TRUE(preview->shownText().endsWith(QChar(0x2026)));
+    QScrollArea* scroll = shown->scrollView();
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    const QRect button(shown->customizeButton()->mapTo(scroll->viewport(), QPoint(0, 0)), shown->customizeButton()->size());
+    EXPECT_LE(button.right(), scroll->viewport()->rect().right());
 }
 
 TEST_F(ClientDetailTest, ThePreviewShowsTodaysNumberAndAClientWithoutAFormatShowsNone)
