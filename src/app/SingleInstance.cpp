@@ -15,6 +15,9 @@ namespace tessary {
 
 namespace {
 const QByteArray activate(SingleInstance::activateMessage);
+// The running copy's answer once it has taken the word: a copy that is quitting still holds
+// its socket, and the kernel takes the word for it without anyone reading.
+const QByteArray answer("shown");
 // A peer that says nothing useful within this time is dropped.
 constexpr int peerTimeoutMilliseconds = 2000;
 } // namespace
@@ -92,11 +95,15 @@ bool SingleInstance::sendActivation(const QString& path, int timeoutMilliseconds
     if (!socket.waitForConnected(timeoutMilliseconds))
         return false;
     socket.write(activate);
-    const bool written = socket.waitForBytesWritten(timeoutMilliseconds);
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(timeoutMilliseconds);
-    return written;
+    if (!socket.waitForBytesWritten(timeoutMilliseconds))
+        return false;
+    const QDeadlineTimer deadline(timeoutMilliseconds);
+    QByteArray received;
+    while (received.size() < answer.size() && !deadline.hasExpired()
+           && (socket.bytesAvailable() > 0 || socket.waitForReadyRead(int(deadline.remainingTime()))))
+        received += socket.read(answer.size() - received.size());
+    socket.abort();
+    return received == answer;
 }
 
 SingleInstance::SingleInstance(std::unique_ptr<FileLock> lock, QLocalServer* server) : m_lock(std::move(lock)), m_server(server)
@@ -128,6 +135,8 @@ void SingleInstance::readMessage(QLocalSocket* socket)
     received += socket->read(activate.size() + 1 - received.size());
     if (received == activate) {
         socket->setProperty("received", QByteArray());
+        socket->write(answer);
+        // Leaves once the answer is written.
         socket->disconnectFromServer();
         emit activationRequested();
         return;

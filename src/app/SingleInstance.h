@@ -34,7 +34,8 @@ public:
                                                  int waitMilliseconds = 5000);
     ~SingleInstance() override;
 
-    // Sends the activation to the process listening at the path; true when it was delivered.
+    // Sends the activation to the process listening at the path; true when it answered that it
+    // took it.
     static bool sendActivation(const QString& path, int timeoutMilliseconds = 1000);
 
 signals:

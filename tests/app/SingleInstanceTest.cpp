@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace tessary;
@@ -57,6 +59,30 @@ TEST(SingleInstance, ASecondClaimHandsOverAndAFreedFolderCanBeClaimedAgain)
     auto again = SingleInstance::claim(folder, &outcome, &error, 0);
     EXPECT_TRUE(again) << qPrintable(error);
     EXPECT_EQ(outcome, SingleInstance::Outcome::Primary);
+}
+
+// A copy that is quitting still holds its socket but no longer reads it: a launch that only
+// wrote its word there went away, and no window came back.
+TEST(SingleInstance, AnActivationCountsAsDeliveredOnlyWhenTheRunningCopyAnswers)
+{
+    const QString folder = test::freshFolder();
+    SingleInstance::Outcome outcome;
+    QString error;
+    auto first = SingleInstance::claim(folder, &outcome, &error, 0);
+    ASSERT_TRUE(first) << qPrintable(error);
+    QSignalSpy activations(first.get(), &SingleInstance::activationRequested);
+    // Nothing serves the socket while this thread waits in the call.
+    EXPECT_FALSE(SingleInstance::sendActivation(SingleInstance::socketPath(folder), 300));
+    QCoreApplication::processEvents();
+
+    // Served from another thread's wait, the same call is answered.
+    bool delivered = false;
+    std::thread launch([&] { delivered = SingleInstance::sendActivation(SingleInstance::socketPath(folder), 5000); });
+    const QDeadlineTimer deadline(5000);
+    while (activations.count() < 2 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    launch.join();
+    EXPECT_TRUE(delivered);
 }
 
 TEST(SingleInstance, EverySpellingOfTheFolderReachesTheRunningCopy)

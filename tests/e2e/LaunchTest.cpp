@@ -115,9 +115,14 @@ TEST(EndToEnd, ASecondCopyBringsTheClosedWindowBackAndExits)
     const QString window = session.visibleWindow();
     ASSERT_FALSE(window.isEmpty());
     ASSERT_TRUE(session.pressKeys(window, QStringLiteral("ctrl+q")));
+    // Started again at once, while the first copy may still be on its way out: the launch must
+    // not be handed to a copy that is quitting.
+    QProcess& relaunched = session.launch();
     ASSERT_TRUE(E2eSession::waitForExit(first));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(relaunched));
+    EXPECT_EQ(relaunched.state(), QProcess::Running);
 }
 
 enum class Refused { newer, damaged, foreign };
