@@ -168,7 +168,9 @@ void DetailSettingsPane::addRow(const QString& label, QWidget* field)
 
 void DetailSettingsPane::wireSettings()
 {
-    onTextEdited(m_nameTextField, [this] { storeName(m_nameTextField->text()); });
+    // A blank name is not stored, as in the sidebar's rename; the stored one shows again.
+    onTitleEdited(
+        m_nameTextField, [this] { return storedName(); }, [this](const QString& name) { storeName(name); });
     onAmountEdited(m_hourlyRateTextField, [this](const Decimal& rate) { shownObject()->setHourlyRate(rate); });
     onAmountEdited(m_mileageRateTextField, [this](const Decimal& rate) { shownObject()->setMileageRate(rate); });
     connect(m_mileageUnitPopup, &QComboBox::activated, this, [this] {

@@ -212,6 +212,23 @@ TEST_F(ClientDetailTest, NumberFieldsShowWhatTheyStoredAsAnotherLaunchWould)
     EXPECT_EQ(m_client->invoiceDueDateValue(), 9'000'000'000'000'000'000);
 }
 
+// As the sidebar's rename does: an emptied name left a blank row in the sidebar and the strip.
+TEST_F(ClientDetailTest, ABlankNameIsNotStoredAndTheStoredNameShowsAgain)
+{
+    auto shown = pane(m_client);
+    for (const char* typed : {"", "   "}) {
+        type(shown->nameTextField(), QString::fromLatin1(typed));
+        shown->nameTextField()->clearFocus();
+        settle();
+        EXPECT_EQ(m_client->name(), QStringLiteral("Acme")) << '"' << typed << '"';
+        EXPECT_EQ(shown->nameTextField()->text(), QStringLiteral("Acme")) << '"' << typed << '"';
+    }
+    EXPECT_EQ(m_commits, 0);
+    type(shown->nameTextField(), QStringLiteral(" Acme Two "));
+    settle();
+    EXPECT_EQ(m_client->name(), QStringLiteral(" Acme Two ")) << "stored as typed";
+}
+
 TEST_F(ClientDetailTest, AnotherClientShownTakesTheRefusalsAwayAlsoWhereItsValuesReadTheSame)
 {
     std::shared_ptr<Client> beta = secondClient();
