@@ -117,6 +117,11 @@ std::unique_ptr<PreviousStore> PreviousStore::open(const QString& folder, const 
     for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
         if (!suffix.isEmpty() && !QFileInfo::exists(source + suffix))
             continue;
+        // Opened, a pipe waits for a writer and a device never ends.
+        if (!QFileInfo(source + suffix).isFile()) {
+            *error = QStringLiteral("The file \"%1\" is not a regular file.").arg(QFileInfo(source + suffix).fileName());
+            return nullptr;
+        }
         if (!copyFile(source + suffix, target + suffix, &reason)) {
             *error = reason;
             return nullptr;

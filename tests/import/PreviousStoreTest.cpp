@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tessary;
 using namespace tessary::import;
@@ -171,6 +172,15 @@ TEST(PreviousStore, StoresThatCannotBeReadFailWithAReason)
              PreviousStoreBuilder builder(folder);
              builder.execute("DROP TABLE ZUSERPROFILE");
          }, true},
+        // Opened, a pipe waits for a writer and a device never ends: neither is copied.
+        {"log is a pipe", [&](const QString& folder) {
+             valid(folder);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(storePath(folder) + "-wal").constData(), 0600), 0);
+         }, false},
+        {"log links to a device", [&](const QString& folder) {
+             valid(folder);
+             ASSERT_TRUE(QFile::link("/dev/zero", storePath(folder) + "-shm"));
+         }, false},
         {"truncated", [&](const QString& folder) {
              valid(folder);
              QFile file(storePath(folder));
