@@ -4,6 +4,7 @@
 #include "platform/UserDefaults.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cmath>
 
 namespace tessary::import {
@@ -34,7 +35,8 @@ std::optional<PreviousPreferenceValues> PreviousPreferences::read(const std::opt
     if (!homeFolder)
         return std::nullopt;
     QFile file(QDir(*homeFolder).filePath(QString::fromLatin1(relativePath)));
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened, a pipe waits for a writer.
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray bytes = file.read(maxFileSize + 1);
     if (bytes.size() > maxFileSize)

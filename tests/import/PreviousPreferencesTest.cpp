@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tessary;
 using namespace tessary::import;
@@ -21,6 +22,16 @@ QString homeWithPreferences(const QByteArray& bytes)
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write(bytes);
+    return home;
+}
+
+// A home folder whose preferences list is a named pipe.
+QString homeWithPipe()
+{
+    const QString home = test::freshFolder();
+    const QString path = QDir(home).filePath(QString::fromLatin1(PreviousPreferences::relativePath));
+    QDir().mkpath(QFileInfo(path).path());
+    ::mkfifo(QFile::encodeName(path).constData(), 0600);
     return home;
 }
 
@@ -84,6 +95,7 @@ TEST(PreviousPreferences, MissingOrUnreadableListsCopyNothing)
         homeWithPreferences(QByteArray("not a list")),
         homeWithPreferences(PropertyList(PropertyList::Array{PropertyList("maxIdleTime"), PropertyList(3)}).toBinary()),
         homeWithPreferences(QByteArray(PreviousPreferences::maxFileSize + 1, ' ')),
+        homeWithPipe(), // opened, it would wait for a writer
     };
     for (const std::optional<QString>& home : homes) {
         const TimePreferences preferences = PreviousPreferences::importPreferences(home);
