@@ -129,11 +129,12 @@ void InvoiceSettingsViewController::wireNumberField(QLineEdit* field, void (Invo
 {
     auto apply = [this, field, store] {
         field->setModified(false);
-        later([this, field, store] {
-            if (!hasLiveInvoice())
+        // The invoice and text of the moment the edit ends: a click in the sidebar that ends it
+        // hands another invoice to the pane before the write's turn comes.
+        later([this, invoice = m_invoice, text = field->text(), store] {
+            if (!BaseObject::isAlive(invoice))
                 return;
-            const QString text = field->text();
-            writeQuietly([&] { (m_invoice.get()->*store)(text); });
+            writeQuietly([&] { (invoice.get()->*store)(text); });
         });
     };
     // Return writes even unchanged text; leaving the field writes only an edit.

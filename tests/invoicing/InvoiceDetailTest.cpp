@@ -258,6 +258,28 @@ TEST_F(InvoiceDetailTest, NumberFieldsWriteOnReturnEvenUnchangedAndOnLeavingOnly
     EXPECT_EQ(commitsDuring([&] { po->editingFinished(); }), 0);
 }
 
+// Leaving the field by clicking another invoice in the sidebar hands that invoice over before the
+// edit's turn: the typed number was lost, and the other invoice got its own number written back.
+TEST_F(InvoiceDetailTest, AnEditEndedByShowingAnotherInvoiceIsStoredInTheOneItWasTypedFor)
+{
+    std::shared_ptr<Invoice> other;
+    write([&] {
+        m_invoice->setPoNumber(QStringLiteral("PO-1"));
+        other = Job::create(*m_client, false, *m_db, 0)->invoice();
+        other->setPoNumber(QStringLiteral("PO-2"));
+    });
+    show(m_invoice);
+    auto* po = settings()->poNumberTextField();
+    po->setText(QStringLiteral("PO-1 typed"));
+    po->setModified(true);
+    emit po->editingFinished();
+    m_detail->setInvoice(other);
+    MainQueue::drain();
+    EXPECT_EQ(m_invoice->poNumber(), QStringLiteral("PO-1 typed"));
+    EXPECT_EQ(other->poNumber(), QStringLiteral("PO-2"));
+    EXPECT_EQ(po->text(), QStringLiteral("PO-2"));
+}
+
 TEST_F(InvoiceDetailTest, FinalizingAndUnfinalizingThroughTheCheckbox)
 {
     UserDefaults::standard().setString(QString(UserDefaultsKeys::selectedInvoiceJobID), m_job->id());
