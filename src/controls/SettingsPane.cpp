@@ -39,7 +39,8 @@ std::optional<double> SettingsPane::readNumber(const QString& text)
     double value = QLocale().toDouble(trimmed, &ok);
     if (!ok)
         value = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(value))
+    // A number beyond a decimal's range would turn every amount made from it into NaN.
+    if (!ok || !std::isfinite(value) || Decimal::fromDouble(value).isNaN())
         return std::nullopt;
     return value;
 }

@@ -1,6 +1,7 @@
 #include "SettingsPaneTest.h"
 #include "controls/CurrencyTextField.h"
 #include "controls/PanelTextField.h"
+#include "controls/RefusalMark.h"
 #include "controls/TextButton.h"
 #include "jobitems/JobItemSettingsViewController.h"
 #include <QCheckBox>
@@ -240,6 +241,35 @@ TEST_F(JobItemSettingsPaneTest, ChangesMadeElsewhereReachThePane)
     write([&] { m_item->setTitle("Renamed in the outline"); });
     MainQueue::drain();
     EXPECT_EQ(pane->descriptionTextField()->text(), "Renamed in the outline");
+}
+
+TEST_F(JobItemSettingsPaneTest, QuantitiesAndDistancesNoAmountCanHoldAreRefusedLikeUnreadableText)
+{
+    write([&] {
+        m_item->setTaskType(JobItemTaskType::quantity);
+        m_item->setCostPerUnit(Decimal::fromDouble(12.5));
+        m_item->setQuantity(3);
+        m_item->setMileageDistance(40);
+    });
+    auto pane = makePane(m_item);
+    for (const char* typed : {"abc", "1e400", "1e300", "-1e200"}) {
+        SCOPED_TRACE(typed);
+        for (QLineEdit* field : {pane->quantityQtyTextField(), pane->mileageDistanceTextField()}) {
+            type(field, typed);
+            MainQueue::drain();
+            const RefusalMark* mark = RefusalMark::of(field);
+            ASSERT_TRUE(mark) << "the refusal is shown on the field";
+            EXPECT_TRUE(mark->reason().contains(QString::fromLatin1(typed))) << mark->reason().toStdString();
+        }
+        EXPECT_EQ(m_item->quantity(), 3);
+        EXPECT_EQ(m_item->mileageDistance(), 40);
+        EXPECT_EQ(pane->quantityQtyTextField()->text(), "3") << "the stored quantity is shown again";
+        EXPECT_EQ(m_item->cost(std::nullopt, std::nullopt).toStdString(), "37.5");
+    }
+    type(pane->quantityQtyTextField(), "1e100");
+    MainQueue::drain();
+    EXPECT_EQ(m_item->quantity(), 1e100) << "a large number that an amount holds is stored";
+    EXPECT_FALSE(m_item->cost(std::nullopt, std::nullopt).isNaN());
 }
 
 TEST_F(JobItemSettingsPaneTest, ABlankTitleIsRefusedAndTheStoredTitleShowsAgain)
