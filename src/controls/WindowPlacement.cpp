@@ -1,4 +1,5 @@
 #include "controls/WindowPlacement.h"
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
@@ -14,6 +15,15 @@ QMargins decoration(const QWidget& window)
     const QRect frame = window.frameGeometry();
     const QRect inner = window.geometry();
     return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(), frame.bottom() - inner.bottom()};
+}
+
+QMargins shownDecoration()
+{
+    for (const QWidget* shown : QApplication::topLevelWidgets())
+        if (shown->isVisible() && shown->isWindow())
+            if (const QMargins margins = decoration(*shown); !margins.isNull())
+                return margins;
+    return {};
 }
 
 int centredStart(int length, int start, int extent, int shareBefore, int shares)
@@ -41,6 +51,9 @@ void WindowPlacement::fitOnScreen(QWidget& window, QSize wanted, const QWidget* 
     QMargins margins = decoration(window);
     if (margins.isNull() && decorated)
         margins = decoration(*decorated);
+    // With no window active, as just after a dialog closed, any window shown has the decoration.
+    if (margins.isNull())
+        margins = shownDecoration();
     const QRect area = screen->availableGeometry();
     const QSize size = wanted.boundedTo(area.size().shrunkBy(margins)).expandedTo(window.minimumSize());
     if (size != window.size())

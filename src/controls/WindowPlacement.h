@@ -18,7 +18,8 @@ public:
 
     // Moves the window so that its frame is centred on the screen of the other window (the
     // primary screen without one). Before the window has a frame of its own, the other window's
-    // decoration stands in for it: both come from the same window manager.
+    // decoration stands in for it, or without one that of any window shown: all come from the
+    // same window manager.
     static void centreOnScreen(QWidget& window, const QWidget* other);
 
     // Gives the window the wanted size, made smaller where its frame would not fit the available

@@ -51,6 +51,24 @@ TEST(WindowPlacement, CentresTheWindowOnTheScreenOfTheOtherWindow)
     EXPECT_EQ(window.frameGeometry().center().x(), area.center().x());
 }
 
+// Opened while no window is active, as after a dialog has just closed, the window's frame still
+// counts the decoration of the windows already shown.
+TEST(WindowPlacement, AWindowOpenedWithNoActiveWindowStillFitsItsFrame)
+{
+    QWidget main;
+    main.setGeometry(40, 40, 300, 200);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_FALSE(main.frameGeometry() == main.geometry()) << "the platform draws no frames";
+    QWidget window(nullptr, Qt::Window);
+    const QRect area = main.screen()->availableGeometry();
+    WindowPlacement::fitOnScreen(window, area.size() * 2, nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(area.contains(window.frameGeometry()))
+        << window.frameGeometry().width() << "x" << window.frameGeometry().height() << " in " << area.width() << "x" << area.height();
+}
+
 TEST(FocusReturn, ClosingTheWindowActivatesTheOneItWasOpenedFrom)
 {
     QWidget main;
