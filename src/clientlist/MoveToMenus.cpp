@@ -5,11 +5,15 @@
 #include "model/Invoice.h"
 #include "model/Job.h"
 #include "model/Profile.h"
+#include <QApplication>
+#include <QFontMetrics>
 #include <QMenu>
 
 namespace tessary::MoveToMenus {
 
 namespace {
+
+constexpr int widestTitleCharacters = 48;
 
 QString titleOrUntitled(const QString& title)
 {
@@ -35,7 +39,10 @@ bool isFolderTarget(const std::shared_ptr<Job>& candidate, const Job& job)
 
 QString menuTitle(const QString& name)
 {
-    QString title = name;
+    // A long name is cut short, so that a menu and the submenus it opens fit beside each other
+    // instead of covering one another.
+    const QFontMetrics metrics(QApplication::font("QMenu"));
+    QString title = metrics.elidedText(name, Qt::ElideRight, metrics.averageCharWidth() * widestTitleCharacters);
     return title.replace(u'&', QStringLiteral("&&"));
 }
 

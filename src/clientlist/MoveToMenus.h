@@ -21,7 +21,7 @@ namespace MoveToMenus {
 
 using Handler = std::function<void(QAction*)>;
 
-// Doubles '&' so that a name shows as written.
+// Doubles '&' so that a name shows as written; a long name ends in an ellipsis.
 QString menuTitle(const QString& name);
 
 // The profile's active clients with their folders, for the job or folder to move or copy.

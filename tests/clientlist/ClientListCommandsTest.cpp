@@ -643,6 +643,37 @@ TEST_F(SidebarCommands, TheMoveMenuOffersClientsAndFolders)
     EXPECT_FALSE(m_controller->copyToMenuItem()->isVisible());
 }
 
+TEST_F(SidebarCommands, LongNamesInTheMoveMenuEndInAnEllipsisSoNestedMenusFitSideBySide)
+{
+    const QString longName = QStringLiteral("Acme & Worldwide Consolidated Industries and Very Long Named Holdings "
+                                            "Incorporated of the Northern Hemisphere Ltd");
+    std::shared_ptr<Job> job;
+    write([&] {
+        auto own = addClient(QStringLiteral("Own"));
+        job = addJob(*own, QStringLiteral("J"));
+        auto other = addClient(longName);
+        addFolder(*other, longName);
+    });
+    showProfile(m_profile);
+    expand(job->client());
+    rightClick(job);
+    QMenu* clients = m_controller->moveToMenuItem()->menu();
+    ASSERT_NE(clients, nullptr);
+    const auto top = clients->actions();
+    ASSERT_EQ(top.size(), 2);
+    EXPECT_EQ(top[0]->text(), QStringLiteral("Own")) << "a short name stays whole";
+    QMenu* inOther = top[1]->menu();
+    ASSERT_NE(inOther, nullptr);
+    for (QAction* item : {top[1], inOther->actions()[0], inOther->actions()[2]}) {
+        const QString text = item->text();
+        EXPECT_TRUE(text.endsWith(u'\u2026')) << text.toStdString();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Acme && Worldwide"))) << "'&' still shows as written";
+    }
+    // Three levels side by side: the context menu, the clients and a client's folders.
+    const int screen = 1280;
+    EXPECT_LT(2 * std::max(clients->sizeHint().width(), inOther->sizeHint().width()), screen * 3 / 4);
+}
+
 TEST_F(SidebarCommands, MovesAndCopiesLandWhereAsked)
 {
     std::shared_ptr<Client> a, b;
