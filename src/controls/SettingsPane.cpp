@@ -154,7 +154,7 @@ void SettingsPane::onAmountEdited(CurrencyTextField* field, std::function<void(c
 }
 
 void SettingsPane::onNumberEdited(QLineEdit* field, std::function<QString()> storedText,
-                                  std::function<void(double)> store)
+                                  std::function<void(double)> store, std::function<bool(double)> holds)
 {
     connect(field, &QLineEdit::editingFinished, this, [=, this] {
         if (!field->isModified())
@@ -162,7 +162,7 @@ void SettingsPane::onNumberEdited(QLineEdit* field, std::function<QString()> sto
         field->setModified(false);
         later([=, this] {
             const std::optional<double> value = readNumber(field->text());
-            if (!value) {
+            if (!value || (holds && !holds(*value))) {
                 QApplication::beep();
                 const QString refused = field->text().trimmed();
                 field->setText(storedText());

@@ -71,7 +71,9 @@ protected:
     void onAmountEdited(CurrencyTextField* field, std::function<void(const Decimal&)> store,
                         std::function<void()> afterWrite = {});
     // Wires a plain number field the same way; refusing shows storedText() again.
-    void onNumberEdited(QLineEdit* field, std::function<QString()> storedText, std::function<void(double)> store);
+    // holds: whether the field's kind of value can keep the number; one it cannot is refused too.
+    void onNumberEdited(QLineEdit* field, std::function<QString()> storedText, std::function<void(double)> store,
+                        std::function<bool(double)> holds = {});
 
     // Shows text in a field, except in one the user is editing.
     static void showText(QLineEdit* field, const QString& text);

@@ -225,7 +225,9 @@ void DetailSettingsPane::wireTaxes()
                 static constexpr void (SettingsObject::*setters[])(const Decimal&) = {
                     &SettingsObject::setTax1Rate, &SettingsObject::setTax2Rate, &SettingsObject::setTax3Rate};
                 (shownObject().get()->*setters[index])(Decimal::fromDouble(rate));
-            });
+            },
+            // Beyond a decimal's exponent range a rate would not be kept at all.
+            [](double rate) { return !Decimal::fromDouble(rate).isNaN(); });
         if (tax.cumulative) {
             const int cumulativeField = index == 1 ? SettingsObject::F::tax2isCumulative : SettingsObject::F::tax3isCumulative;
             connect(tax.cumulative, &QCheckBox::clicked, this, [this, cumulativeField, box = tax.cumulative] {

@@ -171,6 +171,12 @@ TEST_F(ClientDetailTest, NumbersThatDoNotReadAreRefusedAndEmptyStoresZero)
             EXPECT_EQ(field->text(), before) << text;
         }
     }
+    // A number too large to be kept as a rate is refused where it was typed, not dropped unseen.
+    type(shown->taxRateTextField(1), QStringLiteral("1e300"));
+    shown->taxRateTextField(1)->clearFocus();
+    settle();
+    EXPECT_TRUE(RefusalMark::of(shown->taxRateTextField(1)));
+    EXPECT_EQ(shown->taxRateTextField(1)->text(), QStringLiteral("5"));
     EXPECT_EQ(m_commits, 0);
     EXPECT_EQ(m_client->hourlyRate().toString(), "40");
     EXPECT_EQ(m_client->taxRate(1).toString(), "5");
