@@ -39,6 +39,8 @@ QTextCharFormat capsuleFormat(const QTextCharFormat& base, const Placeholder& pl
 {
     QTextCharFormat format = base;
     format.setObjectType(PlaceholderCapsules::objectType);
+    // Bottom-aligned objects are the only ones Qt lets reach below the baseline: see intrinsicSize.
+    format.setVerticalAlignment(QTextCharFormat::AlignBottom);
     format.setProperty(PlaceholderCapsules::labelProperty, placeholder.label);
     format.setProperty(PlaceholderCapsules::textProperty, placeholder.text);
     format.setProperty(PlaceholderCapsules::colorProperty, base.foreground().color());
@@ -162,6 +164,7 @@ void PlaceholderCapsules::insert(QTextCursor& cursor, const QString& text, const
 QTextCharFormat PlaceholderCapsules::withoutCapsule(QTextCharFormat format)
 {
     format.clearProperty(QTextFormat::ObjectType);
+    format.clearProperty(QTextFormat::TextVerticalAlignment);
     for (int property : {labelProperty, textProperty, colorProperty})
         format.clearProperty(property);
     return format;
@@ -373,19 +376,23 @@ QFont PlaceholderObject::capsuleFont(const QTextCharFormat& format)
     return font;
 }
 
-// Qt lays an inline object out above the baseline only, so the object takes the capsule's part
-// above the baseline and the drawing reaches the rest down into the line's descent.
+// Qt lays an inline object out above the baseline, unless it is aligned to the line's bottom:
+// then it reaches down to the line's descent, and a line holding capsules alone is made as high
+// as the object. So the object is the label's line box, as high as a line of its text, and the
+// capsule is drawn inside it from the baseline; a line of text is no higher for it.
 QSizeF PlaceholderObject::intrinsicSize(QTextDocument* document, int, const QTextFormat& format)
 {
     const CapsuleLook& look = CapsuleLook::of(format, measuringDevice(document));
-    return QSizeF(look.frame.width(), look.frame.y() + look.frame.height());
+    return QSizeF(look.frame.width(), look.labelSize.height());
 }
 
 void PlaceholderObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
                                    const QTextFormat& format)
 {
     const CapsuleLook& look = CapsuleLook::of(format, measuringDevice(document));
-    const QRectF frame(rect.x(), rect.y(), rect.width(), rect.height() - look.frame.y());
+    // The object's bottom is the line's: the baseline lies the label's descent above it.
+    const double baseline = rect.bottom() - look.descent;
+    const QRectF frame(rect.x(), baseline - (look.frame.y() + look.frame.height()), rect.width(), look.frame.height());
     const bool selected = document && PlaceholderCapsules::isSelected(*document, position);
     const QColor fill = selected ? QGuiApplication::palette().color(QPalette::Highlight) : tintColor(document);
 
@@ -393,7 +400,6 @@ void PlaceholderObject::drawObject(QPainter* painter, const QRectF& rect, QTextD
     // Only the pen is changed: the label's layout sets no font or brush.
     const QPen pen = painter->pen();
     painter->setPen(look.labelPen);
-    const double baseline = rect.y() + rect.height();
     const QPointF origin(frame.x() + (frame.width() - look.labelSize.width()) / 2, baseline - look.ascent);
     look.drawLabel(*painter, origin);
     painter->setPen(pen);

@@ -150,6 +150,7 @@ void insertPieceByPiece(QTextCursor& cursor, const QString& text, const QTextCha
         const QString inner = token.text.mid(2, token.text.size() - 4);
         QTextCharFormat capsule = base;
         capsule.setObjectType(PlaceholderCapsules::objectType);
+        capsule.setVerticalAlignment(QTextCharFormat::AlignBottom);
         capsule.setProperty(PlaceholderCapsules::labelProperty, inner.trimmed());
         capsule.setProperty(PlaceholderCapsules::textProperty, inner);
         capsule.setProperty(PlaceholderCapsules::colorProperty, base.foreground().color());
@@ -329,6 +330,50 @@ TEST(PlaceholderCapsules, FramesReachBelowTheBaselineByTheRoundedDescent)
             << c.label.width() << " x " << c.label.height() << ", descent " << c.descent;
 }
 
+// Each line's top and baseline in the document, top to bottom.
+std::vector<std::pair<double, double>> lineTopsAndBaselines(QTextDocument& document)
+{
+    std::vector<std::pair<double, double>> lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const double top = document.documentLayout()->blockBoundingRect(block).top();
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QTextLine line = block.layout()->lineAt(i);
+            lines.emplace_back(top + line.y(), top + line.y() + line.ascent());
+        }
+    }
+    return lines;
+}
+
+// A line holding capsules alone has no text to give it a descent: its capsules, which reach
+// below the baseline, ran into the line under it.
+TEST(PlaceholderCapsules, LinesOfCapsulesAloneLeaveRoomBelowTheirCapsules)
+{
+    const TextAttributes attributes{InvoiceText::referenceFont(styled().font), Qt::black, 0, 0};
+    const QFontMetricsF metrics(attributes.font, &InvoiceText::referenceDevice());
+    const QString texts[] = {
+        QStringLiteral("<#Invoice Number#>\n<#Client Name#>\n<#Due Date#>"),
+        QStringLiteral("<#Invoice Number#> <#Client Name#> <#Invoice Number#> <#Due Date#>"), // wrapped
+        QStringLiteral("a\n<#Client Name#>\nb <#Due Date#>"),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        QTextDocument document;
+        document.documentLayout()->setPaintDevice(&InvoiceText::referenceDevice());
+        document.setTextWidth(90);
+        PlaceholderCapsules::fill(document, text, attributes);
+        const auto lines = lineTopsAndBaselines(document);
+        ASSERT_GE(lines.size(), 3u);
+        for (size_t i = 0; i + 1 < lines.size(); ++i)
+            EXPECT_GE(lines[i + 1].first + 0.5, lines[i].second + std::round(metrics.descent())) << "line " << i;
+    }
+    // A line of text is as high with capsules as without.
+    QTextDocument mixed;
+    mixed.documentLayout()->setPaintDevice(&InvoiceText::referenceDevice());
+    PlaceholderCapsules::fill(mixed, QStringLiteral("x <#Client Name#> y\nplain"), attributes);
+    for (QTextBlock block = mixed.begin(); block.isValid(); block = block.next())
+        EXPECT_DOUBLE_EQ(block.layout()->lineAt(0).height(), metrics.height()) << block.text().toStdString();
+}
+
 TEST(PlaceholderCapsules, ACapsuleWithoutFontUsesTheTenPointSystemFont)
 {
     EXPECT_DOUBLE_EQ(PlaceholderObject::capsuleFont(QTextCharFormat()).pointSizeF(), 10.0);
@@ -351,7 +396,8 @@ PaintedCapsule paintCapsule(bool selected)
     document.documentLayout()->setPaintDevice(&InvoiceText::referenceDevice());
     TextAttributes attributes = styled();
     attributes.font = InvoiceText::referenceFont(attributes.font);
-    PlaceholderCapsules::fill(document, QStringLiteral("<#Due Date#>"), attributes);
+    // Text on the line sets its baseline.
+    PlaceholderCapsules::fill(document, QStringLiteral("<#Due Date#> x"), attributes);
     PlaceholderCapsules::setTintColor(document, Qt::darkGreen);
     document.setTextWidth(400);
     test::RecordingDevice device;
@@ -367,7 +413,9 @@ PaintedCapsule paintCapsule(bool selected)
         return painted;
     painted.box = engine.paths.back();
     painted.fill = engine.fills.back();
-    painted.label = engine.texts.back();
+    for (const auto& text : engine.texts)
+        if (text.text == QStringLiteral("Due Date"))
+            painted.label = text;
     const QTextLine line = document.begin().layout()->lineAt(0);
     painted.baseline = line.y() + line.ascent();
     return painted;
@@ -431,18 +479,20 @@ public:
         label.ascent = line.ascent();
         return label;
     }
+    // The capsule's label line box, aligned to the line's bottom.
     QSizeF intrinsicSize(QTextDocument* document, int, const QTextFormat& format) override
     {
         const Label label = measure(document, format);
         const QRectF frame = PlaceholderObject::capsuleFrame(label.size, label.descent);
-        return QSizeF(frame.width(), frame.y() + frame.height());
+        return QSizeF(frame.width(), label.size.height());
     }
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
                     const QTextFormat& format) override
     {
         const Label label = measure(document, format);
-        const double below = -PlaceholderObject::capsuleFrame(label.size, label.descent).y();
-        const QRectF frame(rect.x(), rect.y(), rect.width(), rect.height() + below);
+        const QRectF box = PlaceholderObject::capsuleFrame(label.size, label.descent);
+        const double baseline = rect.bottom() - label.descent;
+        const QRectF frame(rect.x(), baseline - (box.y() + box.height()), rect.width(), box.height());
         QColor fill = tint;
         fill.setAlphaF(0.1f);
         if (PlaceholderCapsules::isSelected(*document, position))
@@ -456,8 +506,7 @@ public:
         painter->setBrush(fill);
         painter->drawRoundedRect(capsule, radius, radius);
         painter->setPen(format.property(PlaceholderCapsules::colorProperty).value<QColor>());
-        label.layout->draw(painter, QPointF(frame.x() + (frame.width() - label.size.width()) / 2,
-                                            rect.y() + rect.height() - label.ascent));
+        label.layout->draw(painter, QPointF(frame.x() + (frame.width() - label.size.width()) / 2, baseline - label.ascent));
         painter->restore();
     }
     // The tint its document's capsules take.
