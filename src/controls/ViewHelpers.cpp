@@ -95,4 +95,12 @@ QWidget* ViewHelpers::addAppearanceShade(QWidget* box, Shade shade)
     return view;
 }
 
+QPixmap ViewHelpers::scaledPicture(const QImage& picture, const QSize& box, qreal devicePixelRatio)
+{
+    const QImage colours = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPixmap pixmap = QPixmap::fromImage(colours.scaled(box * devicePixelRatio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
 } // namespace tessary

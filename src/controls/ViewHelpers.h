@@ -1,8 +1,11 @@
 #pragma once
 #include <QColor>
+#include <QPixmap>
+#include <QSize>
 #include <functional>
 
 class QFrame;
+class QImage;
 class QWidget;
 
 namespace tessary {
@@ -16,6 +19,10 @@ public:
     // repainted when the palette changes; presses pass through to the box's controls.
     using Shade = std::function<QColor(bool dark)>;
     static QWidget* addAppearanceShade(QWidget* box, Shade shade);
+    // A picture scaled smoothly to fit the box, in device pixels at the ratio, in its own
+    // colours: a one-bit image, as a PNG of one or two colours is read, scales into black and
+    // white dots.
+    static QPixmap scaledPicture(const QImage& picture, const QSize& box, qreal devicePixelRatio);
 };
 
 } // namespace tessary

@@ -1,4 +1,5 @@
 #include "details/ProfileDetailViewController.h"
+#include "controls/ViewHelpers.h"
 #include "app/AppDelegate.h"
 #include "controls/Alert.h"
 #include "controls/CurrencyTextField.h"
@@ -121,13 +122,7 @@ void ProfileDetailViewController::showLogo(const QImage& logo)
         m_logoImageWell->clear();
         return;
     }
-    const qreal ratio = devicePixelRatioF();
-    // A one-bit image scales smoothly into black and white dots; in full colour it keeps its own.
-    const QImage colours = logo.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPixmap pixmap = QPixmap::fromImage(colours.scaled(QSize(logoWellSize - 8, logoWellSize - 8) * ratio,
-                                                       Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    pixmap.setDevicePixelRatio(ratio);
-    m_logoImageWell->setPixmap(pixmap);
+    m_logoImageWell->setPixmap(ViewHelpers::scaledPicture(logo, QSize(logoWellSize - 8, logoWellSize - 8), devicePixelRatioF()));
 }
 
 void ProfileDetailViewController::setLogoAction()

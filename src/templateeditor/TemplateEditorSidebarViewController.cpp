@@ -1,4 +1,5 @@
 #include "templateeditor/TemplateEditorSidebarViewController.h"
+#include "controls/ViewHelpers.h"
 #include "controls/ColorWell.h"
 #include "controls/RefusalMark.h"
 #include "invoicerender/ElementColor.h"
@@ -325,10 +326,7 @@ void TemplateEditorSidebarViewController::reloadBackgroundImage()
         m_backgroundImageView->clear();
         return;
     }
-    const qreal ratio = devicePixelRatioF();
-    QPixmap pixmap = QPixmap::fromImage(picture.scaled(m_backgroundImageView->size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    pixmap.setDevicePixelRatio(ratio);
-    m_backgroundImageView->setPixmap(pixmap);
+    m_backgroundImageView->setPixmap(ViewHelpers::scaledPicture(picture, m_backgroundImageView->size(), devicePixelRatioF()));
 }
 
 void TemplateEditorSidebarViewController::updateUI()

@@ -413,6 +413,25 @@ TEST_F(SidebarTest, OpeningTwiceLeavesOneObservationEachAndADeletionElsewhereLea
     EXPECT_FALSE(m_sidebar->checkboxes()[0]->isEnabled());
 }
 
+// Scaled as it was read, a one-bit picture came out in black and white dots instead of its colour.
+TEST_F(SidebarTest, ABackgroundOfFewColoursShowsInItsColours)
+{
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("mono.png"));
+    QImage mono(300, 40, QImage::Format_Mono);
+    mono.setColorTable({qRgb(0, 128, 0), qRgb(0, 128, 0)});
+    mono.fill(0);
+    ASSERT_TRUE(mono.save(picture));
+    open(m_userTemplate);
+    m_panel.answer = picture;
+    m_sidebar->chooseBackgroundImageButton()->click();
+    MainQueue::drain();
+    const QImage shown = m_sidebar->backgroundImageView()->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(0, 128, 0));
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2 + 1, shown.height() / 2 + 1), QColor(0, 128, 0));
+}
+
 TEST_F(SidebarTest, ABackgroundChosenOrRemovedShowsThroughTheImageObservation)
 {
     QTemporaryDir folder;
