@@ -69,6 +69,8 @@ void AccountThumbnailButton::paintEvent(QPaintEvent*)
     painter.scale(factor, factor);
     painter.translate(-centre);
     tile().paint(painter);
+    if (hasFocus())
+        tile().paintFocusRing(painter);
 }
 
 } // namespace tessary

@@ -38,6 +38,8 @@ protected:
     {
         QPainter painter(this);
         tile().paint(painter);
+        if (this->hasFocus())
+            tile().paintFocusRing(painter);
     }
     void resizeEvent(QResizeEvent* event) override
     {

@@ -169,4 +169,16 @@ void ThumbnailTile::paint(QPainter& painter)
     painter.drawPixmap(0, 0, m_cache.pixmap);
 }
 
+void ThumbnailTile::paintFocusRing(QPainter& painter) const
+{
+    const QWidget* host = m_view.tileHost();
+    const QRectF tile = QRectF(host->rect()).marginsRemoved(shadowMargins()).adjusted(1, 1, -1, -1);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(host->palette().color(QPalette::Highlight), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(tile, m_cornerRadius, m_cornerRadius);
+    painter.restore();
+}
+
 } // namespace tessary

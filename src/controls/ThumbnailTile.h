@@ -29,6 +29,8 @@ public:
     // On every palette change of the host.
     void updateAppearance();
     void paint(QPainter& painter);
+    // The outline of the tile in the highlight colour, for a host with the keyboard focus.
+    void paintFocusRing(QPainter& painter) const;
 
     qreal cornerRadius() const { return m_cornerRadius; }
     // The host size for which the placeholder was last made; none while a picture shows.

@@ -3,7 +3,9 @@
 #include "controls/ThumbnailImageView.h"
 #include "platform/MainQueue.h"
 #include <QApplication>
+#include <QLineEdit>
 #include <QResizeEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tessary;
@@ -127,4 +129,26 @@ TEST(ThumbnailTile, FollowsTheAppearance)
         EXPECT_NEAR(ink.alphaF(), dark ? 0.21 : 0.2, 0.01);
         EXPECT_EQ(ink.red(), dark ? 255 : 0);
     }
+}
+
+TEST(ThumbnailButton, ShowsWhenItHasTheKeyboardFocus)
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* button = new ThumbnailButton(&window);
+    button->setGeometry(40, 0, 48, 48);
+    window.resize(100, 60);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    MainQueue::drain();
+    const QColor highlight = button->palette().color(QPalette::Highlight);
+    // The middle of the tile's left edge, where the ring runs.
+    const auto edge = [&] { return button->grab().toImage().pixelColor(2, 24); };
+
+    before->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(edge(), highlight);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_EQ(edge(), highlight);
 }
