@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardItemModel>
+#include <QTest>
 
 namespace tessary::test {
 
@@ -283,6 +284,21 @@ TEST_F(ClientDetailTest, ANewClientHasItsWholeNameSelectedOthersDoNot)
         MainQueue::drain();
         EXPECT_EQ(shown.focusWidget() == shown.nameTextField(), selected) << name;
         EXPECT_EQ(shown.nameTextField()->selectedText() == QString::fromLatin1(name), selected) << name;
+    }
+}
+
+TEST_F(ClientDetailTest, TabGoesFromFieldToFieldAndNeverStopsOnTheScrollingArea)
+{
+    auto shown = pane(m_client);
+    shown->show();
+    QApplication::setActiveWindow(shown.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shown.get()));
+    shown->nameTextField()->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < 40; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << step;
+        EXPECT_EQ(qobject_cast<QScrollArea*>(focus), nullptr) << step; // a stop that shows nothing
     }
 }
 
