@@ -50,7 +50,8 @@ ShownColumns ShownColumns::of(const InvoiceTemplate& invoiceTemplate)
 PageCapacities PageCapacities::of(double frameHeight, int64_t headerHeight, int64_t footerHeight)
 {
     return {capacity(frameHeight - static_cast<double>(headerHeight)), capacity(frameHeight),
-            capacity(frameHeight - static_cast<double>(footerHeight))};
+            capacity(frameHeight - static_cast<double>(footerHeight)),
+            capacity(frameHeight - static_cast<double>(headerHeight) - static_cast<double>(footerHeight))};
 }
 
 InvoicePagination::InvoicePagination(MeasuringStyles styles, ShownColumns shown, PageCapacities capacities,
@@ -159,10 +160,13 @@ void InvoicePagination::reserveFooterSpace(int64_t footerHeight)
 {
     if (footerHeight == 0 || m_pages.empty())
         return;
+    // A single page starts below the header: measured against the last page's capacity alone,
+    // its lines ran into the footer's space by the header's height.
+    const int64_t capacity = m_pages.size() == 1 ? m_capacities.only : m_capacities.last;
     int64_t sum = 0;
     for (const auto& line : m_pages.back()->items) {
         sum += line->height;
-        if (sum > m_capacities.last) {
+        if (sum > capacity) {
             m_pages.push_back(std::make_shared<InvoiceMetrics>());
             return;
         }

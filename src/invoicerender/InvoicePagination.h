@@ -39,6 +39,8 @@ struct PageCapacities {
     int64_t first = 0;
     int64_t normal = 0;
     int64_t last = 0;
+    // The first page when it is the last one too: it keeps the header's space and the footer's.
+    int64_t only = 0;
 
     static PageCapacities of(double frameHeight, int64_t headerHeight, int64_t footerHeight);
 };

@@ -148,10 +148,15 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"ExactFitStaysOnThePage", {100, 100, 100}, {50, 50, 1}, 0, {{50, 50}, {1}}},
         PageCase{"TallLineSitsAlone", {100, 100, 100}, {30, 150, 30}, 0, {{30}, {150}, {30}}},
         PageCase{"TallHeaderLeavesTheFirstPageEmpty", {20, 100, 100}, {50, 30}, 0, {{}, {50, 30}}},
-        PageCase{"FooterAddsOneEmptyPage", {100, 100, 70}, {40, 40}, 30, {{40, 40}, {}}},
-        PageCase{"OnlyOneFooterPageForTallLines", {100, 100, 10}, {90}, 90, {{90}, {}}},
-        PageCase{"NoFooterPageAtFooterHeightZero", {100, 100, 70}, {40, 40}, 0, {{40, 40}}},
-        PageCase{"NoFooterPageWhenTheLinesLeaveRoom", {100, 100, 70}, {40, 30}, 30, {{40, 30}}}),
+        PageCase{"FooterAddsOneEmptyPage", {100, 100, 70, 70}, {40, 40}, 30, {{40, 40}, {}}},
+        PageCase{"OnlyOneFooterPageForTallLines", {100, 100, 10, 10}, {90}, 90, {{90}, {}}},
+        PageCase{"NoFooterPageAtFooterHeightZero", {100, 100, 70, 70}, {40, 40}, 0, {{40, 40}}},
+        PageCase{"NoFooterPageWhenTheLinesLeaveRoom", {100, 100, 70, 70}, {40, 30}, 30, {{40, 30}}},
+        // A header of 20 and a footer of 30 leave a single page 50: its lines below the header
+        // would reach 10 into the footer's space.
+        PageCase{"ASinglePageKeepsTheHeaderAndTheFooter", {80, 100, 70, 50}, {30, 30}, 30, {{30, 30}, {}}},
+        PageCase{"ASinglePageWithRoomForBoth", {80, 100, 70, 50}, {30, 20}, 30, {{30, 20}}},
+        PageCase{"ALaterLastPageKeepsTheFooterAlone", {80, 100, 70, 50}, {50, 40, 20}, 30, {{50}, {40, 20}}}),
     [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
 TEST(PageCapacities, DifferencesAreTakenPositiveAndRoundedUp)
@@ -160,6 +165,8 @@ TEST(PageCapacities, DifferencesAreTakenPositiveAndRoundedUp)
     EXPECT_EQ(c.first, 50);
     EXPECT_EQ(c.normal, 101);
     EXPECT_EQ(c.last, 81);
+    EXPECT_EQ(c.only, 70);
+    EXPECT_EQ(PageCapacities::of(100, 20, 30).only, 50);
 }
 
 TEST(InvoicePagination, EveryPageCarriesTheSameWidthsAlsoTheFooterPage)
