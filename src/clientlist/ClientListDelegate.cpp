@@ -159,6 +159,9 @@ void ClientListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         row.paintSelection(*painter, selection, AppColors::selectionAccentColor(Appearance::isDark(option.palette)));
     row.paintFlash(*painter, selection);
     const bool filled = selected && !row.outlinedSelectionFillWidth();
+    if (option.state & QStyle::State_HasFocus)
+        paintFocusRing(*painter, selection, filled ? option.palette.color(QPalette::HighlightedText)
+                                                   : AppColors::selectionAccentColor(Appearance::isDark(option.palette)));
     switch (kind) {
     case ClientListModel::Kind::Client:
         paintClient(*painter, option, id, filled);
@@ -174,6 +177,18 @@ void ClientListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         break;
     }
     painter->restore();
+}
+
+void ClientListDelegate::paintFocusRing(QPainter& painter, const QRect& selection, const QColor& color)
+{
+    // The selection alone looks the same whether or not the keys reach the sidebar.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 2));
+    painter.setBrush(Qt::NoBrush);
+    const qreal radius = ClientListRowPainter::selectionCornerRadius - 2;
+    painter.drawRoundedRect(QRectF(selection).adjusted(2, 2, -2, -2), radius, radius);
+    painter.restore();
 }
 
 void ClientListDelegate::paintTitle(QPainter& painter, const QRect& rect, const QString& text, const QColor& color) const

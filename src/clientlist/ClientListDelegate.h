@@ -56,6 +56,7 @@ private:
     void paintFolder(QPainter& painter, const QStyleOptionViewItem& option, const QString& id, bool filled) const;
     void paintJob(QPainter& painter, const QStyleOptionViewItem& option, const QString& id,
                   const JobRowAppearance& look, bool selected, bool hovered) const;
+    static void paintFocusRing(QPainter& painter, const QRect& selection, const QColor& color);
     void paintTitle(QPainter& painter, const QRect& rect, const QString& text, const QColor& color) const;
     void repaintRows(const QString& id) const;
 

@@ -315,6 +315,29 @@ TEST_F(SidebarCellsTest, RowsGiveAssistiveTechnologyTheirNameAndWhatTheirSymbolS
     EXPECT_EQ(cellOf(m_job)->text(QAccessible::Description), QStringLiteral("Timing"));
 }
 
+TEST_F(SidebarCellsTest, TheKeyboardsRowIsRingedWhileTheSidebarHasTheFocus)
+{
+    const QColor accent = AppColors::selectionAccentColor(false);
+    const QRect row = outline().visualRect(outline().indexForRow(rowOf(m_client)));
+    // Along the top of the selection, above the name: the ring runs two pixels inside it.
+    const QPoint top(row.center().x(), delegate().selectionRect(row).top() + 2);
+    struct Case {
+        QStyle::State state;
+        QColor expected;
+    };
+    const Case cases[] = {
+        {QStyle::State_Selected, accent},
+        {QStyle::State_Selected | QStyle::State_HasFocus, outline().palette().color(QPalette::HighlightedText)},
+        {QStyle::State_None, QColor(Qt::white)},
+        {QStyle::State_HasFocus, accent},
+    };
+    for (const Case& c : cases) {
+        const QImage image = paintRow(m_client, c.state);
+        EXPECT_TRUE(close(image.pixelColor(top), c.expected))
+            << int(c.state) << " " << qPrintable(image.pixelColor(top).name());
+    }
+}
+
 TEST_F(SidebarCellsTest, TheOutlinedSelectionLeavesTheMiddleClearAndFillsTheButtonBlock)
 {
     const QColor selection = AppColors::selectionAccentColor(false);
