@@ -193,6 +193,8 @@ QMenu* OutlineMenus::clientsMenu(const Profile& profile, const Job& shown, bool 
         QAction* item = menu->addAction(MoveToMenus::menuTitle(client->name()));
         if (QMenu* jobs = MoveToMenus::jobsMenu(client->jobs().toVector(), &shown, handler, menu))
             item->setMenu(jobs);
+        else
+            item->setEnabled(false); // no job of the client can receive it
     }
     return menu;
 }

@@ -134,6 +134,26 @@ TEST_F(OutlineMenusTest, moveToAndCopyToListTheOtherJobsAndOnlyCopyLeavesALocked
     EXPECT_TRUE(menus().copyToMenuItem()->isVisible());
 }
 
+TEST_F(OutlineMenusTest, aClientWithNoJobToReceiveTheItemShowsDisabled)
+{
+    write([&] {
+        addClient()->setName("Empty");
+        addJob(*addClient(), true)->setTitle("Archived");
+    });
+    rightClick(itemOf(m_second, 0));
+    for (QAction* menu : {menus().moveToMenuItem(), menus().copyToMenuItem()}) {
+        ASSERT_NE(menu->menu(), nullptr);
+        const QList<QAction*> clients = menu->menu()->actions();
+        ASSERT_EQ(clients.size(), 3);
+        for (QAction* client : clients) {
+            SCOPED_TRACE(client->text().toStdString());
+            // Only the shown job lies in the first client: nothing anywhere can be chosen.
+            EXPECT_EQ(client->menu(), nullptr);
+            EXPECT_FALSE(client->isEnabled()); // choosing it would do nothing
+        }
+    }
+}
+
 TEST_F(OutlineMenusTest, theContextMenuCommandsActOnTheRightClickedRow)
 {
     auto item = itemOf(m_second, 1);
