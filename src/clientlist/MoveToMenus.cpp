@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMenu>
+#include <algorithm>
 
 namespace tessary::MoveToMenus {
 
@@ -40,9 +41,26 @@ bool isFolderTarget(const std::shared_ptr<Job>& candidate, const Job& job)
 QString menuTitle(const QString& name)
 {
     // A long name is cut short, so that a menu and the submenus it opens fit beside each other
-    // instead of covering one another.
-    const QFontMetrics metrics(QApplication::font("QMenu"));
-    QString title = metrics.elidedText(name, Qt::ElideRight, metrics.averageCharWidth() * widestTitleCharacters);
+    // instead of covering one another. Eliding lays the text out, which cost more than building
+    // the menus: a name too short to reach the width even in the font's widest glyphs is kept as
+    // it is unmeasured. The metrics are made again only when the menus' font changes.
+    struct Measure {
+        QFont font;
+        QFontMetrics metrics{font};
+        qsizetype limit = -1;
+        qsizetype widestGlyph = 1;
+    };
+    // Never freed: a font must not outlive the application.
+    static auto* measure = new Measure;
+    if (const QFont menuFont = QApplication::font("QMenu"); measure->limit < 0 || !(menuFont == measure->font)) {
+        measure->font = menuFont;
+        measure->metrics = QFontMetrics(menuFont);
+        measure->limit = qsizetype(measure->metrics.averageCharWidth()) * widestTitleCharacters;
+        measure->widestGlyph = std::max(1, measure->metrics.maxWidth());
+    }
+    QString title = name.size() * measure->widestGlyph <= measure->limit
+                        ? name
+                        : measure->metrics.elidedText(name, Qt::ElideRight, int(measure->limit));
     return title.replace(u'&', QStringLiteral("&&"));
 }
 

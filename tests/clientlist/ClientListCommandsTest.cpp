@@ -10,6 +10,7 @@
 #include "model/JobTimingItem.h"
 #include "model/TimerInfo.h"
 #include "platform/UndoManager.h"
+#include <QFontMetrics>
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QMenu>
@@ -672,6 +673,21 @@ TEST_F(SidebarCommands, LongNamesInTheMoveMenuEndInAnEllipsisSoNestedMenusFitSid
     // Three levels side by side: the context menu, the clients and a client's folders.
     const int screen = 1280;
     EXPECT_LT(2 * std::max(clients->sizeHint().width(), inOther->sizeHint().width()), screen * 3 / 4);
+}
+
+// Names short enough are kept without being measured: every length gives what eliding gives.
+TEST(MoveToMenuTitles, AreWhatElidingTheNameGives)
+{
+    const QFontMetrics metrics(QApplication::font("QMenu"));
+    const int limit = metrics.averageCharWidth() * 48;
+    const QString pieces[] = {QStringLiteral("W"), QStringLiteral("i"), QStringLiteral("Acme "), QStringLiteral("\u00e9t\u00e9 ")};
+    for (const QString& piece : pieces) {
+        for (int count = 0; count < 120; count += 3) {
+            const QString name = piece.repeated(count);
+            QString expected = metrics.elidedText(name, Qt::ElideRight, limit);
+            EXPECT_EQ(MoveToMenus::menuTitle(name), expected.replace(u'&', QStringLiteral("&&"))) << name.toStdString();
+        }
+    }
 }
 
 TEST_F(SidebarCommands, MovesAndCopiesLandWhereAsked)
