@@ -8,6 +8,7 @@
 #include "jobitems/TimingItemCell.h"
 #include "platform/MainQueue.h"
 #include <QAccessible>
+#include <QContextMenuEvent>
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QMenu>
@@ -250,9 +251,23 @@ bool JobOutlineView::isSelectable(const QModelIndex& index) const
 void JobOutlineView::rightMouseDown(QMouseEvent* event)
 {
     event->accept();
+    openContextMenu(event->position().toPoint());
+}
+
+void JobOutlineView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The mouse's menu opens on the press; the Menu key's opens on the keyboard's row.
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Mouse)
+        return;
+    const QRect row = visualRect(currentIndex());
+    openContextMenu(row.isValid() ? QPoint(row.left() + row.height(), row.center().y()) : QPoint(0, 0));
+}
+
+void JobOutlineView::openContextMenu(const QPoint& point)
+{
     if (!m_contextMenu)
         return;
-    const QPoint point = event->position().toPoint();
     const QModelIndex row = indexAt(point);
     m_rightClickedRow = row;
     const bool isLastRow = row.isValid() && !indexBelow(row).isValid();

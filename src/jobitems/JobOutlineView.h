@@ -78,6 +78,7 @@ protected:
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void updateGeometries() override;
     QRegion visualRegionForSelection(const QItemSelection& selection) const override;
 
@@ -88,6 +89,8 @@ signals:
 private:
     bool isSelectable(const QModelIndex& index) const;
     void rightMouseDown(QMouseEvent* event);
+    // A point in the viewport.
+    void openContextMenu(const QPoint& point);
     void menuDidClose();
     void drawStripes(QPainter* painter, const QRect& clip) const;
     void scheduleRowBackgroundUpdate();

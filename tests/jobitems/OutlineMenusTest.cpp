@@ -2,6 +2,7 @@
 #include "model/Job.h"
 #include <QAbstractButton>
 #include <QAction>
+#include <QContextMenuEvent>
 
 namespace tessary::test {
 namespace {
@@ -152,6 +153,19 @@ TEST_F(OutlineMenusTest, aClientWithNoJobToReceiveTheItemShowsDisabled)
             EXPECT_FALSE(client->isEnabled()); // choosing it would do nothing
         }
     }
+}
+
+TEST_F(OutlineMenusTest, theMenuKeyOpensTheContextMenuOnTheKeyboardsRow)
+{
+    auto item = itemOf(m_second, 1);
+    select(item);
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5), view().mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&view(), &key);
+    ASSERT_TRUE(view().contextMenu()->isVisible());
+    EXPECT_EQ(view().rightClickedRow(), rowOf(item));
+    expectState(contextState(Command::Delete), "Delete Job Item", true);
+    EXPECT_TRUE(menus().moveToMenuItem()->isVisible());
+    view().contextMenu()->hide();
 }
 
 TEST_F(OutlineMenusTest, theContextMenuCommandsActOnTheRightClickedRow)
