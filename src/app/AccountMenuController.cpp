@@ -133,6 +133,7 @@ void AccountMenuController::reloadCells()
             it = m_cells.erase(it);
         }
     }
+    m_keyboardRow = -1;
     m_rows->setFixedHeight(m_model.totalHeight());
     m_scrollView->verticalScrollBar()->setValue(0);
     layoutVisibleCells();
@@ -206,6 +207,8 @@ void AccountMenuController::configureCell(QWidget* cell, int row)
 {
     const QModelIndex index = m_model.index(row);
     const auto profile = m_model.profile(row);
+    if (auto* highlighting = qobject_cast<HighlightingAccountMenuCellView*>(cell))
+        highlighting->setKeyboardRow(row == m_keyboardRow);
     switch (m_model.kind(row)) {
     case Kind::CurrentProfile: {
         auto* made = static_cast<AccountMenuProfileCell*>(cell);
@@ -290,6 +293,46 @@ void AccountMenuController::highlightRowUnder(QPoint globalPosition)
                 highlighting->setMouseInside(highlighting == under);
     if (auto* profileCell = qobject_cast<AccountMenuProfileCell*>(under))
         profileCell->updateSettingsButtonHover(globalPosition);
+}
+
+bool AccountMenuController::handleKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Up: moveKeyboardRow(-1); return true;
+    case Qt::Key_Down: moveKeyboardRow(1); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: chooseKeyboardRow(); return true;
+    default: return false;
+    }
+}
+
+void AccountMenuController::moveKeyboardRow(int step)
+{
+    const auto acts = [this](int row) {
+        const Kind kind = m_model.kind(row);
+        return kind == Kind::ProfileSettings || kind == Kind::Profile || kind == Kind::CreateProfile;
+    };
+    int row = m_keyboardRow < 0 && step < 0 ? m_model.rowCount() : m_keyboardRow;
+    do
+        row += step;
+    while (row >= 0 && row < m_model.rowCount() && !acts(row));
+    if (row < 0 || row >= m_model.rowCount())
+        return;
+    m_keyboardRow = row;
+    const int height = AccountMenuModel::heightOfRow(row);
+    m_scrollView->ensureVisible(0, rowTop(row) + height / 2, 0, height / 2);
+    for (const auto& [shown, made] : m_cells)
+        if (auto* highlighting = qobject_cast<HighlightingAccountMenuCellView*>(made))
+            highlighting->setKeyboardRow(shown == row);
+}
+
+void AccountMenuController::chooseKeyboardRow()
+{
+    QWidget* chosen = cell(m_keyboardRow);
+    if (auto* profileCell = qobject_cast<AccountMenuProfileCell*>(chosen))
+        profileCell->actionButton()->click();
+    else if (auto* item = qobject_cast<AccountMenuItemCell*>(chosen))
+        item->button()->click();
 }
 
 void AccountMenuController::trackMouseMove(QPoint globalPosition)

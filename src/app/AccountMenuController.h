@@ -52,6 +52,10 @@ public:
     std::pair<HighlightingAccountMenuCellView*, QAbstractButton*> highlightableCellAtScreenPoint(
         QPoint globalPosition) const;
 
+    // The keyboard's row: the arrow keys move it over the rows that act, Return chooses it.
+    // True when the key was one of these.
+    bool handleKey(int key);
+
     void switchToProfileAction(QAbstractButton* sender);
     void profileSettingsAction();
     void profileSettingsSideButtonAction(QAbstractButton* sender);
@@ -68,6 +72,8 @@ private:
     void configureCell(QWidget* cell, int row);
     int rowTop(int row) const;
     void highlightRowUnder(QPoint globalPosition);
+    void moveKeyboardRow(int step);
+    void chooseKeyboardRow();
     void fadeOut(double seconds);
     // The live profile of the profile row that holds the sender, or null.
     std::shared_ptr<class Profile> profileOfSender(QAbstractButton* sender) const;
@@ -78,6 +84,7 @@ private:
     QWidget* m_rows;
     // The widget of each row in view, by row.
     std::map<int, QWidget*> m_cells;
+    int m_keyboardRow = -1;
     // Cells out of view, by the kind of row they were made for.
     std::multimap<AccountMenuModel::RowKind, QWidget*> m_spareCells;
 };

@@ -1,4 +1,5 @@
 #include "app/AccountMenuPanel.h"
+#include "app/AccountMenuController.h"
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -26,12 +27,20 @@ void AccountMenuPanel::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
 }
 
+bool AccountMenuPanel::handleMenuKey(int key)
+{
+    auto* menu = findChild<AccountMenuController*>();
+    return menu && !isFading() && menu->handleKey(key);
+}
+
 void AccountMenuPanel::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         fadeOut(escapeFade);
         return;
     }
+    if (event->modifiers() == Qt::NoModifier && handleMenuKey(event->key()))
+        return;
     Panel::keyPressEvent(event);
 }
 

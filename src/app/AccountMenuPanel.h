@@ -12,6 +12,9 @@ public:
 
     explicit AccountMenuPanel(QWidget* opener = nullptr);
 
+    // Up, Down, Return and Enter walk and choose the rows; true when the menu used the key.
+    bool handleMenuKey(int key);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -43,4 +43,12 @@ void AccountMenuWindowController::fadeOutAccountMenus(const QWidget* window, dou
             menu->fadeOut(seconds);
 }
 
+bool AccountMenuWindowController::handleAccountMenuKey(const QWidget* window, int key)
+{
+    for (Panel* panel : Panel::childPanels(window))
+        if (auto* menu = qobject_cast<AccountMenuPanel*>(panel); menu && menu->isVisible() && menu->handleMenuKey(key))
+            return true;
+    return false;
+}
+
 } // namespace tessary

@@ -27,6 +27,9 @@ public:
     void appMovedToBackground();
     // Fades out the visible account menus among the window's child panels; other panels stay.
     static void fadeOutAccountMenus(const QWidget* window, double seconds);
+    // The keys the main window passes on while a menu shows, as the menu never takes the focus;
+    // true when a menu used the key.
+    static bool handleAccountMenuKey(const QWidget* window, int key);
 
 private:
     QPointer<AccountMenuPanel> m_panel;

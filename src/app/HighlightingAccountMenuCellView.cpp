@@ -37,14 +37,29 @@ void HighlightingAccountMenuCellView::setHighlightOpacity(double opacity)
     update();
 }
 
+void HighlightingAccountMenuCellView::setKeyboardRow(bool on)
+{
+    if (on == m_keyboardRow)
+        return;
+    m_keyboardRow = on;
+    update();
+}
+
 void HighlightingAccountMenuCellView::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
+    if (m_keyboardRow) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(4, 2, -4, -2), 5, 5);
+        painter.restore();
+    }
     if (m_highlightOpacity <= 0)
         return;
     const auto tint = NamedColors::color(QString(ControlKeys::accountMenuItemMouseoverTint), Appearance::isDark(palette()));
     if (!tint)
         return;
-    QPainter painter(this);
     painter.setOpacity(m_highlightOpacity);
     painter.fillRect(rect(), *tint);
 }

@@ -20,6 +20,9 @@ public:
     void setShowsHighlightOnMouseover(bool on) { m_showsHighlightOnMouseover = on; }
     bool mouseInside() const { return m_mouseInside; }
     virtual void setMouseInside(bool inside);
+    // The row the arrow keys have reached, ringed: the pointer's faint wash would not show it.
+    bool isKeyboardRow() const { return m_keyboardRow; }
+    void setKeyboardRow(bool on);
 
     double highlightOpacity() const { return m_highlightOpacity; }
     void setHighlightOpacity(double opacity);
@@ -35,6 +38,7 @@ protected:
 private:
     bool m_showsHighlightOnMouseover = true;
     bool m_mouseInside = false;
+    bool m_keyboardRow = false;
     double m_highlightOpacity = 0;
     QPropertyAnimation* m_highlight;
 };

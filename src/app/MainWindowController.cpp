@@ -89,6 +89,9 @@ bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         // Only keys that no widget in the window took arrive here.
         auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier && hasShownPanel(m_window)
+            && AccountMenuWindowController::handleAccountMenuKey(m_window, key->key()))
+            return true;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             return true;
         if (key->key() == Qt::Key_Escape && hasShownPanel(m_window)) {

@@ -137,6 +137,32 @@ TEST_F(AccountMenuControllerTest, DraggingHighlightsOnlyTheRowUnderThePointer)
     }
 }
 
+TEST_F(AccountMenuControllerTest, TheArrowKeysWalkTheRowsThatActAndReturnChoosesOne)
+{
+    const auto highlighted = [&] {
+        std::vector<int> rows;
+        for (int row = 0; row < m_menu->model().rowCount(); ++row)
+            if (auto* cell = qobject_cast<HighlightingAccountMenuCellView*>(m_menu->cell(row)); cell && cell->isKeyboardRow())
+                rows.push_back(row);
+        return rows;
+    };
+    // The menu never takes the focus: its opener's window hands the keys on.
+    const auto key = [&](int code) { return AccountMenuWindowController::handleAccountMenuKey(m_host.get(), code); };
+    EXPECT_FALSE(key(Qt::Key_Left));
+    EXPECT_TRUE(key(Qt::Key_Up));
+    EXPECT_EQ(highlighted(), std::vector<int>{6}) << "from nothing, Up takes the last row";
+    key(Qt::Key_Down);
+    EXPECT_EQ(highlighted(), std::vector<int>{6}) << "the last row stays";
+    for (int row : {5, 4, 2, 2}) {
+        key(Qt::Key_Up);
+        EXPECT_EQ(highlighted(), std::vector<int>{row}) << "the current profile, its group and the header are passed";
+    }
+    key(Qt::Key_Down);
+    EXPECT_TRUE(key(Qt::Key_Return));
+    EXPECT_EQ(m_delegate->profile(), m_home);
+    EXPECT_EQ(fadeMilliseconds(), 400);
+}
+
 TEST_F(AccountMenuControllerTest, PressDragReleaseOnCreateNewProfile)
 {
     NotificationLog log;
