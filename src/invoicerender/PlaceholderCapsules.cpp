@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPoint>
+#include <QScreen>
+#include <QTextBlockFormat>
 #include <algorithm>
 #include <memory>
 #include <QTextLayout>
@@ -61,6 +63,44 @@ QTextOption::WrapMode wrapMode()
 {
     return QTextOption::WrapAtWordBoundaryOrAnywhere;
 }
+
+// What the document layout multiplies a block's line distance by: the device's resolution
+// against the screen's, by a rule of Qt's own, so it is measured, once per pair.
+double lineHeightScale(QPaintDevice* device)
+{
+    static QHash<QPair<int, double>, double> scales;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QPair<int, double> key(device ? device->logicalDpiY() : 0, screen ? screen->logicalDotsPerInchY() : 0.0);
+    if (const auto found = scales.constFind(key); found != scales.constEnd())
+        return *found;
+    constexpr double probed = 100;
+    const auto secondLineTop = [device](double distance) {
+        QTextDocument probe;
+        probe.documentLayout()->setPaintDevice(device);
+        probe.setDocumentMargin(0);
+        QTextCursor cursor(&probe);
+        if (distance != 0) {
+            QTextBlockFormat format;
+            format.setLineHeight(distance, QTextBlockFormat::LineDistanceHeight);
+            cursor.setBlockFormat(format);
+        }
+        cursor.insertText(QStringLiteral("x\nx"));
+        return probe.documentLayout()->blockBoundingRect(probe.lastBlock()).top();
+    };
+    const double moved = secondLineTop(probed) - secondLineTop(0);
+    return *scales.insert(key, moved > 0 ? moved / probed : 1.0);
+}
+
+// The item's line spacing between the lines, as the invoice's text box puts it; none when it is 0,
+// so that such a text is laid out as before.
+void setLineSpacing(QTextCursor& cursor, double spacing, QPaintDevice* device)
+{
+    if (spacing == 0)
+        return;
+    QTextBlockFormat format;
+    format.setLineHeight(spacing / lineHeightScale(device), QTextBlockFormat::LineDistanceHeight);
+    cursor.setBlockFormat(format);
+}
 } // namespace
 
 void PlaceholderCapsules::fill(QTextDocument& document, const QString& text, const TextAttributes& attributes)
@@ -80,6 +120,7 @@ void PlaceholderCapsules::fill(QTextDocument& document, const QString& text, con
     document.setUndoRedoEnabled(false);
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
+    setLineSpacing(cursor, attributes.lineSpacing, document.documentLayout()->paintDevice());
     insert(cursor, text, baseFormat(attributes));
     // Each run between capsules is shaped on its own: the lines keep their glyphs from the layout
     // at the end of the edit, so that a draw does not shape them again.

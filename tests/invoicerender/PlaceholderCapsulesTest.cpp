@@ -374,6 +374,39 @@ TEST(PlaceholderCapsules, LinesOfCapsulesAloneLeaveRoomBelowTheirCapsules)
         EXPECT_DOUBLE_EQ(block.layout()->lineAt(0).height(), metrics.height()) << block.text().toStdString();
 }
 
+// The item's line spacing comes between the lines, as on the invoice; the editor showed capsule
+// texts without it.
+TEST(PlaceholderCapsules, LinesAreSpacedByTheItemsLineSpacing)
+{
+    const QString texts[] = {
+        QStringLiteral("Invoice Number\nInvoice Date\nDue Date"),
+        QStringLiteral("<#Invoice Number#>\n<#Invoice Date#>\n<#Due Date#>"),
+        QStringLiteral("a <#Client Name#> wrapped at the width of the text, <#Due Date#> and more"),
+    };
+    for (const QString& text : texts) {
+        std::vector<std::pair<double, double>> unspaced;
+        for (const double spacing : {0.0, 4.0, 10.0, 2.5}) {
+            SCOPED_TRACE(text.toStdString() + " spacing " + std::to_string(spacing));
+            TextAttributes attributes{InvoiceText::referenceFont(styled().font), Qt::black, 0, spacing};
+            QTextDocument document;
+            document.documentLayout()->setPaintDevice(&InvoiceText::referenceDevice());
+            document.setTextWidth(120);
+            PlaceholderCapsules::fill(document, text, attributes);
+            const auto lines = lineTopsAndBaselines(document);
+            ASSERT_GE(lines.size(), 3u);
+            if (spacing == 0) {
+                unspaced = lines;
+                continue;
+            }
+            ASSERT_EQ(lines.size(), unspaced.size());
+            for (size_t i = 0; i < lines.size(); ++i) {
+                EXPECT_NEAR(lines[i].first, unspaced[i].first + double(i) * spacing, 0.02) << "line " << i;
+                EXPECT_NEAR(lines[i].second - lines[i].first, unspaced[i].second - unspaced[i].first, 0.02) << "line " << i;
+            }
+        }
+    }
+}
+
 TEST(PlaceholderCapsules, ACapsuleWithoutFontUsesTheTenPointSystemFont)
 {
     EXPECT_DOUBLE_EQ(PlaceholderObject::capsuleFont(QTextCharFormat()).pointSizeF(), 10.0);
