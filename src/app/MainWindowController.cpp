@@ -8,7 +8,9 @@
 #include "controls/Appearance.h"
 #include "controls/Panel.h"
 #include "platform/NotificationCenter.h"
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QShortcut>
@@ -45,7 +47,8 @@ void MainWindowContentView::paintEvent(QPaintEvent*)
 MainWindowController::MainWindowController(QWidget* window)
     : QObject(window), m_window(window), m_content(new MainWindowContentView), m_saveTimer(new QTimer(this))
 {
-    // Space belongs to the timer, except in a widget that edits text: those claim it first.
+    // Space belongs to the timer, except in a widget that edits text or a focused button: those
+    // claim it first.
     auto* space = new QShortcut(QKeySequence(Qt::Key_Space), window);
     space->setContext(Qt::WindowShortcut);
     space->setAutoRepeat(false);
@@ -86,6 +89,17 @@ bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
         if (m_window->isVisible())
             m_saveTimer->start();
         return false;
+    case QEvent::ShortcutOverride: {
+        // A focused button, box or pop-up takes Space as its own press, as a text field takes it
+        // as a character; anywhere else Space stays the timer's.
+        auto* key = static_cast<QKeyEvent*>(event);
+        QWidget* focus = QApplication::focusWidget();
+        if (key->key() == Qt::Key_Space && (qobject_cast<QAbstractButton*>(focus) || qobject_cast<QComboBox*>(focus))) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
     case QEvent::KeyPress: {
         // Only keys that no widget in the window took arrive here.
         auto* key = static_cast<QKeyEvent*>(event);

@@ -55,7 +55,7 @@ protected:
     int toggles = 0;
 };
 
-TEST_F(MainWindowControllerTest, SpaceStaysInATextFieldAndTogglesTheTimerElsewhere)
+TEST_F(MainWindowControllerTest, SpaceStaysInATextFieldOrAButtonAndTogglesTheTimerElsewhere)
 {
     auto* field = new QLineEdit(m_controller->contentView());
     auto* button = new QPushButton(QStringLiteral("Go"), m_controller->contentView());
@@ -68,11 +68,13 @@ TEST_F(MainWindowControllerTest, SpaceStaysInATextFieldAndTogglesTheTimerElsewhe
     EXPECT_EQ(field->text(), QStringLiteral(" "));
     EXPECT_EQ(toggles, 0);
 
-    // A focused button or item view lets Space through to the timer.
+    // A focused button is pressed by it, as everywhere on the desktop.
     button->setFocus();
     QTest::keyClick(button, Qt::Key_Space);
-    EXPECT_EQ(toggles, 1);
-    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(toggles, 0);
+    EXPECT_EQ(clicks, 1);
+
+    // A focused item view lets Space through to the timer.
     QStandardItemModel rows;
     rows.appendRow(new QStandardItem(QStringLiteral("row")));
     auto* list = new QTreeView(m_controller->contentView());
@@ -80,7 +82,7 @@ TEST_F(MainWindowControllerTest, SpaceStaysInATextFieldAndTogglesTheTimerElsewhe
     list->show();
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Space);
-    EXPECT_EQ(toggles, 2);
+    EXPECT_EQ(toggles, 1);
     delete list;
 }
 
