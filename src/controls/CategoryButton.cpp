@@ -50,9 +50,9 @@ void CategoryButton::paintEvent(QPaintEvent*)
         painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.1f));
         painter.drawRoundedRect(highlight, highlightRadius, highlightRadius);
     }
-    if (m_showDragHightlight) {
+    if (m_showDragHightlight || hasFocus()) {
         // Centred on the rectangle's edge, as a stroke is.
-        painter.setPen(QPen(m_dragHighlightColor, 2));
+        painter.setPen(QPen(m_showDragHightlight ? m_dragHighlightColor : palette().color(QPalette::Highlight), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(highlight, highlightRadius, highlightRadius);
     }

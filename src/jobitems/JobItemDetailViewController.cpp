@@ -74,7 +74,8 @@ JobItemDetailViewController::JobItemDetailViewController(QWidget* parent)
         dimmed.setAlphaF(0.7f);
         button->setTextColor(dimmed);
         button->setSelectedTextColor(Appearance::darkPalette().color(QPalette::WindowText));
-        button->setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab, not by a click: a click leaves the focus in the outline.
+        button->setFocusPolicy(Qt::TabFocus);
         buttons->addWidget(button);
     }
     m_categoryButtonsBackgroundView->setFixedHeight(stripHeight);

@@ -8,6 +8,7 @@
 #include "jobitems/JobItemDetailViewController.h"
 #include "jobitems/JobItemSettingsViewController.h"
 #include "jobitems/JobSettingsViewController.h"
+#include <QTest>
 #include "platform/NotificationCenter.h"
 #include "support/ContrastRatio.h"
 #include <QApplication>
@@ -93,6 +94,21 @@ TEST_F(JobItemDetailPaneTest, SelectionShowsTheJobItemPaneAndTheJobButtonSwitche
     postSelection(m_item->id());
     EXPECT_NE(itemPane(), nullptr);
     EXPECT_EQ(buttons().selectedIndex(), 1);
+}
+
+TEST_F(JobItemDetailPaneTest, TheKeyboardReachesTheJobButtonShowsItAndChoosesIt)
+{
+    postSelection(m_item->id());
+    QApplication::setActiveWindow(m_pane.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_pane.get()));
+    CategoryButton* job = m_pane->categoryJobButton();
+    m_pane->categoryJobItemButton()->setFocus(Qt::TabFocusReason);
+    const QImage unfocused = job->grab().toImage();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), job);
+    EXPECT_NE(job->grab().toImage(), unfocused) << "the focus shows";
+    QTest::keyClick(job, Qt::Key_Space);
+    EXPECT_NE(jobPane(), nullptr);
 }
 
 TEST_F(JobItemDetailPaneTest, NotificationObjectsDecideTheItemShown)
