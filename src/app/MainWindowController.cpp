@@ -74,6 +74,21 @@ void MainWindowController::saveFrame()
         SplitViewAutosave::saveFrame(m_window, QString(AppKeys::mainWindowFrame));
 }
 
+// A window shown with nothing focused gives the focus to the first control of its content, not to
+// the account button that comes first in the tab order: Space there opened the account menu
+// instead of timing the selected item.
+void MainWindowController::focusContent()
+{
+    QWidget* split = m_content->splitViewController();
+    for (QWidget* widget = split->nextInFocusChain(); widget && widget != split; widget = widget->nextInFocusChain()) {
+        if (split->isAncestorOf(widget) && widget->isVisibleTo(m_window) && widget->isEnabled()
+            && (widget->focusPolicy() & Qt::TabFocus)) {
+            widget->setFocus(Qt::ActiveWindowFocusReason);
+            return;
+        }
+    }
+}
+
 void MainWindowController::toggleTimer()
 {
     NotificationCenter::defaultCenter().post(QString(AppKeys::toggleTimerNotification));
@@ -88,6 +103,10 @@ bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Resize:
         if (m_window->isVisible())
             m_saveTimer->start();
+        return false;
+    case QEvent::Show:
+        if (!m_window->focusWidget())
+            focusContent();
         return false;
     case QEvent::ShortcutOverride: {
         // A focused button, box or pop-up takes Space as its own press, as a text field takes it

@@ -49,6 +49,7 @@ protected:
 
 private:
     void toggleTimer();
+    void focusContent();
 
     QPointer<QWidget> m_window;
     MainWindowContentView* m_content;

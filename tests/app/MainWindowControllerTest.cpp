@@ -86,6 +86,20 @@ TEST_F(MainWindowControllerTest, SpaceStaysInATextFieldOrAButtonAndTogglesTheTim
     delete list;
 }
 
+// The account button comes first in the tab order; shown with nothing focused, the window gave
+// it the focus, and Space then opened the account menu instead of timing.
+TEST_F(MainWindowControllerTest, AWindowShownWithNothingFocusedFocusesItsContentNotTheToolbar)
+{
+    QStandardItemModel rows;
+    rows.appendRow(new QStandardItem(QStringLiteral("row")));
+    auto* list = new QTreeView(m_controller->contentView()->splitViewController());
+    list->setModel(&rows);
+    showActive();
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(toggles, 1);
+}
+
 TEST_F(MainWindowControllerTest, ReturnAndEnterGoNoFurther)
 {
     showActive();
