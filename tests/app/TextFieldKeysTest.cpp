@@ -79,64 +79,67 @@ TEST(TextFieldKeysTest, EditableFieldsKeepTheirEditingKeysAndNothingElse)
     }
 }
 
+// A window of the given widgets with a window action on the shortcut, the field keys' filter
+// installed; counts the action's firings.
+struct ShortcutWindow {
+    QWidget window;
+    TextFieldKeys keys;
+    int fired = 0;
+
+    ShortcutWindow(const QKeySequence& shortcut, std::initializer_list<QWidget*> widgets)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        for (QWidget* widget : widgets)
+            layout->addWidget(widget);
+        auto* action = new QAction(&window);
+        action->setShortcut(shortcut);
+        window.addAction(action);
+        QObject::connect(action, &QAction::triggered, [this] { ++fired; });
+        qApp->installEventFilter(&keys);
+    }
+    bool showActive()
+    {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+};
+
 // The fault itself: Ctrl+Backspace was also the window's Delete, which trashed the selection.
 TEST(TextFieldKeysTest, AShortcutOnAFieldKeyFiresOutsideFieldsOnly)
 {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
     auto* field = new QLineEdit(QStringLiteral("One Two"));
     auto* button = new QPushButton(QStringLiteral("Other"));
-    layout->addWidget(field);
-    layout->addWidget(button);
-    auto* remove = new QAction(&window);
-    remove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backspace));
-    window.addAction(remove);
-    int removed = 0;
-    QObject::connect(remove, &QAction::triggered, [&] { ++removed; });
-    TextFieldKeys keys;
-    qApp->installEventFilter(&keys);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ShortcutWindow remove(QKeySequence(Qt::CTRL | Qt::Key_Backspace), {field, button});
+    ASSERT_TRUE(remove.showActive());
 
     field->setFocus();
     field->end(false);
     QTest::keyClick(field, Qt::Key_Backspace, Qt::ControlModifier);
-    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(remove.fired, 0);
     EXPECT_EQ(field->text(), QStringLiteral("One "));
 
     button->setFocus();
     QTest::keyClick(button, Qt::Key_Backspace, Qt::ControlModifier);
-    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(remove.fired, 1);
 }
 
 // After a deletion the new client's name field had the focus, and Ctrl+Z did nothing at all.
 TEST(TextFieldKeysTest, UndoInAnUntouchedFieldIsTheMenusAndInATypedOneTheFields)
 {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
     auto* field = new QLineEdit(QStringLiteral("New Client"));
-    layout->addWidget(field);
-    auto* undo = new QAction(&window);
-    undo->setShortcut(QKeySequence::Undo);
-    window.addAction(undo);
-    int undone = 0;
-    QObject::connect(undo, &QAction::triggered, [&] { ++undone; });
-    TextFieldKeys keys;
-    qApp->installEventFilter(&keys);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ShortcutWindow undo(QKeySequence::Undo, {field});
+    ASSERT_TRUE(undo.showActive());
 
     field->setFocus();
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(undone, 1);
+    EXPECT_EQ(undo.fired, 1);
     EXPECT_EQ(field->text(), QStringLiteral("New Client"));
 
     field->end(false);
     QTest::keyClicks(field, QStringLiteral("s"));
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(undone, 1);
+    EXPECT_EQ(undo.fired, 1);
     EXPECT_EQ(field->text(), QStringLiteral("New Client"));
 }
 

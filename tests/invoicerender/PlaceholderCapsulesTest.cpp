@@ -331,8 +331,15 @@ TEST(PlaceholderCapsules, FramesReachBelowTheBaselineByTheRoundedDescent)
 }
 
 // Each line's top and baseline in the document, top to bottom.
-std::vector<std::pair<double, double>> lineTopsAndBaselines(QTextDocument& document)
+// Each line's top and baseline, top to bottom, of the text filled in at the width on the
+// measuring device.
+std::vector<std::pair<double, double>> lineTopsAndBaselines(const QString& text, const TextAttributes& attributes,
+                                                            double width)
 {
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(&InvoiceText::referenceDevice());
+    document.setTextWidth(width);
+    PlaceholderCapsules::fill(document, text, attributes);
     std::vector<std::pair<double, double>> lines;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const double top = document.documentLayout()->blockBoundingRect(block).top();
@@ -357,11 +364,7 @@ TEST(PlaceholderCapsules, LinesOfCapsulesAloneLeaveRoomBelowTheirCapsules)
     };
     for (const QString& text : texts) {
         SCOPED_TRACE(text.toStdString());
-        QTextDocument document;
-        document.documentLayout()->setPaintDevice(&InvoiceText::referenceDevice());
-        document.setTextWidth(90);
-        PlaceholderCapsules::fill(document, text, attributes);
-        const auto lines = lineTopsAndBaselines(document);
+        const auto lines = lineTopsAndBaselines(text, attributes, 90);
         ASSERT_GE(lines.size(), 3u);
         for (size_t i = 0; i + 1 < lines.size(); ++i)
             EXPECT_GE(lines[i + 1].first + 0.5, lines[i].second + std::round(metrics.descent())) << "line " << i;
@@ -387,12 +390,8 @@ TEST(PlaceholderCapsules, LinesAreSpacedByTheItemsLineSpacing)
         std::vector<std::pair<double, double>> unspaced;
         for (const double spacing : {0.0, 4.0, 10.0, 2.5}) {
             SCOPED_TRACE(text.toStdString() + " spacing " + std::to_string(spacing));
-            TextAttributes attributes{InvoiceText::referenceFont(styled().font), Qt::black, 0, spacing};
-            QTextDocument document;
-            document.documentLayout()->setPaintDevice(&InvoiceText::referenceDevice());
-            document.setTextWidth(120);
-            PlaceholderCapsules::fill(document, text, attributes);
-            const auto lines = lineTopsAndBaselines(document);
+            const TextAttributes attributes{InvoiceText::referenceFont(styled().font), Qt::black, 0, spacing};
+            const auto lines = lineTopsAndBaselines(text, attributes, 120);
             ASSERT_GE(lines.size(), 3u);
             if (spacing == 0) {
                 unspaced = lines;
