@@ -25,6 +25,12 @@ void SegmentButton::paintEvent(QPaintEvent* event)
     painter.setPen(QPen(fill.darker(125), 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(frame, 2, 2);
+    if (hasFocus()) {
+        // A ring in the accent would vanish on the accent fill: the title's colour shows on it.
+        painter.setPen(QPen(palette().color(QPalette::HighlightedText), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(frame.adjusted(2, 2, -2, -2), 1, 1);
+    }
 
     QStyleOptionButton option;
     initStyleOption(&option);

@@ -59,3 +59,33 @@ TEST(SegmentButton, TheChosenSegmentStandsOutInTheAccentInBothLooks)
     }
     appearance.setPreference(1);
 }
+
+TEST(SegmentButton, TheChosenSegmentShowsTheKeyboardFocusOnItsFill)
+{
+    Appearance& appearance = Appearance::shared();
+    for (int look : {1, 2}) {
+        SCOPED_TRACE(look == 1 ? "light" : "dark");
+        appearance.setPreference(look);
+        QWidget row;
+        auto* layout = new QHBoxLayout(&row);
+        SegmentButton* chosen = new SegmentButton(QStringLiteral("Job"));
+        layout->addWidget(chosen);
+        SegmentButton* other = new SegmentButton(QStringLiteral("Client"));
+        layout->addWidget(other);
+        chosen->setChecked(true);
+        row.show();
+        QApplication::setActiveWindow(&row);
+        qApp->processEvents();
+
+        const QColor accent = QApplication::palette().color(QPalette::Highlight);
+        // Inside the fill's edge, where a ring drawn on the fill lies.
+        auto edge = [&] { return chosen->grab().toImage().pixelColor(2, chosen->height() / 2); };
+        other->setFocus(Qt::TabFocusReason);
+        EXPECT_LT(distance(edge(), accent), 60);
+        chosen->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(chosen->hasFocus());
+        EXPECT_GT(distance(edge(), accent), 150);
+        EXPECT_LT(distance(face(chosen), accent), 60);
+    }
+    appearance.setPreference(1);
+}
