@@ -153,7 +153,9 @@ void TokenField::insertTokens(QTextCursor& cursor, const std::vector<InvoiceNumb
 void TokenField::setReadOnly(bool readOnly)
 {
     QTextEdit::setReadOnly(readOnly);
-    setTextInteractionFlags(readOnly ? Qt::NoTextInteraction : Qt::TextEditorInteraction);
+    // Read-only, the keyboard still selects and copies: Tab reaches the field, and without the
+    // mouse a copy is the only way to take its tokens elsewhere.
+    setTextInteractionFlags(readOnly ? Qt::TextSelectableByKeyboard : Qt::TextEditorInteraction);
     viewport()->setCursor(readOnly ? Qt::OpenHandCursor : Qt::IBeamCursor);
 }
 

@@ -228,6 +228,30 @@ TEST_F(InvoiceNumberFormatSheetTest, ClipboardCarriesTokensOnlyAndPlainTextStays
     EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasFormat(QString(InvoiceNumberTokenClipboard::mimeType)));
 }
 
+TEST_F(InvoiceNumberFormatSheetTest, APaletteTokenReachedWithTabIsCopiedWithTheKeyboard)
+{
+    write([&] { clientFormat()->setFormatTokens({QStringLiteral("A")}); });
+    auto shown = sheet(clientFormat());
+    QApplication::setActiveWindow(shown.get());
+    QApplication::clipboard()->setMimeData(new QMimeData);
+    TokenField* month = shown->paletteFields()[0];
+    month->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(month->hasFocus());
+    QTest::keyClick(month, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(month, Qt::Key_C, Qt::ControlModifier);
+    // Still the one token: the keys select and copy, they do not edit.
+    EXPECT_EQ(month->value().size(), 1u);
+
+    TokenField* row = shown->tokenField();
+    row->setFocus(Qt::BacktabFocusReason);
+    QTextCursor cursor = row->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    row->setTextCursor(cursor);
+    QTest::keyClick(row, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(clientFormat()->formatTokens(),
+              (std::vector<InvoiceNumberToken>{QStringLiteral("A"), token(Type::month, Option::long_, false)}));
+}
+
 TEST_F(InvoiceNumberFormatSheetTest, TheRowTakesDragsOfThisProcessOnlyAndTokensOnlyFromTokenFields)
 {
     auto shown = sheet(clientFormat());
