@@ -503,6 +503,13 @@ bool SqliteStore::commit()
         exec(QStringLiteral("SELECT * FROM \"no such table\"")); // leaves a real SQLite error behind
         return false;
     }
+    // A file removed or replaced under the connection still takes writes, which the next launch
+    // would never see.
+    int moved = 0;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
+        m_failure = QStringLiteral("the file was removed or replaced while Tessary was running");
+        return false;
+    }
     return runTransactionStatement(Transaction::commit);
 }
 
@@ -617,6 +624,6 @@ bool SqliteStore::insertListRows(const Object& owner, int field)
     return true;
 }
 
-QString SqliteStore::lastError() const { return sqliteMessage(m_db); }
+QString SqliteStore::lastError() const { return m_failure.isEmpty() ? sqliteMessage(m_db) : m_failure; }
 
 } // namespace tessary::db

@@ -111,6 +111,8 @@ private:
     sqlite3* m_checker = nullptr;
     bool m_isNew = false;
     bool m_failWrites = false;
+    // Why the last commit was refused when SQLite itself reported nothing.
+    QString m_failure;
     uint64_t m_storedVersion = 0;
     QHash<const ClassSchema*, ClassStatements> m_statements;
     sqlite3_stmt* m_transaction[3] = {};

@@ -430,4 +430,43 @@ TEST(DatabaseFileTest, KilledWriterLosesNoCommittedWrite)
     EXPECT_EQ(reopened.database->objects<Dog>().count(), dog->getInt(Dog::F::age) + 1);
 }
 
+// A file removed or replaced under the open database would take every later write with it: the
+// write stops with the file's name instead, and a replacement keeps what it held.
+TEST(DatabaseFileTest, AWriteAfterTheFileWasRemovedOrReplacedStops)
+{
+    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> cases = {
+        {"removed", [](const QString& path) { QDir(QFileInfo(path).path()).removeRecursively(); }},
+        {"replaced",
+         [](const QString& path) {
+             const QString other = createDatabase(1, 3);
+             for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+                 QFile::remove(path + suffix);
+                 QFile::rename(other + suffix, path + suffix);
+             }
+         }},
+    };
+    // Forked here, so that this process can reopen the file the dying child wrote to.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    for (const auto& [name, change] : cases) {
+        SCOPED_TRACE(name);
+        const QString path = createDatabase(1);
+        EXPECT_EXIT(
+            {
+                OpenResult result = Database::open(test::testConfiguration(path));
+                if (!result.database)
+                    _exit(3);
+                change(path);
+                result.database->write([&] { result.database->add(std::make_shared<Dog>(QStringLiteral("lost"))); });
+                _exit(0);
+            },
+            ::testing::ExitedWithCode(1), "cannot save to .*default.sqlite: .*removed or replaced");
+        if (QFileInfo::exists(path)) {
+            OpenResult reopened = Database::open(test::testConfiguration(path));
+            ASSERT_TRUE(reopened.database) << reopened.error.toStdString();
+            EXPECT_EQ(reopened.database->objects<Dog>().count(), 3);
+        }
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+}
+
 } // namespace
