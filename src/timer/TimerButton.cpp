@@ -152,8 +152,17 @@ void TimerButton::handleStartTimerNotification(const Notification& notification)
         startTimer(*id);
 }
 
-void TimerButton::handleSelectedDetailObjectChangedNotification(const Notification&)
+void TimerButton::handleSelectedDetailObjectChangedNotification(const Notification& notification)
 {
+    // The job already shown, handed over again (its row moved in the sidebar), keeps its outline
+    // and the selection there, which is not announced again.
+    if (m_selectedJobItemID) {
+        const auto* shown = notification.objectAs<std::shared_ptr<BaseObject>>();
+        auto item = shown && *shown ? JobItem::objectWithID(*m_selectedJobItemID) : nullptr;
+        auto job = item ? aliveOrNone(item->job()) : nullptr;
+        if (job && job->id() == (*shown)->id())
+            return;
+    }
     if (!isTimerRunning())
         setEnabled(false);
     m_selectedJobItemID.reset();

@@ -196,6 +196,32 @@ TEST_F(TimerButtonTest, StopsPostAlsoWithNothingRunningAndEnableByTheRememberedI
     EXPECT_FALSE(m_button->isEnabled());
 }
 
+TEST_F(TimerButtonTest, TheShownJobHandedOverAgainKeepsItsSelectedItem)
+{
+    std::shared_ptr<Job> other;
+    write([&] { other = addJob(*m_client); });
+    auto detail = [&](const std::shared_ptr<BaseObject>& object) {
+        center().post(QString(TimerKeys::selectedDetailObjectChangedNotification), object);
+    };
+    // The sidebar selects a job again after moving its row; its outline stays as it was and
+    // announces nothing, so the button must not forget the item still selected there.
+    select(m_item);
+    detail(m_job);
+    EXPECT_TRUE(m_button->isEnabled());
+    EXPECT_EQ(m_button->selectedJobItemID(), m_item->id());
+    m_button->click();
+    EXPECT_TRUE(m_button->isTimerRunning());
+    m_button->click();
+
+    for (const std::shared_ptr<BaseObject>& shown :
+         {std::shared_ptr<BaseObject>(other), std::shared_ptr<BaseObject>(m_client), std::shared_ptr<BaseObject>()}) {
+        select(m_item);
+        detail(shown);
+        EXPECT_FALSE(m_button->isEnabled());
+        EXPECT_FALSE(m_button->selectedJobItemID());
+    }
+}
+
 TEST_F(TimerButtonTest, AccountAndProfileChangesStopTheTimer)
 {
     select(m_item);
