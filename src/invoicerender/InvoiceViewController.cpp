@@ -1,5 +1,6 @@
 #include "invoicerender/InvoiceViewController.h"
 #include "controls/Alert.h"
+#include "controls/FocusRing.h"
 #include "invoicerender/InvoiceDetailHost.h"
 #include "invoicerender/InvoiceLayout.h"
 #include "invoicerender/InvoicePDF.h"
@@ -71,6 +72,7 @@ InvoiceViewController::InvoiceViewController(QWidget* parent) : QWidget(parent)
     m_scrollArea = new QScrollArea(this);
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setFrameShape(QFrame::NoFrame);
+    attachFocusRing(m_scrollArea);
     m_documentView = new PageColumnView;
     m_scrollArea->setWidget(m_documentView);
     layout->addWidget(m_scrollArea, 1);

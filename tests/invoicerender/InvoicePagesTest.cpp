@@ -12,6 +12,7 @@
 #include "invoicerender/ShareLauncher.h"
 #include "model/StoredPDF.h"
 #include "platform/NotificationCenter.h"
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QToolButton>
 
 namespace tessary::test {
@@ -102,6 +104,28 @@ TEST_F(InvoicePagesTest, PageColumnGeometry)
     write([&] { m_invoice->setInvoiceTemplate(nullptr); });
     m_pane->layoutPages(5);
     EXPECT_EQ(m_pane->pageViews().size(), 2u);
+}
+
+TEST_F(InvoicePagesTest, ThePageColumnIsRingedWhileItHasTheKeyboardFocus)
+{
+    show();
+    m_pane->show();
+    QApplication::setActiveWindow(m_pane.get());
+    auto* area = m_pane->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    const QColor highlight = m_pane->palette().color(QPalette::Highlight);
+    // Just inside the viewport's leading edge, beside the pages.
+    auto edge = [&] {
+        const QPoint at = area->viewport()->geometry().topLeft() + QPoint(1, area->viewport()->height() / 2);
+        return m_pane->grab().toImage().pixelColor(area->mapTo(m_pane.get(), at));
+    };
+    m_pane->finalizeInvoiceButton()->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(edge(), highlight);
+    area->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(area->hasFocus());
+    EXPECT_EQ(edge(), highlight);
+    m_pane->finalizeInvoiceButton()->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(edge(), highlight);
 }
 
 TEST_F(InvoicePagesTest, StatusLineAndButtonsFollowTheInvoice)
