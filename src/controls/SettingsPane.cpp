@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QDebug>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
@@ -100,6 +101,7 @@ void SettingsPane::finishEditing()
 
 void SettingsPane::onTextEdited(QLineEdit* field, std::function<void()> write)
 {
+    showStartWhenLeft(field);
     connect(field, &QLineEdit::editingFinished, this, [this, field, write = std::move(write)] {
         // Tabbing through a field writes nothing.
         if (!field->isModified())
@@ -112,6 +114,7 @@ void SettingsPane::onTextEdited(QLineEdit* field, std::function<void()> write)
 void SettingsPane::onTitleEdited(QLineEdit* field, std::function<QString()> storedTitle,
                                  std::function<void(const QString&)> store)
 {
+    showStartWhenLeft(field);
     connect(field, &QLineEdit::editingFinished, this, [=, this] {
         if (!field->isModified())
             return;
@@ -131,6 +134,7 @@ void SettingsPane::onTitleEdited(QLineEdit* field, std::function<QString()> stor
 void SettingsPane::onAmountEdited(CurrencyTextField* field, std::function<void(const Decimal&)> store,
                                   std::function<void()> afterWrite)
 {
+    showStartWhenLeft(field);
     connect(field, &CurrencyTextField::valueEdited, this, [=, this] {
         later([=, this] {
             const std::optional<Decimal> value = field->value();
@@ -156,6 +160,7 @@ void SettingsPane::onAmountEdited(CurrencyTextField* field, std::function<void(c
 void SettingsPane::onNumberEdited(QLineEdit* field, std::function<QString()> storedText,
                                   std::function<void(double)> store, std::function<bool(double)> holds)
 {
+    showStartWhenLeft(field);
     connect(field, &QLineEdit::editingFinished, this, [=, this] {
         if (!field->isModified())
             return;
@@ -191,6 +196,8 @@ void SettingsPane::showText(QLineEdit* field, const QString& text)
     if (!field->hasFocus())
         field->setCursorPosition(0);
 }
+
+void SettingsPane::showStartWhenLeft(QLineEdit* field) { field->installEventFilter(this); }
 
 void SettingsPane::clearRefusals()
 {
@@ -233,6 +240,19 @@ bool SettingsPane::event(QEvent* event)
     if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
         redisplayPanelTextFields(this);
     return QWidget::event(event);
+}
+
+bool SettingsPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        // Another window or a menu hands the focus back to the caret where it was.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        if (field && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+            && reason != Qt::MenuBarFocusReason)
+            field->setCursorPosition(0);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace tessary

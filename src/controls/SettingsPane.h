@@ -79,6 +79,8 @@ protected:
     static void showText(QLineEdit* field, const QString& text);
     // Takes the refusal marks off every field: they spoke of the object shown before.
     void clearRefusals();
+    // A text longer than the field reads from its start once the field is left, as when shown.
+    void showStartWhenLeft(QLineEdit* field);
 
     // From the next turn (never inside the caller's write or delivery): prepare() runs, then the
     // object is observed; a change refills the pane, a deletion takes the object away.
@@ -89,6 +91,7 @@ protected:
     virtual void objectDeleted() = 0;
 
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     db::NotificationToken m_token;
 

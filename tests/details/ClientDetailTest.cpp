@@ -274,6 +274,35 @@ TEST_F(ClientDetailTest, TextsWiderThanTheirFieldsShowTheirStart)
     }
 }
 
+// Left with the caret at its end, a long name read from the middle of a word until the next launch.
+TEST_F(ClientDetailTest, ALongTextShowsItsStartOnceTheFieldIsLeftAndKeepsItsPlaceWhileTheWindowIsAway)
+{
+    write([&] {
+        m_client->setBool(SettingsObject::F::tax1Used, true);
+        m_client->setBool(SettingsObject::F::tax2Used, true);
+        m_client->setTax2Name(QStringLiteral("Levy ").repeated(60));
+    });
+    auto shown = pane(m_client);
+    shown->show();
+    QApplication::setActiveWindow(shown.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shown.get()));
+    const QString typed = QStringLiteral("Northwind Traders ").repeated(20);
+    for (QLineEdit* field : {shown->nameTextField(), shown->taxNameTextField(1), shown->taxNameTextField(2)}) {
+        field->setFocus(Qt::TabFocusReason);
+        if (field != shown->taxNameTextField(2)) // the one only passed through
+            QTest::keyClicks(field, typed);
+        ASSERT_GT(field->cursorPosition(), 0) << qPrintable(field->objectName());
+        QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(field, &away);
+        EXPECT_GT(field->cursorPosition(), 0) << "the window came back to the caret";
+        shown->addressTextView()->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(field->cursorPosition(), 0) << qPrintable(field->text().left(20));
+    }
+    settle();
+    EXPECT_EQ(m_client->name(), typed);
+    EXPECT_EQ(shown->nameTextField()->cursorPosition(), 0);
+}
+
 TEST_F(ClientDetailTest, ANewClientHasItsWholeNameSelectedOthersDoNot)
 {
     for (const auto& [name, selected] : {std::pair{"New Client", true}, {"New Client 2", false}, {"new client", false}}) {
