@@ -10,6 +10,7 @@
 #include "templateeditor/InvoiceItemDragPayload.h"
 #include "templateeditor/OutsideDropReader.h"
 #include "templateeditor/TemplateCanvas.h"
+#include "templateeditor/TokenTextView.h"
 #include <QBuffer>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -78,6 +79,8 @@ bool CanvasDropController::eventFilter(QObject* watched, QEvent* event)
             dropEvent.ignore();
             return true;
         }
+        if (dropIntoTextView(dropEvent))
+            return true;
         dropEvent.setDropAction(Qt::CopyAction);
         dropEvent.accept();
         // Our type counts only from drags of this process.
@@ -87,6 +90,23 @@ bool CanvasDropController::eventFilter(QObject* watched, QEvent* event)
     default:
         return QObject::eventFilter(watched, event);
     }
+}
+
+bool CanvasDropController::dropIntoTextView(QDropEvent& event)
+{
+    // The window system looks for a drop's target only when the pointer moves, so an editor that
+    // a drag opened under a still pointer leaves the drop to the canvas.
+    if (!m_textEditor.isEditing())
+        return false;
+    auto* textView = qobject_cast<TokenTextView*>(m_textEditor.textView());
+    const QPoint point = event.position().toPoint();
+    if (!textView || !textView->geometry().contains(point))
+        return false;
+    textView->insertDropped(*event.mimeData(), textView->viewport()->mapFrom(&m_canvas, point));
+    m_textEditor.endTextEditing();
+    event.setDropAction(Qt::CopyAction);
+    event.accept();
+    return true;
 }
 
 void CanvasDropController::acceptDrag(QDragMoveEvent& event)

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QDragMoveEvent;
+class QDropEvent;
 class QMimeData;
 
 namespace tessary {
@@ -43,6 +44,8 @@ protected:
 
 private:
     void acceptDrag(QDragMoveEvent& event);
+    // Hands a drop on the open inline editor to its text view; false when it lies elsewhere.
+    bool dropIntoTextView(QDropEvent& event);
     void updateTextEditingForDrag(QPointF location);
     // After the hops a file takes on the work queue, so several files keep their order.
     void addImageLater(const QString& file, QPointF point, const QString& name, bool removeAfterwards);

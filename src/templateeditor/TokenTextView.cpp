@@ -49,6 +49,14 @@ std::optional<int> TokenTextView::characterIndexAt(QPoint viewportPoint) const
     return block.position() + offset;
 }
 
+void TokenTextView::insertDropped(const QMimeData& data, QPoint viewportPoint)
+{
+    if (!canInsertFromMimeData(&data))
+        return;
+    setTextCursor(cursorForPosition(viewportPoint));
+    insertFromMimeData(&data);
+}
+
 QMimeData* TokenTextView::createMimeDataFromSelection() const
 {
     const QTextCursor cursor = textCursor();

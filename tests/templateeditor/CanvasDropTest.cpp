@@ -258,6 +258,28 @@ TEST_F(CanvasDropTest, DraggingOverATextItemOpensItForEditingAndLeavingItClosesI
     EXPECT_EQ(text->text(), QStringLiteral("Dear <#Client Name#>"));
 }
 
+TEST_F(CanvasDropTest, ATileDroppedOnTheTextADragOpenedGoesIntoTheText)
+{
+    // The editor opens under a pointer that then stays still: the drop still reaches the canvas.
+    std::shared_ptr<InvoiceTemplateElement> text;
+    write([&] {
+        text = addItem(InvoiceElementType::text, QRect(100, 100, 200, 40), "Text");
+        text->setText("Dear ");
+    });
+    m_canvas->show();
+    m_drops->dragMoved(QPointF(250, 110));
+    ASSERT_TRUE(m_editor->isEditing());
+    const int64_t before = itemCount();
+    InvoiceItemMimeData mime(InvoiceLayoutItemType::clientName);
+    QDropEvent dropped(QPointF(250, 110), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    static_cast<QObject*>(m_drops)->eventFilter(m_canvas.get(), &dropped);
+    MainQueue::drain();
+    EXPECT_TRUE(dropped.isAccepted());
+    EXPECT_EQ(itemCount(), before);
+    EXPECT_FALSE(m_editor->isEditing());
+    EXPECT_EQ(text->text(), QStringLiteral("Dear <#Client Name#>"));
+}
+
 TEST_F(CanvasDropTest, ADropWhileEditingWritesTheTextFirst)
 {
     std::shared_ptr<InvoiceTemplateElement> text;
