@@ -107,6 +107,8 @@ TemplateEditorSidebarViewController::TemplateEditorSidebarViewController(QWidget
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
+    // Its sections' controls take the focus; a stop on the area itself would show nothing.
+    setFocusPolicy(Qt::NoFocus);
     m_stackView->setContentsMargins(0, 0, 0, 0);
     m_stackView->setSpacing(0);
     m_sectionHeaderView->connectOutlets();

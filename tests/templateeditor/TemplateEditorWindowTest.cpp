@@ -1,6 +1,7 @@
 #include "SelectorTestSupport.h"
 #include "app/AppKeys.h"
 #include "app/SceneRegistry.h"
+#include "templateeditor/TemplateEditorSidebarViewController.h"
 #include "templateeditor/TemplateEditorViewController.h"
 #include "templateeditor/TemplateEditorWindowController.h"
 
@@ -46,6 +47,21 @@ TEST_F(SelectorTest, CtrlWClosesTheEditorWindowAsCloseWindowDoesTheMainWindow)
     ASSERT_TRUE(window.isVisible());
     QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
     EXPECT_FALSE(window.isVisible());
+    UserDefaults::standard().removeObjectForKey(QString(TemplateSelectorKeys::windowFrame));
+}
+
+TEST_F(SelectorTest, TabInTheEditorWindowNeverStopsOnTheSidebarsScrollingArea)
+{
+    TemplateEditorWindowController window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    settle();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (int step = 0; step < 60; ++step) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
+        // Its sections' controls take the focus; a stop on the area itself would show nothing.
+        EXPECT_EQ(qobject_cast<TemplateEditorSidebarViewController*>(QApplication::focusWidget()), nullptr) << step;
+    }
     UserDefaults::standard().removeObjectForKey(QString(TemplateSelectorKeys::windowFrame));
 }
 
