@@ -1,4 +1,5 @@
 #include "templateeditor/ClickTrackingCollectionView.h"
+#include "controls/FocusRing.h"
 #include "platform/MainQueue.h"
 #include "templateeditor/InvoiceTemplateCollectionViewItem.h"
 #include "templateeditor/TemplateSelectorKeys.h"
@@ -31,6 +32,7 @@ ClickTrackingCollectionView::ClickTrackingCollectionView(QWidget* parent) : QScr
     m_content->installEventFilter(this);
     setWidget(m_content);
     viewport()->setAutoFillBackground(false);
+    attachFocusRing(this);
     layoutItems();
 }
 
@@ -381,7 +383,33 @@ void ClickTrackingCollectionView::keyPressEvent(QKeyEvent* event)
         emit deleteKeyPressed();
         return;
     }
+    if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        selectNeighbour(event->key() == Qt::Key_Right ? 1 : -1);
+        return;
+    }
     QScrollArea::keyPressEvent(event);
+}
+
+void ClickTrackingCollectionView::selectNeighbour(int step)
+{
+    // The tiles of both sections in the strip's order, the divider passed over.
+    std::vector<IndexPath> tiles;
+    for (int s = 0; s < sectionCount; ++s)
+        for (size_t i = 0; i < m_sections[s].items.size(); ++i)
+            if (m_sections[s].items[i])
+                tiles.push_back({s, int(i)});
+    const IndexPathSet selected = selectionIndexPaths();
+    const auto current = selected.empty() ? tiles.end() : std::find(tiles.begin(), tiles.end(), *selected.begin());
+    const std::ptrdiff_t target = current == tiles.end() ? 0 : (current - tiles.begin()) + step;
+    // At either end the selection stays: the editor always shows a template.
+    if (target < 0 || target >= std::ptrdiff_t(tiles.size()) || (current != tiles.end() && target == current - tiles.begin()))
+        return;
+    const IndexPath next = tiles[size_t(target)];
+    selectItems({next});
+    scrollToItem(next, false);
+    if (m_dataSource)
+        m_dataSource->itemsSelected({next});
 }
 
 void ClickTrackingCollectionView::press(QMouseEvent* event)

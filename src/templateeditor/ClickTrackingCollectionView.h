@@ -133,6 +133,8 @@ private:
     // A made item joins the content; a null one stands for an empty place.
     CollectionViewItem* adopt(CollectionViewItem* item);
     void clearSection(Section& section);
+    // The arrow keys: the tile `step` places along, selected as a click selects it.
+    void selectNeighbour(int step);
     void press(QMouseEvent* event);
     void dragIfMoved(QMouseEvent* event);
     void showContextMenu(QContextMenuEvent* event);

@@ -1,6 +1,7 @@
 #include "SelectorTestSupport.h"
 #include "app/AppKeys.h"
 #include "platform/NotificationCenter.h"
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -110,6 +111,43 @@ TEST_F(SelectorTest, AClickOpensTheTileAndRemembersIt)
     // Beside the tiles the selection stays.
     QTest::mouseClick(strip().contentWidget(), Qt::LeftButton, {}, QPoint(frame.right() + 30, 5));
     EXPECT_EQ(strip().selectionIndexPaths(), (IndexPathSet{IndexPath{1, 0}}));
+}
+
+TEST_F(SelectorTest, TheArrowKeysOpenTheNeighbouringTileAndTheStripIsRingedWhileFocused)
+{
+    addUserTemplates({QStringLiteral("Mine"), QStringLiteral("Other")});
+    showSelector();
+    auto* elsewhere = new QLineEdit(m_window.get());
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    elsewhere->setFocus();
+    settle();
+    const QColor highlight = strip().palette().color(QPalette::Highlight);
+    const auto edge = [&] {
+        const QPoint at = strip().viewport()->geometry().topLeft() + QPoint(1, strip().viewport()->height() / 2);
+        return strip().grab().toImage().pixelColor(at);
+    };
+    EXPECT_NE(edge(), highlight);
+    strip().setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(strip().hasFocus());
+    EXPECT_EQ(edge(), highlight);
+
+    const size_t openedBefore = m_editor.opened.size();
+    // Across the divider and back; at either end the selection stays.
+    const struct {
+        Qt::Key key;
+        IndexPath selected;
+    } steps[] = {{Qt::Key_Left, {0, 0}}, {Qt::Key_Right, {1, 0}}, {Qt::Key_Right, {1, 1}},
+                 {Qt::Key_Right, {1, 1}}, {Qt::Key_Left, {1, 0}}, {Qt::Key_Left, {0, 0}}};
+    for (const auto& step : steps) {
+        QTest::keyClick(&strip(), step.key);
+        EXPECT_EQ(strip().selectionIndexPaths(), (IndexPathSet{step.selected}));
+    }
+    const std::vector<std::shared_ptr<InvoiceTemplate>> opened(m_editor.opened.begin() + std::ptrdiff_t(openedBefore),
+                                                               m_editor.opened.end());
+    EXPECT_EQ(opened, (std::vector<std::shared_ptr<InvoiceTemplate>>{userTemplate(0), userTemplate(1), userTemplate(0),
+                                                                     builtIn(0)}));
+    EXPECT_EQ(storedSelection(), builtIn(0)->id());
 }
 
 TEST_F(SelectorTest, AWheelTurnedUpOrDownScrollsTheStripAlongItsTiles)
