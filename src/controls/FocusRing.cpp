@@ -7,6 +7,8 @@ namespace tessary {
 
 namespace {
 
+constexpr int ringWidth = 2;
+
 // Lies over the area's viewport, above the content, and takes no presses.
 class FocusRingView : public QWidget {
 public:
@@ -37,15 +39,20 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setPen(QPen(palette().color(QPalette::Highlight), ringWidth));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        const qreal half = ringWidth / 2.0;
+        painter.drawRect(QRectF(rect()).adjusted(half, half, -half, -half));
     }
 
 private:
     void follow()
     {
-        setGeometry(m_area->viewport()->geometry());
+        const QRect area = m_area->viewport()->geometry();
+        setGeometry(area);
+        // Only the ring itself: showing and hiding it repaints the edge, not the whole content.
+        const QRect inside = QRect(QPoint(), area.size());
+        setMask(QRegion(inside).subtracted(QRegion(inside.adjusted(ringWidth, ringWidth, -ringWidth, -ringWidth))));
         setVisible(m_area->hasFocus());
         raise();
     }

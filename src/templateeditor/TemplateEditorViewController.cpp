@@ -1,4 +1,5 @@
 #include "templateeditor/TemplateEditorViewController.h"
+#include "controls/FocusRing.h"
 #include "model/InvoiceTemplate.h"
 #include "platform/MainQueue.h"
 #include "templateeditor/LayoutItemInspector.h"
@@ -45,6 +46,7 @@ TemplateEditorViewController::TemplateEditorViewController(QWidget* parent)
     m_scrollArea->setWidget(backdrop);
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setFrameShape(QFrame::NoFrame);
+    attachFocusRing(m_scrollArea);
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);

@@ -65,4 +65,25 @@ TEST_F(SelectorTest, TabInTheEditorWindowNeverStopsOnTheSidebarsScrollingArea)
     UserDefaults::standard().removeObjectForKey(QString(TemplateSelectorKeys::windowFrame));
 }
 
+TEST_F(SelectorTest, ThePageCanvasAreaIsRingedWhileItHasTheKeyboardFocus)
+{
+    TemplateEditorWindowController window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    settle();
+    QScrollArea* area = window.editorViewController()->canvasScrollArea();
+    const QColor highlight = area->palette().color(QPalette::Highlight);
+    const auto edge = [&] {
+        const QPoint at = area->viewport()->geometry().topLeft() + QPoint(1, area->viewport()->height() / 2);
+        return area->grab().toImage().pixelColor(at);
+    };
+    window.selectorViewController()->collectionView()->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(edge(), highlight);
+    // Tab reaches it for the page keys, which scroll the page.
+    area->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(area->hasFocus());
+    EXPECT_EQ(edge(), highlight);
+    UserDefaults::standard().removeObjectForKey(QString(TemplateSelectorKeys::windowFrame));
+}
+
 } // namespace tessary::test
