@@ -237,6 +237,27 @@ TEST_F(OutlineCellsTest, everyTextKeepsToItsColumn)
     }
 }
 
+TEST_F(OutlineCellsTest, theRunningRowKeepsItsDateColumnsWhereTheOtherRowsHaveThem)
+{
+    auto* cell = cellOf<JobItemCell>(m_item);
+    ASSERT_TRUE(cell);
+    for (int width : {480, 515, 540, 900}) {
+        SCOPED_TRACE(width);
+        const QRect row(0, 0, width, 28);
+        TimerInfo::shared().setCurrentTimingItemID(std::nullopt);
+        cell->updateTimingIndicator();
+        const JobItemCell::Layout idle = cell->layout(row);
+        run(m_stretch);
+        ASSERT_TRUE(cell->updateTimingIndicator() || cell->isTiming());
+        const JobItemCell::Layout running = cell->layout(row);
+        EXPECT_EQ(running.startDate, idle.startDate);
+        EXPECT_EQ(running.endDate, idle.endDate);
+        EXPECT_EQ(running.title.right(), idle.title.right());
+        EXPECT_GT(running.title.left(), idle.title.left()) << "the indicator goes before the title";
+    }
+    TimerInfo::shared().setCurrentTimingItemID(std::nullopt);
+}
+
 TEST_F(OutlineCellsTest, deletingAnObjectEndsItsCellsObservation)
 {
     auto* section = cellOf<SectionCell>(m_section);
