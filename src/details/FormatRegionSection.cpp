@@ -45,6 +45,9 @@ QLabel* makeExample()
     return label;
 }
 
+// Buttons and menus take an ampersand for a mnemonic; names such as Bosnia & Herzegovina hold one.
+QString withoutMnemonic(QString text) { return text.replace(u'&', QStringLiteral("&&")); }
+
 QHBoxLayout* row(QWidget* popup, QLabel* example)
 {
     auto* layout = new QHBoxLayout;
@@ -146,20 +149,19 @@ void FormatRegionSection::buildRegionMenu()
 {
     if (!m_currentRegion)
         return;
-    const QString title = m_names->regionName(m_currentRegion->countryCode());
+    const QString title = withoutMnemonic(m_names->regionName(m_currentRegion->countryCode()));
     m_regionButton->setText(title);
     // The continents' lists are the same for every object: only the title above them changes.
     if (m_regionMenu && !m_regionMenu->actions().isEmpty()) {
-        m_regionMenu->actions().first()->setText(QString(title).replace(u'&', QStringLiteral("&&")));
+        m_regionMenu->actions().first()->setText(title);
         return;
     }
     auto menu = std::make_unique<QMenu>();
-    menu->addAction(QString(title).replace(u'&', QStringLiteral("&&")))->setEnabled(false);
+    menu->addAction(title)->setEnabled(false);
     for (const FormatRegionCategory& category : FormatRegions::categories()) {
         QMenu* submenu = menu->addMenu(category.name);
         for (const std::shared_ptr<FormatRegion>& region : category.formatRegions) {
-            QString title = region->countryName;
-            QAction* item = submenu->addAction(title.replace(u'&', QStringLiteral("&&")));
+            QAction* item = submenu->addAction(withoutMnemonic(region->countryName));
             connect(item, &QAction::triggered, this, [this, region] { chooseRegion(region); });
         }
     }
@@ -171,9 +173,10 @@ void FormatRegionSection::updateRegionMenuTitle()
 {
     if (!m_currentRegion)
         return;
+    const QString title = withoutMnemonic(m_currentRegion->countryName);
     if (m_regionMenu && !m_regionMenu->actions().isEmpty())
-        m_regionMenu->actions().first()->setText(QString(m_currentRegion->countryName).replace(u'&', QStringLiteral("&&")));
-    m_regionButton->setText(m_currentRegion->countryName);
+        m_regionMenu->actions().first()->setText(title);
+    m_regionButton->setText(title);
 }
 
 void FormatRegionSection::buildLanguageMenu()

@@ -7,6 +7,7 @@
 #include "platform/LocaleNames.h"
 #include "platform/NumberFormatter.h"
 #include <QAbstractItemModelTester>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -213,6 +214,33 @@ TEST_F(FormatSectionTest, ChoosingARegionKeepsAKnownLanguageAndALanguageCombines
     EXPECT_TRUE(format.currencyFormatTextField()->text().contains(u'€'));
     MainQueue::drain();
     EXPECT_EQ(m_commits, 2);
+}
+
+// The button took the ampersand for a mnemonic: "Bosnia _Herzegovina", its space underlined.
+TEST_F(FormatSectionTest, ARegionNameWithAnAmpersandShowsOnTheButtonAsWritten)
+{
+    write([&] { m_client->setFormatRegionIdentifier(QStringLiteral("bs_BA")); });
+    auto shown = pane();
+    QPushButton* button = section(*shown).regionPopupButton();
+    const auto showsAsWritten = [button](const QString& name) {
+        EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty()) << qPrintable(button->text());
+        EXPECT_EQ(QString(button->text()).replace(QStringLiteral("&&"), QStringLiteral("&")), name);
+    };
+    const LocaleNames names;
+    ASSERT_TRUE(names.regionName(QStringLiteral("BA")).contains(u'&'));
+    showsAsWritten(names.regionName(QStringLiteral("BA")));
+
+    const QString trinidad = names.regionName(QStringLiteral("TT"));
+    QAction* item = nullptr;
+    for (QAction* category : section(*shown).regionMenu()->actions().mid(1))
+        for (QAction* region : category->menu()->actions())
+            if (QString(region->text()).replace(QStringLiteral("&&"), QStringLiteral("&")) == trinidad)
+                item = region;
+    ASSERT_TRUE(item);
+    item->trigger();
+    showsAsWritten(trinidad);
+    shown->setDetailObject(m_client);
+    showsAsWritten(trinidad);
 }
 
 TEST_F(FormatSectionTest, ARegionWithoutLanguagesStartsWithTheSeparatorAndKeepsAKnownLanguage)
