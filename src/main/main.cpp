@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/AppKeys.h"
+#include "app/DefaultsProblemAlert.h"
 #include "app/DesktopIntegration.h"
 #include "app/MainSplitViewController.h"
 #include "app/MainWindow.h"
@@ -20,6 +21,7 @@
 #include "pickers/MainWindowLookup.h"
 #include "platform/LargeBlocks.h"
 #include "platform/DataFolder.h"
+#include "platform/UserDefaults.h"
 #include "templateeditor/InspectorScenes.h"
 #include "platform/IdleTimeSource.h"
 #include "templateeditor/TemplateEditorWindowController.h"
@@ -74,6 +76,8 @@ int main(int argc, char** argv)
 
     AppDelegate delegate;
     delegate.setBuildNumberText(QStringLiteral(TESSARY_BUILD_NUMBER));
+    // Settings the defaults file lost or did not take are told, not only printed.
+    DefaultsProblemAlert defaultsProblems(UserDefaults::standard(), [&delegate] { return delegate.mainWindow(); });
     // Each view library registers its scenes here, before anything can ask for one.
     registerDetailScenes(SceneRegistry::shared());
     registerJobItemsScenes(SceneRegistry::shared());

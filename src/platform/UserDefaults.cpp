@@ -15,6 +15,7 @@
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tessary {
 
@@ -149,15 +150,16 @@ void UserDefaults::loadApplicationDomain()
     const bool moved =
         !aside.isEmpty() && ::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(aside).constData()) == 0;
     if (moved) {
-        qWarning("Tessary could not read its defaults file %s (%s). It was moved to %s; the defaults start empty.",
-                 qPrintable(m_path), qPrintable(problem), qPrintable(aside));
+        reportProblem(QStringLiteral("Tessary could not read its defaults file %1 (%2). It was moved to %3; the defaults "
+                                     "start empty.")
+                          .arg(m_path, problem, aside));
         return;
     }
     const QString moveProblem = aside.isEmpty() ? QStringLiteral("no free name") : qt_error_string(errno);
     m_canWrite = false;
-    qWarning("Tessary could not read its defaults file %s (%s), nor move it aside (%s). The defaults start empty "
-             "and changes will not be saved.",
-             qPrintable(m_path), qPrintable(problem), qPrintable(moveProblem));
+    reportProblem(QStringLiteral("Tessary could not read its defaults file %1 (%2), nor move it aside (%3). The defaults "
+                                 "start empty and changes will not be saved.")
+                      .arg(m_path, problem, moveProblem));
 }
 
 void UserDefaults::loadGlobalDomain(const QString& path)
@@ -378,17 +380,35 @@ bool UserDefaults::writeApplicationDomain()
 {
     ++m_fileWrites;
     if (!m_canWrite) {
-        qWarning("Tessary did not save a change of its defaults: the unreadable file %s is in the way.",
-                 qPrintable(m_path));
+        reportProblem(
+            QStringLiteral("Tessary did not save a change of its defaults: the unreadable file %1 is in the way.").arg(m_path));
         return false;
     }
     QString error;
     if (!DurableFile::write(m_path, PropertyList(m_application).toBinary(), &error)) {
-        qWarning("Tessary could not save its defaults to %s (%s); the change was not kept.", qPrintable(m_path),
-                 qPrintable(error));
+        reportProblem(
+            QStringLiteral("Tessary could not save its defaults to %1 (%2); the change was not kept.").arg(m_path, error));
         return false;
     }
     return true;
+}
+
+void UserDefaults::setProblemReporter(ProblemReporter reporter)
+{
+    m_problemReporter = std::move(reporter);
+    if (!m_problemReporter)
+        return;
+    for (const QString& message : std::exchange(m_unreportedProblems, {}))
+        m_problemReporter(message);
+}
+
+void UserDefaults::reportProblem(const QString& message)
+{
+    qWarning("%s", qPrintable(message));
+    if (m_problemReporter)
+        m_problemReporter(message);
+    else
+        m_unreportedProblems.append(message);
 }
 
 UserDefaults::Observation UserDefaults::observe(const QString& key, const QObject* context, bool initial, Observer fn)

@@ -73,6 +73,11 @@ public:
     private:
         UserDefaults& m_defaults;
     };
+    // Hears each problem with the file, a file that could not be read or a change not saved, as a
+    // message for the user; the problems met before it was set, at once. Each is on the console too.
+    using ProblemReporter = std::function<void(const QString& message)>;
+    void setProblemReporter(ProblemReporter reporter);
+
     // How often the file has been written, for measurements.
     qint64 fileWriteCount() const { return m_fileWrites; }
 
@@ -91,6 +96,7 @@ private:
     void loadGlobalDomain(const QString& path);
     bool store(const QString& key, const Value& value);
     bool writeApplicationDomain();
+    void reportProblem(const QString& message);
 
     QString m_path;
     bool m_canWrite = true;
@@ -101,6 +107,8 @@ private:
     PropertyList::Dictionary m_global;
     PropertyList::Dictionary m_registration;
     NotificationCenter m_observers;
+    ProblemReporter m_problemReporter;
+    QStringList m_unreportedProblems;
 };
 
 } // namespace tessary

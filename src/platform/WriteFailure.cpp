@@ -21,6 +21,8 @@ QString g_firstReason;
 
 void WriteFailure::setSteps(Steps replacement) { steps() = std::move(replacement); }
 
+bool WriteFailure::isStopping() { return g_stage != Stage::running; }
+
 void WriteFailure::stop(const QString& file, const QString& reason, SourceLocation where)
 {
     std::fprintf(stderr, "Tessary cannot save to %s: %s\nFatal error at %s:%u: A write transaction could not be committed: %s\n",

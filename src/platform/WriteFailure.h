@@ -18,6 +18,9 @@ public:
     // Empty steps: the failure is only printed.
     static void setSteps(Steps steps);
 
+    // True once a failure has begun stopping the application.
+    static bool isStopping();
+
     // Prints the failure with the caller's line on stderr, stores what can be stored, reports the
     // first failure and ends the process with status 1.
     [[noreturn]] static void stop(const QString& file, const QString& reason,

@@ -304,6 +304,28 @@ TEST_F(UserDefaultsTest, UnreadableFileIsSetAsideAndReported)
     EXPECT_FALSE(QFile::exists(path));
 }
 
+// The console is not where a user looks: every problem with the file also reaches the reporter,
+// the ones met before it was set as soon as it is.
+TEST_F(UserDefaultsTest, ProblemsWithTheFileReachTheReporterAlsoWhenSetLater)
+{
+    writeFile(path, "bplist00 this is not what it says");
+    auto defaults = open();
+    QStringList heard;
+    defaults->setProblemReporter([&](const QString& message) { heard.append(message); });
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_TRUE(heard.front().contains(QStringLiteral("could not read its defaults file ") + path)) << heard.front().toStdString();
+
+    QDir(folder).removeRecursively();
+    {
+        const WarningCapture warnings;
+        EXPECT_FALSE(defaults->setBool("deleteClientWarning", true));
+        EXPECT_TRUE(warnings.text().contains(QStringLiteral("could not save"))) << warnings.text().toStdString();
+    }
+    ASSERT_EQ(heard.size(), 2);
+    EXPECT_TRUE(heard.back().contains(QStringLiteral("could not save its defaults to ") + path)) << heard.back().toStdString();
+    EXPECT_FALSE(defaults->boolForKey("deleteClientWarning"));
+}
+
 TEST_F(UserDefaultsTest, AFileBeyondTheSizeLimitIsSetAsideUnread)
 {
     // A valid list, only far larger than any defaults file.
