@@ -12,6 +12,7 @@
 #include "model/Account.h"
 #include "model/Profile.h"
 #include "platform/UserDefaults.h"
+#include <QButtonGroup>
 #include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
@@ -300,10 +301,22 @@ bool AccountMenuController::handleKey(int key)
     switch (key) {
     case Qt::Key_Up: moveKeyboardRow(-1); return true;
     case Qt::Key_Down: moveKeyboardRow(1); return true;
+    case Qt::Key_Left: chooseClientGroup(0); return true;
+    case Qt::Key_Right: chooseClientGroup(1); return true;
     case Qt::Key_Return:
     case Qt::Key_Enter: chooseKeyboardRow(); return true;
     default: return false;
     }
+}
+
+void AccountMenuController::chooseClientGroup(int segment)
+{
+    for (const auto& [row, made] : m_cells)
+        if (auto* groups = qobject_cast<AccountMenuClientGroupCell*>(made)) {
+            if (groups->selectedSegment() != segment)
+                groups->clientGroupControl()->button(segment)->click();
+            return;
+        }
 }
 
 void AccountMenuController::moveKeyboardRow(int step)

@@ -52,7 +52,8 @@ public:
     std::pair<HighlightingAccountMenuCellView*, QAbstractButton*> highlightableCellAtScreenPoint(
         QPoint globalPosition) const;
 
-    // The keyboard's row: the arrow keys move it over the rows that act, Return chooses it.
+    // The keyboard's row: the up and down arrow keys move it over the rows that act, Return
+    // chooses it; the left and right arrow keys choose the active or the archived clients.
     // True when the key was one of these.
     bool handleKey(int key);
 
@@ -74,6 +75,8 @@ private:
     void highlightRowUnder(QPoint globalPosition);
     void moveKeyboardRow(int step);
     void chooseKeyboardRow();
+    // Segment 0 the active clients, 1 the archived ones, as a click on the switch chooses them.
+    void chooseClientGroup(int segment);
     void fadeOut(double seconds);
     // The live profile of the profile row that holds the sender, or null.
     std::shared_ptr<class Profile> profileOfSender(QAbstractButton* sender) const;

@@ -148,7 +148,7 @@ TEST_F(AccountMenuControllerTest, TheArrowKeysWalkTheRowsThatActAndReturnChooses
     };
     // The menu never takes the focus: its opener's window hands the keys on.
     const auto key = [&](int code) { return AccountMenuWindowController::handleAccountMenuKey(m_host.get(), code); };
-    EXPECT_FALSE(key(Qt::Key_Left));
+    EXPECT_FALSE(key(Qt::Key_A));
     EXPECT_TRUE(key(Qt::Key_Up));
     EXPECT_EQ(highlighted(), std::vector<int>{6}) << "from nothing, Up takes the last row";
     key(Qt::Key_Down);
@@ -236,6 +236,25 @@ TEST_F(AccountMenuControllerTest, TheClientGroupSwitchStoresTheGroupAndShowsIt)
     EXPECT_EQ(groups->selectedSegment(), 1);
     groups->clientGroupControl()->button(0)->click();
     EXPECT_EQ(InterfaceState::clientListGroup(*m_profile), kSelectedJobGroup::active);
+}
+
+TEST_F(AccountMenuControllerTest, TheLeftAndRightArrowKeysSwitchTheClientGroup)
+{
+    const auto key = [&](int code) { return AccountMenuWindowController::handleAccountMenuKey(m_host.get(), code); };
+    auto* groups = qobject_cast<AccountMenuClientGroupCell*>(m_menu->cell(1));
+    const struct {
+        int key;
+        kSelectedJobGroup group;
+    } steps[] = {{Qt::Key_Right, kSelectedJobGroup::archived},
+                 {Qt::Key_Right, kSelectedJobGroup::archived},
+                 {Qt::Key_Left, kSelectedJobGroup::active},
+                 {Qt::Key_Left, kSelectedJobGroup::active}};
+    for (const auto& step : steps) {
+        EXPECT_TRUE(key(step.key));
+        EXPECT_EQ(InterfaceState::clientListGroup(*m_profile), step.group);
+        EXPECT_EQ(groups->selectedSegment(), step.group == kSelectedJobGroup::archived ? 1 : 0);
+    }
+    EXPECT_FALSE(panel()->isFading()) << "the menu stays open, as a click on the switch leaves it";
 }
 
 TEST_F(AccountMenuControllerTest, ALongProfileNameIsCutShortWithinItsRow)
