@@ -1,4 +1,5 @@
 #include "controls/ElidedLabel.h"
+#include "controls/ViewHelpers.h"
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -27,7 +28,7 @@ bool ElidedLabel::event(QEvent* event)
 {
     if (m_wholeTextToolTip && event->type() == QEvent::ToolTip) {
         if (shownText() != text())
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), ViewHelpers::plainToolTip(text()), this);
         else
             QToolTip::hideText();
         return true;

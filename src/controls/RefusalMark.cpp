@@ -1,5 +1,6 @@
 #include "RefusalMark.h"
 #include "Appearance.h"
+#include "ViewHelpers.h"
 #include "platform/MainQueue.h"
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -28,7 +29,7 @@ RefusalMark::RefusalMark(QLineEdit* field, const QString& reason)
     }
     if (field->layout()->objectName() == layoutName)
         field->layout()->addWidget(this);
-    field->setToolTip(reason);
+    field->setToolTip(ViewHelpers::plainToolTip(reason));
     // Typing again takes the mark away; the text it complains of is gone.
     connect(field, &QLineEdit::textEdited, this, [field] { clear(field); });
 }
@@ -55,7 +56,7 @@ void RefusalMark::popUpReason()
         qApp->installEventFilter(this);
         return;
     }
-    QToolTip::showText(m_field->mapToGlobal(QPoint(0, m_field->height())), m_reason, m_field);
+    QToolTip::showText(m_field->mapToGlobal(QPoint(0, m_field->height())), ViewHelpers::plainToolTip(m_reason), m_field);
 }
 
 bool RefusalMark::eventFilter(QObject* watched, QEvent* event)
@@ -73,7 +74,7 @@ void RefusalMark::clear(QLineEdit* field)
     if (!mark)
         return;
     field->setToolTip(mark->m_previousToolTip);
-    if (QToolTip::isVisible() && QToolTip::text() == mark->m_reason)
+    if (QToolTip::isVisible() && QToolTip::text() == ViewHelpers::plainToolTip(mark->m_reason))
         QToolTip::hideText();
     // Cleared from its own signal handler, too: it goes away later, but is no mark from now on.
     mark->hide();

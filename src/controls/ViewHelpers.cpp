@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QPainter>
 #include <QPointer>
+#include <QTextDocument>
 
 namespace tessary {
 
@@ -101,6 +102,14 @@ QPixmap ViewHelpers::scaledPicture(const QImage& picture, const QSize& box, qrea
     QPixmap pixmap = QPixmap::fromImage(colours.scaled(box * devicePixelRatio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
+}
+
+QString ViewHelpers::plainToolTip(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    // Escaped, and on one line as a plain tooltip is, where rich text would wrap.
+    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
 }
 
 } // namespace tessary

@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QPixmap>
 #include <QSize>
+#include <QString>
 #include <functional>
 
 class QFrame;
@@ -23,6 +24,9 @@ public:
     // colours: a one-bit image, as a PNG of one or two colours is read, scales into black and
     // white dots.
     static QPixmap scaledPicture(const QImage& picture, const QSize& box, qreal devicePixelRatio);
+    // A tooltip of the text as written: Qt reads a text that looks like markup as rich text, so a
+    // typed "<b>" would show bold and an image tag load its file.
+    static QString plainToolTip(const QString& text);
 };
 
 } // namespace tessary

@@ -1,10 +1,12 @@
 #include "controls/Appearance.h"
 #include "controls/RefusalMark.h"
 #include "platform/MainQueue.h"
+#include "support/QtPrinters.h"
 #include "support/ContrastRatio.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -70,6 +72,37 @@ TEST(RefusalMark, TheReasonStillShowsWhenTheRefusedFieldWasLeftForAnother)
     QTest::mouseRelease(next, Qt::LeftButton);
     EXPECT_TRUE(popsUp()) << "left with a click";
     QToolTip::hideText();
+}
+
+// What a tooltip shows of its text: Qt takes a text that looks like markup for rich text.
+QString shownTip(const QString& tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+
+// The reason quotes what was typed, which rendered as markup: "<b>12</b>" showed a bold 12, and an
+// image tag would have loaded the file it named.
+TEST(RefusalMark, TheReasonShowsTheTypedTextAsWrittenEvenWhenItLooksLikeMarkup)
+{
+    QLineEdit field;
+    field.resize(120, 24);
+    field.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+    for (const QString& typed : {QStringLiteral("12abc"), QStringLiteral("<b>12</b>"), QStringLiteral("<img src=\"x.png\"> & co")}) {
+        const QString reason = QStringLiteral("\u201c%1\u201d cannot be read").arg(typed);
+        RefusalMark::show(&field, reason);
+        EXPECT_EQ(shownTip(field.toolTip()), reason);
+        MainQueue::drain();
+        ASSERT_TRUE(QToolTip::isVisible()) << qPrintable(typed);
+        EXPECT_EQ(shownTip(QToolTip::text()), reason);
+        EXPECT_EQ(RefusalMark::of(&field)->reason(), reason);
+        RefusalMark::clear(&field);
+        EXPECT_TRUE(field.toolTip().isEmpty());
+    }
 }
 
 TEST(RefusalMark, TheOutlineStandsOutFromTheFieldInBothLooks)

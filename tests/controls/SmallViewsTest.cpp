@@ -3,6 +3,7 @@
 #include "controls/Appearance.h"
 #include "controls/BottomGradientView.h"
 #include "controls/ClientListTextField.h"
+#include "controls/ElidedLabel.h"
 #include "controls/HoverBorderTextField.h"
 #include "controls/TextButton.h"
 #include "controls/ViewHelpers.h"
@@ -10,8 +11,11 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFrame>
+#include <QHelpEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 using namespace tessary;
@@ -158,4 +162,24 @@ TEST(TextButton, TitleColourDefaultsToTheSecondaryLabelColour)
     EXPECT_NEAR(button.textColor().alphaF(), 0.5, 0.01);
     button.setTextColor(Qt::red);
     EXPECT_EQ(button.textColor(), QColor(Qt::red));
+}
+
+// An invoice number made of literal text that looks like markup showed its hover tip as markup.
+TEST(ElidedLabel, TheWholeTextTipShowsTheTextAsWritten)
+{
+    ElidedLabel label;
+    label.setWholeTextToolTip(true);
+    label.resize(60, 20);
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    const QString text = QStringLiteral("<b>INV</b>-").repeated(8) + QStringLiteral("0001");
+    label.setText(text);
+    ASSERT_NE(label.shownText(), text);
+    QHelpEvent hover(QEvent::ToolTip, QPoint(4, 4), label.mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(&label, &hover);
+    ASSERT_TRUE(QToolTip::isVisible());
+    QTextDocument document;
+    document.setHtml(QToolTip::text());
+    EXPECT_EQ(Qt::mightBeRichText(QToolTip::text()) ? document.toPlainText() : QToolTip::text(), text);
+    QToolTip::hideText();
 }
