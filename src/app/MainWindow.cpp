@@ -71,6 +71,12 @@ MainWindow::MainWindow(AppDelegate& delegate, QWidget* parent)
     addCommand(window, MenuCommand::openInvoiceTemplateEditorWindow, QStringLiteral("Invoice Template Editor"), QKeySequence(Qt::CTRL | Qt::Key_T));
     addCommand(window, MenuCommand::openIdleTimeWindow, QStringLiteral("Idle Time…"), {});
 
+    // F10 opens the first menu, as it does in the desktop's other applications.
+    auto* openMenus = new QAction(this);
+    openMenus->setShortcut(QKeySequence(Qt::Key_F10));
+    connect(openMenus, &QAction::triggered, this, [this, file] { menuBar()->setActiveAction(file->menuAction()); });
+    addAction(openMenus);
+
     for (QMenu* menu : {file, edit, window})
         connect(menu, &QMenu::aboutToShow, this, &MainWindow::validateMenuItems);
     connect(m_undoManager, &UndoManager::changed, this, &MainWindow::updateUndoItems);

@@ -4,6 +4,8 @@
 #include "platform/UndoManager.h"
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -346,6 +348,19 @@ TEST_F(MenuCommands, QuitsFromTheKeyInAnyOfTheApplicationsWindows)
     QSignalSpy quits(m_window->quitAction(), &QAction::triggered);
     QTest::keyClick(&editor, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(quits.count(), 1);
+}
+
+TEST_F(MenuCommands, F10OpensTheFirstMenuAndEscapeClosesIt)
+{
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    QMenu* file = m_window->menuBar()->actions().first()->menu();
+    ASSERT_NE(file, nullptr);
+    QTest::keyClick(m_window.get(), Qt::Key_F10);
+    EXPECT_TRUE(file->isVisible());
+    QTest::keyClick(file, Qt::Key_Escape);
+    EXPECT_FALSE(file->isVisible());
 }
 
 TEST_F(MenuCommands, SidebarGroupSwitchesOnceAndReloads)
