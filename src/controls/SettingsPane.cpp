@@ -223,6 +223,9 @@ void SettingsPane::observeLater(const std::shared_ptr<BaseObject>& object, std::
                     qWarning().noquote() << QString(ControlKeys::observationErrorPrefix) + change.error;
                     break;
                 case db::ObjectChange::Kind::Change:
+                    // An edit ended but not yet written goes first: the refill would show the
+                    // stored value in its field, and the write would then store that instead.
+                    pane->commitPendingEdits();
                     pane->objectChanged(change);
                     break;
                 case db::ObjectChange::Kind::Deleted:

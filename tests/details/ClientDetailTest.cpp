@@ -9,6 +9,7 @@
 #include "details/FormatRegionSection.h"
 #include "model/InvoiceNumberFormatter.h"
 #include "model/InvoiceTemplate.h"
+#include "model/Job.h"
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QFile>
@@ -301,6 +302,40 @@ TEST_F(ClientDetailTest, ALongTextShowsItsStartOnceTheFieldIsLeftAndKeepsItsPlac
     settle();
     EXPECT_EQ(m_client->name(), typed);
     EXPECT_EQ(shown->nameTextField()->cursorPosition(), 0);
+}
+
+TEST_F(ClientDetailTest, TextsBeingTypedAreWrittenWhenAChangeToTheClientArrivesBeforeTheEditEnds)
+{
+    auto shown = pane(m_client);
+    shown->show();
+    QApplication::setActiveWindow(shown.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shown.get()));
+    struct Case {
+        QLineEdit* field;
+        QString typed;
+        std::function<QString()> stored;
+    };
+    write([&] {
+        m_client->setBool(SettingsObject::F::tax1Used, true);
+    });
+    settle();
+    const Case cases[] = {
+        {shown->nameTextField(), QStringLiteral("Echo Corp"), [&] { return m_client->name(); }},
+        {shown->taxNameTextField(1), QStringLiteral("Levy"), [&] { return m_client->taxName(1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.field->objectName()));
+        c.field->setFocus(Qt::TabFocusReason);
+        c.field->selectAll();
+        QTest::keyClicks(c.field, c.typed);
+        // New Job from the keyboard: the sidebar adds a job to the client, then its title editor
+        // takes the focus.
+        write([&] { Job::create(*m_client, false, *m_db, 0); });
+        c.field->clearFocus();
+        settle();
+        EXPECT_EQ(c.stored(), c.typed);
+        EXPECT_EQ(c.field->text(), c.typed);
+    }
 }
 
 TEST_F(ClientDetailTest, ANewClientHasItsWholeNameSelectedOthersDoNot)
