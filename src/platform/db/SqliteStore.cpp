@@ -94,7 +94,15 @@ bool createPrivateFile(const QString& path)
 }
 } // namespace
 
-QString sqliteMessage(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+QString sqliteMessage(sqlite3* db)
+{
+    QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    // "disk I/O error" alone leaves unsaid whether the disk is full, gone or refusing writes.
+    if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_IOERR)
+        if (const int error = sqlite3_system_errno(db); error != 0)
+            message += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(error)));
+    return message;
+}
 
 QString quotedName(const QString& name)
 {

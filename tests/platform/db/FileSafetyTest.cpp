@@ -6,6 +6,7 @@
 #include <map>
 #include <csignal>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -467,6 +468,24 @@ TEST(DatabaseFileTest, AWriteAfterTheFileWasRemovedOrReplacedStops)
         }
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+}
+
+// An I/O error names the system's reason: SQLite's own "disk I/O error" leaves a full disk unsaid.
+TEST(DatabaseFileTest, AnIOErrorAtOpeningNamesTheSystemsReason)
+{
+    const QString path = createDatabase(1);
+    // A file-size limit refuses the log's index like a full disk, also for root.
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 8192;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    OpenResult result = Database::open(test::testConfiguration(path));
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    ASSERT_FALSE(result.database);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("disk I/O error (File too large)"))) << result.error.toStdString();
 }
 
 } // namespace
