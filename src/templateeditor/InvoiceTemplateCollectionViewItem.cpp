@@ -1,5 +1,6 @@
 #include "templateeditor/InvoiceTemplateCollectionViewItem.h"
 #include "controls/ElidedLabel.h"
+#include "controls/ViewHelpers.h"
 #include "invoicerender/InvoiceRenderKeys.h"
 #include "model/ImageHelpers.h"
 #include "model/InvoiceTemplate.h"
@@ -214,7 +215,7 @@ void InvoiceTemplateCollectionViewItem::updateUI()
     if (!BaseObject::isAlive(m_template.get()))
         return;
     m_nameField->setText(m_template->name());
-    m_nameField->setToolTip(m_template->name());
+    m_nameField->setToolTip(ViewHelpers::plainToolTip(m_template->name()));
     showPreview();
 }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <QTextDocument>
 
 namespace tessary::test {
 
@@ -83,6 +84,18 @@ TEST_F(TemplateTileTest, PagesAreStoredWithin130PointsAndShownWithin61By60)
         EXPECT_EQ(storedPictureSize(), c.stored);
         EXPECT_EQ(m_tile->picture().rect().size(), c.shown);
     }
+}
+
+// The tooltip took a name such as "<b>Bold</b> & Co" for markup and showed it bold.
+TEST_F(TemplateTileTest, TheNameTooltipShowsTheNameAsWritten)
+{
+    const QString name = QStringLiteral("<b>Bold</b> & Co");
+    m_db->write([&] { m_mine->setName(name); });
+    settle();
+    const QString tip = m_tile->templateNameTextField()->toolTip();
+    QTextDocument document;
+    document.setHtml(tip);
+    EXPECT_EQ(Qt::mightBeRichText(tip) ? document.toPlainText() : tip, name);
 }
 
 TEST_F(TemplateTileTest, ABurstOfChangesGivesOneRenderingAndOtherIdsAreIgnored)
