@@ -7,12 +7,14 @@
 #include "controls/AppColors.h"
 #include "controls/Appearance.h"
 #include "controls/Panel.h"
+#include "controls/WindowPlacement.h"
 #include "platform/NotificationCenter.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -65,7 +67,14 @@ MainWindowController::MainWindowController(QWidget* window)
 void MainWindowController::install(const std::function<void(QWidget*)>& setContent)
 {
     setContent(m_content);
-    SplitViewAutosave::restoreFrame(m_window, QString(AppKeys::mainWindowFrame));
+    if (SplitViewAutosave::restoreFrame(m_window, QString(AppKeys::mainWindowFrame)))
+        return;
+    // Without a kept frame (Qt keeps none from a screen of another size) the first size may be
+    // larger than a small screen: made to fit it, else left where the window manager puts it.
+    const QScreen* screen = m_window->screen();
+    const QSize room = screen ? screen->availableGeometry().size() : QSize();
+    if (screen && (m_window->width() > room.width() || m_window->height() > room.height()))
+        WindowPlacement::fitOnScreen(*m_window, m_window->size(), nullptr);
 }
 
 void MainWindowController::saveFrame()

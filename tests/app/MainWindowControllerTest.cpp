@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -146,6 +147,20 @@ TEST_F(MainWindowControllerTest, FrameAndSplitterComeBack)
     m_window = makeWindow();
     EXPECT_EQ(m_window->geometry().size(), frame.size());
     EXPECT_EQ(m_controller->contentView()->splitViewController()->splitView()->saveState(), state);
+}
+
+TEST_F(MainWindowControllerTest, AFirstSizeLargerThanTheScreenIsMadeToFitIt)
+{
+    // No frame kept, or one from a screen of another size, which Qt does not restore.
+    UserDefaults::standard().removeObjectForKey(QString(AppKeys::mainWindowFrame));
+    QMainWindow window;
+    const QRect area = window.screen()->availableGeometry();
+    window.resize(area.size() + QSize(300, 200));
+    auto* controller = new MainWindowController(&window);
+    controller->install([&](QWidget* content) { window.setCentralWidget(content); });
+    EXPECT_LE(window.width(), std::max(area.width(), window.minimumSizeHint().width()));
+    EXPECT_LE(window.height(), area.height());
+    EXPECT_TRUE(area.contains(window.geometry().topLeft()));
 }
 
 } // namespace
