@@ -317,7 +317,9 @@ QWidget* ClientListDelegate::createEditor(QWidget* parent, const QStyleOptionVie
 
 void ClientListDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
-    if (auto* field = qobject_cast<ClientListTextField*>(editor))
+    // A row repainted while its title is being typed keeps what was typed: a command from the
+    // keyboard refreshes the rows before the editor is committed.
+    if (auto* field = qobject_cast<ClientListTextField*>(editor); field && !field->isModified())
         field->setText(index.data(Qt::DisplayRole).toString());
 }
 

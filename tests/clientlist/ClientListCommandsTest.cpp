@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 
 namespace tessary::test {
 namespace {
@@ -114,6 +115,35 @@ TEST_F(SidebarCommands, NewJobFromTheMenuLandsBeforeTheInvoiceFolderAndOpensItsT
     EXPECT_EQ(names(m_profile->clients()), (QStringList{"New Client", "Acme"}));
     EXPECT_EQ(selectedName(), QStringLiteral("New Client"));
     EXPECT_EQ(rows().mid(0, 2), (QStringList{"New Client", "  New Job"}));
+}
+
+TEST_F(SidebarCommands, ARenameInProgressIsKeptWhenANewJobOrFolderOpensItsTitle)
+{
+    std::shared_ptr<Client> client;
+    write([&] {
+        client = addClient(QStringLiteral("Acme"));
+        addJob(*client, QStringLiteral("J0"));
+        addJob(*client, QStringLiteral("J1"));
+    });
+    showProfile(m_profile);
+    m_controller->setItemExpanded(true, rowOf(client));
+    MainQueue::drain();
+    for (Action action : {Action::newJob, Action::newJobFolder}) {
+        auto renamed = client->jobs().at(1);
+        select(renamed);
+        m_controller->renameRow(rowOf(renamed));
+        QLineEdit* editor = nullptr;
+        for (auto* field : outline().viewport()->findChildren<QLineEdit*>())
+            if (field->isVisible())
+                editor = field;
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Typed %1").arg(static_cast<int>(action)));
+        // The menu's shortcut: the editor keeps the focus until the new row's editor opens.
+        m_controller->perform(action);
+        MainQueue::drain();
+        EXPECT_EQ(renamed->title(), QStringLiteral("Typed %1").arg(static_cast<int>(action)));
+    }
 }
 
 TEST_F(SidebarCommands, ContextMenuCreationPlacesByTheRightClickedRow)
