@@ -52,6 +52,24 @@ void ClientOutlineView::drawRow(QPainter* painter, const QStyleOptionViewItem& o
 
 void ClientOutlineView::drawBranches(QPainter*, const QRect&, const QModelIndex&) const {}
 
+void ClientOutlineView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTreeView::currentChanged(current, previous);
+    // The keyboard's ring spans the whole row, but the view repaints only the part right of the
+    // indentation: a folder, which takes no selection, kept the left end of its ring.
+    updateWholeRow(previous);
+    updateWholeRow(current);
+}
+
+void ClientOutlineView::updateWholeRow(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    const QRect rect = visualRect(index);
+    if (rect.isValid())
+        viewport()->update(QRect(0, rect.top(), viewport()->width(), rect.height()));
+}
+
 void ClientOutlineView::setContextMenu(QMenu* menu)
 {
     if (m_contextMenu)

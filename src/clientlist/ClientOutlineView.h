@@ -45,6 +45,7 @@ signals:
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -56,6 +57,7 @@ protected:
 private:
     void menuWillOpen();
     void menuDidClose();
+    void updateWholeRow(const QModelIndex& index);
 
     QMenu* m_contextMenu = nullptr;
     int m_rightClickedRow = -1;

@@ -2,6 +2,7 @@
 #include "controls/Appearance.h"
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
@@ -22,7 +23,55 @@ public:
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {100, 30}; }
 };
 
+// Gathers the regions the viewport is asked to repaint.
+class PaintRecorder : public QObject {
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
 } // namespace
+
+TEST(ClientOutlineView, TheKeyboardsFormerRowIsRepaintedAcrossItsIndentation)
+{
+    QStandardItemModel model;
+    auto* client = new QStandardItem(QStringLiteral("Acme"));
+    client->appendRow(new QStandardItem(QStringLiteral("Invoices")));
+    model.appendRow(client);
+    model.appendRow(new QStandardItem(QStringLiteral("Other")));
+
+    ClientOutlineView view;
+    view.setModel(&model);
+    view.setItemDelegate(new RowFillDelegate(&view));
+    view.resize(200, 150);
+    view.expandAll();
+    view.show();
+    QApplication::setActiveWindow(&view);
+    view.setFocus();
+    // A click on a folder moves the keyboard's row there without selecting it, as folders take
+    // no selection.
+    const QModelIndex folder = model.index(0, 0, model.index(0, 0));
+    view.selectionModel()->setCurrentIndex(folder, QItemSelectionModel::NoUpdate);
+    qApp->processEvents();
+    ASSERT_TRUE(view.hasFocus());
+    // Its ring spans the row's whole width, the indentation before the name included.
+    const QRect row = view.visualRect(folder);
+    ASSERT_GT(row.left(), 2);
+
+    PaintRecorder recorder;
+    view.viewport()->installEventFilter(&recorder);
+    view.selectionModel()->setCurrentIndex(model.index(1, 0), QItemSelectionModel::NoUpdate);
+    qApp->processEvents();
+    EXPECT_TRUE(recorder.painted.contains(QPoint(1, row.center().y())))
+        << "the ring stays drawn over the indentation";
+}
 
 TEST(ClientOutlineView, TheDisclosureTriangleIsDrawnOverTheRowAndClearOfTheEdge)
 {
