@@ -79,7 +79,9 @@ void JobOutlineDelegate::setEditorData(QWidget* editor, const QModelIndex& index
 {
     auto* line = qobject_cast<QLineEdit*>(editor);
     OutlineCell* cell = m_cells.cellFor(index);
-    if (!line || !cell)
+    // A row refreshed while its field is being typed in (the running timer repaints it every
+    // second) keeps what was typed.
+    if (!line || !cell || line->isModified())
         return;
     auto* item = qobject_cast<JobItemCell*>(cell);
     if (auto* amount = qobject_cast<CurrencyTextField*>(editor); amount && item) {

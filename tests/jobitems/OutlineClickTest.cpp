@@ -103,6 +103,35 @@ TEST_F(OutlineClickTest, aDoubleClickEditsTheTitleOrTheAmountUnderThePointer)
     EXPECT_NE(qobject_cast<CurrencyTextField*>(editor()), nullptr);
 }
 
+TEST_F(OutlineClickTest, whatIsTypedSurvivesTheRowsRefreshWhileTheEditorIsOpen)
+{
+    const JobItemCell::Layout l = fields();
+    for (const QPoint at : {l.title.center(), l.amount.center()}) {
+        QTest::mouseDClick(view().viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        settle();
+        ASSERT_NE(editor(), nullptr);
+        editor()->selectAll();
+        QTest::keyClicks(editor(), QStringLiteral("12 Design"));
+        // The running timer repaints its row every second.
+        const QModelIndex row = rowOf(m_item);
+        emit view().model()->dataChanged(row, row);
+        settle();
+        ASSERT_NE(editor(), nullptr);
+        EXPECT_EQ(editor()->text(), QStringLiteral("12 Design"));
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        settle();
+    }
+    QTest::mouseDClick(view().viewport(), Qt::LeftButton, Qt::NoModifier, l.title.center());
+    settle();
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClicks(editor(), QStringLiteral("Design"));
+    const QModelIndex row = rowOf(m_item);
+    emit view().model()->dataChanged(row, row);
+    QTest::keyClick(editor(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(m_item->title(), QStringLiteral("Design"));
+}
+
 TEST_F(OutlineClickTest, aNewSectionTakesTheTitleEditorFromAnOpenJobItemTitle)
 {
     m_controller->newJobItemAction(nullptr);
