@@ -265,6 +265,11 @@ bool SqliteStore::prepare(const std::vector<const ClassSchema*>& classes, uint64
     const QString checkedSchema = pragmaValue(m_checker, "PRAGMA schema_version");
     if (!connect(SQLITE_OPEN_READWRITE, "mode=rw", error))
         return false;
+    // SQLite opens a file the system write-protects read-only without a word, and every write would fail.
+    if (sqlite3_db_readonly(m_db, "main") == 1) {
+        *error = QStringLiteral("The database file %1 cannot be written; it was left untouched.").arg(m_path);
+        return false;
+    }
     const bool wasLogged = pragmaValue(m_db, "PRAGMA journal_mode").compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
     // The pragma answers with the mode it could set; durability rests on the log.
     const QString mode = pragmaValue(m_db, "PRAGMA journal_mode = WAL");

@@ -6,7 +6,11 @@
 #include <map>
 #include <csignal>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -486,6 +490,67 @@ TEST(DatabaseFileTest, AnIOErrorAtOpeningNamesTheSystemsReason)
     std::signal(SIGXFSZ, previousHandler);
     ASSERT_FALSE(result.database);
     EXPECT_TRUE(result.error.contains(QStringLiteral("disk I/O error (File too large)"))) << result.error.toStdString();
+}
+
+// Write-protects a file while it lives: by its mode, or for root, who ignores modes, by the
+// file system's immutable flag; holds() is false where neither is possible.
+class WriteProtection {
+public:
+    explicit WriteProtection(const QString& path) : m_path(QFile::encodeName(path))
+    {
+        if (::geteuid() != 0) {
+            m_held = ::chmod(m_path.constData(), 0400) == 0;
+            return;
+        }
+        const int file = ::open(m_path.constData(), O_RDONLY);
+        int flags = 0;
+        m_held = file >= 0 && ::ioctl(file, FS_IOC_GETFLAGS, &flags) == 0
+            && (flags |= FS_IMMUTABLE_FL, ::ioctl(file, FS_IOC_SETFLAGS, &flags) == 0);
+        if (file >= 0)
+            ::close(file);
+    }
+    ~WriteProtection()
+    {
+        if (!m_held)
+            return;
+        if (::geteuid() != 0) {
+            ::chmod(m_path.constData(), 0600);
+            return;
+        }
+        const int file = ::open(m_path.constData(), O_RDONLY);
+        int flags = 0;
+        if (file >= 0 && ::ioctl(file, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(file, FS_IOC_SETFLAGS, &flags);
+        }
+        if (file >= 0)
+            ::close(file);
+    }
+    WriteProtection(const WriteProtection&) = delete;
+    WriteProtection& operator=(const WriteProtection&) = delete;
+    bool holds() const { return m_held; }
+
+private:
+    QByteArray m_path;
+    bool m_held = false;
+};
+
+// SQLite opens a write-protected file read-only without a word, and every later write fails: the
+// file is refused at opening instead.
+TEST(DatabaseFileTest, AWriteProtectedFileIsRefusedAtOpeningUntouched)
+{
+    const QString path = createDatabase(1);
+    const QByteArray before = fileBytes(path);
+    OpenResult result;
+    {
+        const WriteProtection protection(path);
+        if (!protection.holds())
+            GTEST_SKIP() << "the file cannot be write-protected here";
+        result = Database::open(test::testConfiguration(path));
+    }
+    ASSERT_FALSE(result.database);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("cannot be written"))) << result.error.toStdString();
+    EXPECT_EQ(fileBytes(path), before);
 }
 
 } // namespace
