@@ -615,6 +615,9 @@ void ClientListViewController::setSelectedItemID(std::optional<QString> id)
     if (row >= 0) {
         m_outlineView->selectRow(row);
         scrollRowToVisible(row);
+        // A row already selected is not drawn anew by the selection: its look may have followed
+        // the invoice choice that its caller has just ended.
+        m_model->refreshRows(*m_selectedItemID);
     }
 }
 

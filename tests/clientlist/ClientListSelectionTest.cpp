@@ -194,6 +194,24 @@ TEST_F(ClientListSelectionTest, SelectedItemIDRevealsAndSelectsInTheShownGroupAn
     EXPECT_NE(selectedName(), "X");
 }
 
+TEST_F(ClientListSelectionTest, SelectedItemIDRedrawsARowAlreadySelectedOnceTheOtherDetailIsGone)
+{
+    // The invoice finalized in place: its row was drawn while the key named it, and the key is
+    // removed before the row is chosen again.
+    showProfile(m_profile);
+    expand(m_a);
+    select(m_j);
+    InterfaceState::storeAsSelectedInvoiceJob(*m_j);
+    UserDefaults::standard().removeObjectForKey(QString(UserDefaultsKeys::selectedInvoiceJobID));
+    QSignalSpy changes(outline().model(), &QAbstractItemModel::dataChanged);
+    m_controller->setSelectedItemID(m_j->id());
+    EXPECT_EQ(selectedName(), "J");
+    bool redrawn = false;
+    for (const QList<QVariant>& change : changes)
+        redrawn = redrawn || change.at(0).toModelIndex().data(ClientListModel::IDRole).toString() == m_j->id();
+    EXPECT_TRUE(redrawn) << "its outlined selection stayed";
+}
+
 TEST_F(ClientListSelectionTest, RevealSelectsInPlaceOrSwitchesProfileAndGroupAndRestoresThere)
 {
     showProfile(m_profile);
