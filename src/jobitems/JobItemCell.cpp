@@ -268,9 +268,9 @@ JobItemCell::Layout JobItemCell::layout(const QRect& rect) const
     };
     l.duration = field(70);
     l.amount = field(96);
-    // Narrow panes drop the dates before the title gets too short to read; measured as on a row
-    // without the timing indicator, so that the running row keeps its dates where the others do.
-    if (right - (rect.left() + 56) >= 260) {
+    // Narrow panes drop the dates before the title gets too short to read; measured as on the
+    // running row, whose indicator narrows its title, so that every row drops them at one width.
+    if (right - (rect.left() + 80) >= 260) {
         l.endDate = field(78);
         l.arrow = field(12);
         l.startDate = field(78);

@@ -254,6 +254,9 @@ TEST_F(OutlineCellsTest, theRunningRowKeepsItsDateColumnsWhereTheOtherRowsHaveTh
         EXPECT_EQ(running.endDate, idle.endDate);
         EXPECT_EQ(running.title.right(), idle.title.right());
         EXPECT_GT(running.title.left(), idle.title.left()) << "the indicator goes before the title";
+        if (!running.startDate.isEmpty()) {
+            EXPECT_GE(running.title.width(), 74) << "room for a short title beside the dates";
+        }
     }
     TimerInfo::shared().setCurrentTimingItemID(std::nullopt);
 }
