@@ -171,6 +171,7 @@ void ClientListViewController::setUpButtons()
     m_invoiceGroup = new CapsuleButtonGroup({invoiceButton}, this);
     m_addGroup->adjustSize();
     m_invoiceGroup->adjustSize();
+    m_outlineView->setFloatingControls({m_addGroup, m_invoiceGroup});
     layOutButtons();
 }
 

@@ -1,8 +1,10 @@
 #include "clientlist/ClientOutlineView.h"
+#include <algorithm>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyleOption>
 
 namespace tessary {
@@ -59,6 +61,27 @@ void ClientOutlineView::currentChanged(const QModelIndex& current, const QModelI
     // indentation: a folder, which takes no selection, kept the left end of its ring.
     updateWholeRow(previous);
     updateWholeRow(current);
+}
+
+void ClientOutlineView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QTreeView::scrollTo(index, hint);
+    if (hint != EnsureVisible || !index.isValid())
+        return;
+    // Scrolled just into the viewport, a row below would lie under the buttons over the list.
+    const QRect rect = visualRect(index);
+    const int limit = floatingControlsTop();
+    if (rect.isValid() && rect.top() >= 0 && rect.bottom() >= limit)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + rect.bottom() + 1 - limit);
+}
+
+int ClientOutlineView::floatingControlsTop() const
+{
+    int top = viewport()->height();
+    for (const QPointer<QWidget>& control : m_floatingControls)
+        if (control && control->isVisible())
+            top = std::min(top, viewport()->mapFromGlobal(control->mapToGlobal(QPoint(0, 0))).y());
+    return std::max(top, 0);
 }
 
 void ClientOutlineView::updateWholeRow(const QModelIndex& index)

@@ -1,6 +1,8 @@
 #pragma once
+#include <QPointer>
 #include <QTreeView>
 #include <functional>
+#include <vector>
 
 class QMenu;
 
@@ -23,6 +25,10 @@ public:
     void setMenuNeedsUpdateHook(std::function<void()> hook) { m_menuNeedsUpdate = std::move(hook); }
     // Which rows the user may select; all when unset.
     void setUserSelectable(std::function<bool(const QModelIndex&)> test) { m_userSelectable = std::move(test); }
+
+    // Controls floating over the list's bottom; a row the view scrolls to is kept clear of them.
+    void setFloatingControls(std::vector<QPointer<QWidget>> controls) { m_floatingControls = std::move(controls); }
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
     // Visible rows from the top; -1 and an invalid index when there is none.
     int rowForIndex(const QModelIndex& index) const;
@@ -58,6 +64,8 @@ private:
     void menuWillOpen();
     void menuDidClose();
     void updateWholeRow(const QModelIndex& index);
+    // The top of the floating controls in the viewport, or its height when none covers it.
+    int floatingControlsTop() const;
 
     QMenu* m_contextMenu = nullptr;
     int m_rightClickedRow = -1;
@@ -66,6 +74,7 @@ private:
     QPersistentModelIndex m_pressedIndex;
     std::function<void()> m_menuNeedsUpdate;
     std::function<bool(const QModelIndex&)> m_userSelectable;
+    std::vector<QPointer<QWidget>> m_floatingControls;
 };
 
 } // namespace tessary

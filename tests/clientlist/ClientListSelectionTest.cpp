@@ -92,6 +92,28 @@ TEST_F(ClientListSelectionTest, ASelectionIsStoredForwardedAndSetsTheButtons)
     EXPECT_FALSE(canCreateInvoice());
 }
 
+TEST_F(ClientListSelectionTest, TheRowTheArrowKeysReachIsScrolledClearOfTheButtonsOverTheList)
+{
+    write([&] {
+        for (int i = 0; i < 30; ++i)
+            addClient(QStringLiteral("C%1").arg(i));
+    });
+    showProfile(m_profile);
+    m_controller->resize(320, 400);
+    qApp->processEvents();
+    const QWidget& buttons = *m_controller->addJobButton()->parentWidget();
+    const int buttonsTop = buttons.mapTo(m_controller.get(), QPoint(0, 0)).y();
+    ASSERT_LT(buttonsTop, m_controller->height());
+    outline().setFocus();
+    outline().selectRow(0);
+    for (int step = 0; step < 20; ++step) {
+        QTest::keyClick(&outline(), Qt::Key_Down);
+        const QRect row = outline().visualRect(outline().selectedIndex());
+        EXPECT_LT(outline().viewport()->mapTo(m_controller.get(), row.bottomLeft()).y(), buttonsTop)
+            << "row " << outline().selectedRow() << " lies under the buttons";
+    }
+}
+
 TEST_F(ClientListSelectionTest, TheInvoiceButtonShowsTheOtherDetailUntilAPlainClick)
 {
     struct Case {
