@@ -457,13 +457,28 @@ void ClickTrackingCollectionView::dragIfMoved(QMouseEvent* event)
 
 void ClickTrackingCollectionView::showContextMenu(QContextMenuEvent* event)
 {
-    QMenu* menu = menuForEvent(event->pos());
+    popUpContextMenu(event->pos(), event->globalPos());
+}
+
+void ClickTrackingCollectionView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The Menu key reaches the strip itself, not its tiles: the selected tile's menu, on it.
+    const IndexPathSet selected = selectionIndexPaths();
+    const auto frame = selected.empty() ? std::nullopt : frameForItem(*selected.begin());
+    const QPoint at = frame ? frame->center() : QPoint();
+    popUpContextMenu(at, m_content->mapToGlobal(at));
+    event->accept();
+}
+
+void ClickTrackingCollectionView::popUpContextMenu(QPoint contentPoint, QPoint globalPoint)
+{
+    QMenu* menu = menuForEvent(contentPoint);
     if (!menu) {
         menuDidClose();
         return;
     }
     connect(menu, &QMenu::aboutToHide, this, &ClickTrackingCollectionView::menuDidClose, Qt::SingleShotConnection);
-    menu->popup(event->globalPos());
+    menu->popup(globalPoint);
 }
 
 void ClickTrackingCollectionView::dragMove(QDropEvent* event)

@@ -120,6 +120,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
@@ -138,6 +139,7 @@ private:
     void press(QMouseEvent* event);
     void dragIfMoved(QMouseEvent* event);
     void showContextMenu(QContextMenuEvent* event);
+    void popUpContextMenu(QPoint contentPoint, QPoint globalPoint);
     void setRightClicked(std::optional<IndexPath> indexPath, bool rightClicked);
     void dragMove(QDropEvent* event);
 

@@ -1,6 +1,7 @@
 #include "SelectorTestSupport.h"
 #include "app/AppKeys.h"
 #include "platform/NotificationCenter.h"
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -198,6 +199,29 @@ TEST_F(SelectorTest, ARightClickTargetsTheClickedTileWhileItsMenuIsOpen)
     EXPECT_FALSE(strip().targetIndexPath());
     strip().menuDidClose();
     MainQueue::drain();
+}
+
+TEST_F(SelectorTest, TheMenuKeyOpensTheSelectedTilesMenuUnderIt)
+{
+    addUserTemplates({QStringLiteral("Mine"), QStringLiteral("Other")});
+    showSelector();
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    settle();
+    strip().selectItems({IndexPath{1, 1}});
+    strip().setFocus(Qt::TabFocusReason);
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(2, 2), strip().mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&strip(), &key);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no menu opened";
+    EXPECT_EQ(strip().targetIndexPath(), (IndexPath{1, 1}));
+    EXPECT_TRUE(tile({1, 1})->rightClicked());
+    const QRect tileOnScreen(strip().contentWidget()->mapToGlobal(strip().frameForItem({1, 1})->topLeft()),
+                             strip().frameForItem({1, 1})->size());
+    EXPECT_TRUE(tileOnScreen.contains(menu->geometry().topLeft())) << "the menu opens on the tile";
+    menu->close();
+    settle();
+    EXPECT_FALSE(tile({1, 1})->rightClicked());
 }
 
 TEST_F(SelectorTest, TheDividerBarStandsInTheMiddleOfItsHeader)
