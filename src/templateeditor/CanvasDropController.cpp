@@ -100,9 +100,9 @@ bool CanvasDropController::dropIntoTextView(QDropEvent& event)
         return false;
     auto* textView = qobject_cast<TokenTextView*>(m_textEditor.textView());
     const QPoint point = event.position().toPoint();
-    if (!textView || !textView->geometry().contains(point))
+    if (!textView || !textView->geometry().contains(point)
+        || !textView->insertDropped(*event.mimeData(), textView->viewport()->mapFrom(&m_canvas, point)))
         return false;
-    textView->insertDropped(*event.mimeData(), textView->viewport()->mapFrom(&m_canvas, point));
     m_textEditor.endTextEditing();
     event.setDropAction(Qt::CopyAction);
     event.accept();

@@ -49,12 +49,13 @@ std::optional<int> TokenTextView::characterIndexAt(QPoint viewportPoint) const
     return block.position() + offset;
 }
 
-void TokenTextView::insertDropped(const QMimeData& data, QPoint viewportPoint)
+bool TokenTextView::insertDropped(const QMimeData& data, QPoint viewportPoint)
 {
     if (!canInsertFromMimeData(&data))
-        return;
+        return false;
     setTextCursor(cursorForPosition(viewportPoint));
     insertFromMimeData(&data);
+    return true;
 }
 
 QMimeData* TokenTextView::createMimeDataFromSelection() const

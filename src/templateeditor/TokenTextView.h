@@ -17,8 +17,9 @@ public:
     // The position of the character under a point of the viewport, or the nearest one; none in
     // an empty text.
     std::optional<int> characterIndexAt(QPoint viewportPoint) const;
-    // Puts dropped data in at the viewport point, as a drop into the view does.
-    void insertDropped(const QMimeData& data, QPoint viewportPoint);
+    // Puts dropped data in at the viewport point, as a drop into the view does; false, with
+    // nothing done, for data the view refuses, such as files.
+    bool insertDropped(const QMimeData& data, QPoint viewportPoint);
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;

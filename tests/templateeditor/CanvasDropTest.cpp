@@ -258,7 +258,7 @@ TEST_F(CanvasDropTest, DraggingOverATextItemOpensItForEditingAndLeavingItClosesI
     EXPECT_EQ(text->text(), QStringLiteral("Dear <#Client Name#>"));
 }
 
-TEST_F(CanvasDropTest, ATileDroppedOnTheTextADragOpenedGoesIntoTheText)
+TEST_F(CanvasDropTest, ADropOnTheTextADragOpenedGoesIntoItWhenTheTextTakesIt)
 {
     // The editor opens under a pointer that then stays still: the drop still reaches the canvas.
     std::shared_ptr<InvoiceTemplateElement> text;
@@ -267,17 +267,29 @@ TEST_F(CanvasDropTest, ATileDroppedOnTheTextADragOpenedGoesIntoTheText)
         text->setText("Dear ");
     });
     m_canvas->show();
-    m_drops->dragMoved(QPointF(250, 110));
-    ASSERT_TRUE(m_editor->isEditing());
-    const int64_t before = itemCount();
-    InvoiceItemMimeData mime(InvoiceLayoutItemType::clientName);
-    QDropEvent dropped(QPointF(250, 110), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    static_cast<QObject*>(m_drops)->eventFilter(m_canvas.get(), &dropped);
-    MainQueue::drain();
-    EXPECT_TRUE(dropped.isAccepted());
-    EXPECT_EQ(itemCount(), before);
-    EXPECT_FALSE(m_editor->isEditing());
-    EXPECT_EQ(text->text(), QStringLiteral("Dear <#Client Name#>"));
+    InvoiceItemMimeData tile(InvoiceLayoutItemType::clientName);
+    // Picture data, which the text refuses and the page takes.
+    QFile picture(writePicture("Stamp.png", QSize(40, 30)));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    QMimeData data;
+    data.setData("image/png", picture.readAll());
+    const struct {
+        const QMimeData* mime;
+        QString text;
+        int64_t added;
+    } cases[] = {{&tile, "Dear <#Client Name#>", 0}, {&data, "Dear <#Client Name#>", 1}};
+    for (const auto& c : cases) {
+        m_drops->dragMoved(QPointF(250, 110));
+        ASSERT_TRUE(m_editor->isEditing());
+        const int64_t before = itemCount();
+        QDropEvent dropped(QPointF(250, 110), Qt::CopyAction, c.mime, Qt::LeftButton, Qt::NoModifier);
+        static_cast<QObject*>(m_drops)->eventFilter(m_canvas.get(), &dropped);
+        MainQueue::drain();
+        EXPECT_TRUE(dropped.isAccepted());
+        EXPECT_EQ(itemCount(), before + c.added) << qPrintable(c.text);
+        EXPECT_FALSE(m_editor->isEditing());
+        EXPECT_EQ(text->text(), c.text);
+    }
 }
 
 TEST_F(CanvasDropTest, ADropWhileEditingWritesTheTextFirst)
