@@ -166,12 +166,31 @@ void TimerButton::handleSelectedDetailObjectChangedNotification(const Notificati
     if (!isTimerRunning())
         setEnabled(false);
     m_selectedJobItemID.reset();
+    m_selectedItemToken.invalidate();
     updateAppearance();
 }
 
 void TimerButton::handleSelectedTimingItemChangedNotification(const Notification& notification)
 {
     const QString* id = notification.objectAs<QString>();
+    observeSelectedItem(id);
+    followSelection(id);
+}
+
+void TimerButton::observeSelectedItem(const QString* jobItemID)
+{
+    m_selectedItemToken.invalidate();
+    auto item = jobItemID ? JobItem::objectWithID(*jobItemID) : nullptr;
+    if (!item)
+        return;
+    m_selectedItemToken = item->observe([this, id = *jobItemID](const db::ObjectChange& change) {
+        if (change.kind == db::ObjectChange::Kind::Change)
+            followSelection(&id);
+    });
+}
+
+void TimerButton::followSelection(const QString* id)
+{
     if (id && timeableJobItem(*id)) {
         setEnabled(true);
         m_selectedJobItemID = *id;

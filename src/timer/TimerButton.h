@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/Date.h"
 #include "platform/NotificationCenter.h"
+#include "platform/db/Notifications.h"
 #include "timer/FaceButton.h"
 #include <QString>
 #include <memory>
@@ -48,9 +49,13 @@ public:
 
 private:
     void clickedAction();
+    void followSelection(const QString* id);
+    void observeSelectedItem(const QString* jobItemID);
     void observe(QLatin1StringView name, void (TimerButton::*handler)(const Notification&));
 
     std::optional<QString> m_selectedJobItemID;
+    // The outline's selected item, watched so that locking it dims the button at once.
+    db::NotificationToken m_selectedItemToken;
     std::unique_ptr<QTimer> m_secondTimer;
     Date m_startDate;
     std::vector<NotificationCenter::Observation> m_observations;

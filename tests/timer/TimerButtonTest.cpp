@@ -1,6 +1,7 @@
 #include "model/JobItemTreeTest.h"
 #include "model/TimerInfo.h"
 #include "platform/Clock.h"
+#include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "timer/TimerButton.h"
 #include "timer/TimerButtonFace.h"
@@ -220,6 +221,29 @@ TEST_F(TimerButtonTest, TheShownJobHandedOverAgainKeepsItsSelectedItem)
         EXPECT_FALSE(m_button->isEnabled());
         EXPECT_FALSE(m_button->selectedJobItemID());
     }
+}
+
+TEST_F(TimerButtonTest, LockingTheSelectedItemDimsTheButtonAndUnlockingLightsItAgain)
+{
+    select(m_item);
+    ASSERT_TRUE(m_button->isEnabled());
+    write([&] { m_item->setLocked(true); });
+    MainQueue::drain();
+    EXPECT_FALSE(m_button->isEnabled());
+    EXPECT_TRUE(m_button->face()->isDimmed());
+    write([&] { m_item->setLocked(false); });
+    MainQueue::drain();
+    EXPECT_TRUE(m_button->isEnabled());
+    EXPECT_FALSE(m_button->face()->isDimmed());
+    m_button->click();
+    EXPECT_TRUE(m_button->isTimerRunning());
+    // A running timer stays stoppable when its item is locked meanwhile.
+    write([&] { m_item->setLocked(true); });
+    MainQueue::drain();
+    EXPECT_TRUE(m_button->isEnabled());
+    m_button->click();
+    EXPECT_FALSE(m_button->isTimerRunning());
+    EXPECT_FALSE(m_button->isEnabled());
 }
 
 TEST_F(TimerButtonTest, AccountAndProfileChangesStopTheTimer)
