@@ -62,6 +62,34 @@ void TemplateEditorSidebarViewController::buildSections()
         if (section && collapsed.contains(section->sectionName()))
             setSection(section, true, header, false);
     }
+    orderTabStops();
+}
+
+void TemplateEditorSidebarViewController::orderTabStops()
+{
+    // The headers were made after every section's controls: Tab goes down the column instead,
+    // each header before its section, each section's controls in the order they were made.
+    QList<QWidget*> column;
+    for (int i = 0; i < m_stackView->count(); ++i)
+        if (QWidget* view = m_stackView->itemAt(i)->widget())
+            column.append(view);
+    QList<QList<QWidget*>> stops(column.size());
+    for (QWidget* stop = m_content->nextInFocusChain(); stop != m_content; stop = stop->nextInFocusChain()) {
+        if (!(stop->focusPolicy() & Qt::TabFocus) || !m_content->isAncestorOf(stop))
+            continue;
+        for (qsizetype place = 0; place < column.size(); ++place)
+            if (column[place] == stop || column[place]->isAncestorOf(stop)) {
+                stops[place].append(stop);
+                break;
+            }
+    }
+    QWidget* previous = nullptr;
+    for (const QList<QWidget*>& place : stops)
+        for (QWidget* stop : place) {
+            if (previous)
+                QWidget::setTabOrder(previous, stop);
+            previous = stop;
+        }
 }
 
 void TemplateEditorSidebarViewController::setSection(SidebarSectionView* section, bool collapsed,

@@ -87,6 +87,8 @@ public:
     static InvoiceLayoutItemType dragItemType(int tile);
 
 private:
+    // Tab goes down the column of headers and sections, as they are laid out.
+    void orderTabStops();
     std::shared_ptr<InvoiceTemplate> liveTemplate() const;
     QList<QWidget*> editingControls() const;
     void buildControls();

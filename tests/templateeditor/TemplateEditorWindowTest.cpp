@@ -4,6 +4,7 @@
 #include "templateeditor/TemplateEditorSidebarViewController.h"
 #include "templateeditor/TemplateEditorViewController.h"
 #include "templateeditor/TemplateEditorWindowController.h"
+#include <QLayout>
 
 namespace tessary::test {
 
@@ -83,6 +84,41 @@ TEST_F(SelectorTest, ThePageCanvasAreaIsRingedWhileItHasTheKeyboardFocus)
     area->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(area->hasFocus());
     EXPECT_EQ(edge(), highlight);
+    UserDefaults::standard().removeObjectForKey(QString(TemplateSelectorKeys::windowFrame));
+}
+
+TEST_F(SelectorTest, TabWalksTheSidebarSectionBySectionEachHeaderBeforeItsControls)
+{
+    addUserTemplates({QStringLiteral("Mine")});
+    TemplateEditorWindowController window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    settle();
+    auto* strip = window.selectorViewController()->collectionView();
+    strip->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(strip, Qt::Key_Right);
+    settle();
+    auto* sidebar = window.findChild<TemplateEditorSidebarViewController*>();
+    ASSERT_NE(sidebar, nullptr);
+    QWidget* content = sidebar->widget();
+    // The place in the sidebar's column of the header or section that holds the widget.
+    const auto place = [&](QWidget* widget) {
+        for (QWidget* view = widget; view; view = view->parentWidget())
+            if (view->parentWidget() == content)
+                return content->layout()->indexOf(view);
+        return -1;
+    };
+    std::vector<int> places;
+    for (int step = 0; step < 80; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const int at = place(QApplication::focusWidget());
+        if (at < 0 && !places.empty())
+            break;
+        if (at >= 0)
+            places.push_back(at);
+    }
+    ASSERT_GT(places.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(places.begin(), places.end())) << ::testing::PrintToString(places);
     UserDefaults::standard().removeObjectForKey(QString(TemplateSelectorKeys::windowFrame));
 }
 
