@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -92,6 +94,15 @@ bool createPrivateFile(const QString& path)
     ::close(fd);
     return true;
 }
+// The device and inode of the file at the path; none when there is none.
+std::optional<std::pair<dev_t, ino_t>> fileIdentity(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return std::pair{info.st_dev, info.st_ino};
+}
+
 } // namespace
 
 QString sqliteMessage(sqlite3* db)
@@ -331,6 +342,8 @@ bool SqliteStore::prepare(const std::vector<const ClassSchema*>& classes, uint64
         return false;
     }
     m_storedVersion = version;
+    // The log the reads above opened, which every commit writes to.
+    m_logIdentity = fileIdentity(m_path + QStringLiteral("-wal"));
     // Loading reads every page once, mapped: where the check left them when the checker still
     // reads the file as it is, else through a mapping of this connection's own. Writes never go
     // through a mapping, and both end once loading is done.
@@ -510,17 +523,38 @@ void SqliteStore::finalizeTransactionStatements()
 
 bool SqliteStore::begin() { return runTransactionStatement(Transaction::begin); }
 
+bool SqliteStore::fileHasMoved() const
+{
+    int moved = 0;
+    return sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
+}
+
+bool SqliteStore::logHasMoved()
+{
+    // SQLite keeps its log open and never asks whether it is still the file at the path.
+    const auto identity = fileIdentity(m_path + QStringLiteral("-wal"));
+    if (!m_logIdentity)
+        m_logIdentity = identity;
+    return m_logIdentity && identity != m_logIdentity;
+}
+
 bool SqliteStore::commit()
 {
     if (m_failWrites) {
         exec(QStringLiteral("SELECT * FROM \"no such table\"")); // leaves a real SQLite error behind
         return false;
     }
-    // A file removed or replaced under the connection still takes writes, which the next launch
-    // would never see.
-    int moved = 0;
-    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
+    // A file or log removed or replaced under the connection still takes writes, which the next
+    // launch would never see.
+    if (fileHasMoved()) {
         m_failure = QStringLiteral("the file was removed or replaced while Tessary was running");
+        return false;
+    }
+    if (logHasMoved()) {
+        // The log still holds the writes committed before: the file takes them while it can.
+        runTransactionStatement(Transaction::rollback);
+        exec(QStringLiteral("PRAGMA wal_checkpoint(FULL)"));
+        m_failure = QStringLiteral("its write-ahead log was removed or replaced while Tessary was running");
         return false;
     }
     return runTransactionStatement(Transaction::commit);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
+#include <sys/types.h>
 #include <memory>
 #include <vector>
 
@@ -99,6 +101,9 @@ private:
     // An object's primary key as text, straight from its key when it has one.
     static void bindId(sqlite3_stmt* statement, int index, const Object& object);
     bool step(sqlite3_stmt* statement);
+    // Whether the file or its log at the path is no longer the one this connection writes to.
+    bool fileHasMoved() const;
+    bool logHasMoved();
     bool insertListRows(const Object& owner, int field);
 
     // The connection loading reads through.
@@ -113,6 +118,8 @@ private:
     bool m_failWrites = false;
     // Why the last commit was refused when SQLite itself reported nothing.
     QString m_failure;
+    // The device and inode of the log this connection writes to, from its opening on.
+    std::optional<std::pair<dev_t, ino_t>> m_logIdentity;
     uint64_t m_storedVersion = 0;
     QHash<const ClassSchema*, ClassStatements> m_statements;
     sqlite3_stmt* m_transaction[3] = {};

@@ -436,11 +436,19 @@ TEST(DatabaseFileTest, KilledWriterLosesNoCommittedWrite)
 }
 
 // A file removed or replaced under the open database would take every later write with it: the
-// write stops with the file's name instead, and a replacement keeps what it held.
-TEST(DatabaseFileTest, AWriteAfterTheFileWasRemovedOrReplacedStops)
+// write stops with the file's name instead. A replacement keeps what it held; a removed log gives
+// its committed writes to the file before the stop.
+TEST(DatabaseFileTest, AWriteAfterTheFileOrItsLogWasRemovedOrReplacedStops)
 {
-    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> cases = {
-        {"removed", [](const QString& path) { QDir(QFileInfo(path).path()).removeRecursively(); }},
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> change;
+        const char* message;
+        int dogsAfter; // in the file at the path, -1 for none there
+        bool writesFirst = true; // a committed write comes before the change
+    };
+    const std::vector<Case> cases = {
+        {"removed", [](const QString& path) { QDir(QFileInfo(path).path()).removeRecursively(); }, "file was removed", -1},
         {"replaced",
          [](const QString& path) {
              const QString other = createDatabase(1, 3);
@@ -448,27 +456,34 @@ TEST(DatabaseFileTest, AWriteAfterTheFileWasRemovedOrReplacedStops)
                  QFile::remove(path + suffix);
                  QFile::rename(other + suffix, path + suffix);
              }
-         }},
+         },
+         "file was removed", 3},
+        {"log removed", [](const QString& path) { QFile::remove(path + QStringLiteral("-wal")); }, "log was removed", 2},
+        {"log removed before any write", [](const QString& path) { QFile::remove(path + QStringLiteral("-wal")); },
+         "log was removed", 1, false},
     };
     // Forked here, so that this process can reopen the file the dying child wrote to.
     GTEST_FLAG_SET(death_test_style, "fast");
-    for (const auto& [name, change] : cases) {
-        SCOPED_TRACE(name);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const QString path = createDatabase(1);
         EXPECT_EXIT(
             {
                 OpenResult result = Database::open(test::testConfiguration(path));
                 if (!result.database)
                     _exit(3);
-                change(path);
+                if (c.writesFirst)
+                    result.database->write([&] { result.database->add(std::make_shared<Dog>(QStringLiteral("kept"))); });
+                c.change(path);
                 result.database->write([&] { result.database->add(std::make_shared<Dog>(QStringLiteral("lost"))); });
                 _exit(0);
             },
-            ::testing::ExitedWithCode(1), "cannot save to .*default.sqlite: .*removed or replaced");
-        if (QFileInfo::exists(path)) {
+            ::testing::ExitedWithCode(1), std::string("cannot save to .*default.sqlite: .*") + c.message);
+        ASSERT_EQ(QFileInfo::exists(path), c.dogsAfter >= 0);
+        if (c.dogsAfter >= 0) {
             OpenResult reopened = Database::open(test::testConfiguration(path));
             ASSERT_TRUE(reopened.database) << reopened.error.toStdString();
-            EXPECT_EQ(reopened.database->objects<Dog>().count(), 3);
+            EXPECT_EQ(reopened.database->objects<Dog>().count(), c.dogsAfter);
         }
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
