@@ -140,4 +140,33 @@ TEST(EndToEnd, AWriteToAFullDiskStopsWithAnAlertNamingTheFile)
     EXPECT_EQ(opened.database->allObjects(Client::schema()).size(), 1u) << "the refused client is not stored";
 }
 
+// A data folder removed while the application runs: the next change stops with an alert naming
+// the database, since everything written after it would be lost at quit.
+TEST(EndToEnd, AWriteAfterTheDataFolderWasRemovedStopsWithAnAlert)
+{
+    E2eSession session;
+    ASSERT_TRUE(session.isReady()) << qPrintable(session.error());
+    QProcess& app = session.launch();
+    ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(app));
+    const QString window = session.visibleWindow();
+    ASSERT_TRUE(waitUntil([&] { return selectionTop(session, window, windowArea(session, window)) >= 0; }, kPatience));
+    ASSERT_TRUE(QDir(session.dataFolder()).removeRecursively());
+    // New Client writes.
+    ASSERT_TRUE(session.pressKeys(window, QStringLiteral("ctrl+shift+n")));
+
+    const QString alert = waitForAlert(session, window);
+    ASSERT_FALSE(alert.isEmpty()) << "no alert: " << qPrintable(E2eSession::describe(app));
+    const bool painted = session.waitForContent(alert);
+    const QString shot = keepScreenshot(session.grabScreen(), QStringLiteral("removed-folder-alert.png"));
+    EXPECT_TRUE(painted) << "a blank alert, see " << qPrintable(shot);
+
+    ASSERT_TRUE(session.pressKeys(alert, QStringLiteral("Return")));
+    ASSERT_TRUE(E2eSession::waitForExit(app));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "stopped by a signal";
+    EXPECT_EQ(app.exitCode(), 1);
+    const QString errors = QString::fromLocal8Bit(app.readAllStandardError());
+    EXPECT_TRUE(errors.contains(QLatin1String("cannot save to ") + session.databasePath() + QLatin1String(": the file was removed")))
+        << qPrintable(errors);
+}
+
 } // namespace
