@@ -67,10 +67,9 @@ MainWindowController::MainWindowController(QWidget* window)
 void MainWindowController::install(const std::function<void(QWidget*)>& setContent)
 {
     setContent(m_content);
-    if (SplitViewAutosave::restoreFrame(m_window, QString(AppKeys::mainWindowFrame)))
-        return;
-    // Without a kept frame (Qt keeps none from a screen of another size) the first size may be
-    // larger than a small screen: made to fit it, else left where the window manager puts it.
+    SplitViewAutosave::restoreFrame(m_window, QString(AppKeys::mainWindowFrame));
+    // The first size, kept when Qt restores no frame from a screen of quite another size, or a
+    // frame kept on a larger screen may not fit this one: made to fit it, else left where it is.
     const QScreen* screen = m_window->screen();
     const QSize room = screen ? screen->availableGeometry().size() : QSize();
     if (screen && (m_window->width() > room.width() || m_window->height() > room.height()))

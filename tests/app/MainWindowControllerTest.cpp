@@ -135,7 +135,7 @@ TEST_F(MainWindowControllerTest, EscapeFadesTheAccountMenuAndLeavesOtherPanels)
 TEST_F(MainWindowControllerTest, FrameAndSplitterComeBack)
 {
     m_window->show();
-    m_window->setGeometry(120, 90, 900, 640);
+    m_window->setGeometry(60, 90, 700, 640);
     auto* split = m_controller->contentView()->splitViewController()->splitView();
     split->setSizes({300, 600});
     m_controller->saveFrame();
@@ -147,6 +147,20 @@ TEST_F(MainWindowControllerTest, FrameAndSplitterComeBack)
     m_window = makeWindow();
     EXPECT_EQ(m_window->geometry().size(), frame.size());
     EXPECT_EQ(m_controller->contentView()->splitViewController()->splitView()->saveState(), state);
+}
+
+TEST_F(MainWindowControllerTest, AFrameKeptLargerThanTheScreenComesBackMadeToFitIt)
+{
+    const QRect area = m_window->screen()->availableGeometry();
+    m_window->show();
+    m_window->setGeometry(area.left(), area.top(), area.width() + 300, area.height() + 200);
+    m_controller->saveFrame();
+    m_window.reset();
+
+    m_window = makeWindow();
+    EXPECT_LE(m_window->width(), area.width());
+    EXPECT_LE(m_window->height(), area.height());
+    UserDefaults::standard().removeObjectForKey(QString(AppKeys::mainWindowFrame));
 }
 
 TEST_F(MainWindowControllerTest, AFirstSizeLargerThanTheScreenIsMadeToFitIt)
