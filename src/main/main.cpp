@@ -116,7 +116,6 @@ int main(int argc, char** argv)
     // The sidebar's client list registers itself with the delegate and hears the first profile.
     windowController->contentView()->splitViewController()->sidebarViewController()->setClientListView(
         new ClientListViewController);
-    QObject::connect(instance.get(), &SingleInstance::activationRequested, &delegate, &AppDelegate::activateMainWindow);
     // The badge, the idle check, the settings window and the imports fill the delegate's steps.
     DesktopIntegration desktop(delegate, IdleTimeSource::system());
     import::Tessary3Importer importer;
@@ -131,6 +130,9 @@ int main(int argc, char** argv)
     };
     delegate.applicationWillFinishLaunching();
     delegate.applicationDidFinishLaunching();
+    // Only now: a copy started while launch stops on an unusable database must not bring up the
+    // empty window behind the alert.
+    QObject::connect(instance.get(), &SingleInstance::activationRequested, &delegate, &AppDelegate::activateMainWindow);
     window.show();
     return QApplication::exec();
 }

@@ -7,6 +7,7 @@
 #include "model/Profile.h"
 #include "platform/UserDefaults.h"
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -173,13 +174,22 @@ TEST_P(RefusedDatabase, SaysWhyAndExitsWithStatusOneLeavingTheFileUntouched)
     E2eSession session;
     REQUIRE_SESSION(session);
     prepare(session, GetParam());
+    // A build that ran before, so the file is first opened when launch begins, window and all.
+    UserDefaults(session.dataFolder(), QString()).setInteger(QString(AppKeys::schemaVersion), static_cast<qint64>(buildNumber));
     const QByteArray before = fileBytes(session.databasePath());
     ASSERT_FALSE(before.isEmpty());
 
     QProcess& app = session.launch();
     ASSERT_TRUE(session.waitForWindow()) << qPrintable(E2eSession::describe(app));
-    EXPECT_TRUE(session.waitForContent(session.visibleWindow()));
-    ASSERT_TRUE(session.pressKeys(session.visibleWindow(), QStringLiteral("Return")));
+    const QString alert = session.visibleWindow();
+    EXPECT_TRUE(session.waitForContent(alert));
+    // A second copy started meanwhile leaves the stopping one as it is: no empty main window
+    // comes up behind the alert.
+    QProcess& second = session.launch();
+    ASSERT_TRUE(E2eSession::waitForExit(second)) << qPrintable(E2eSession::describe(second));
+    QThread::msleep(1000);
+    EXPECT_EQ(visibleWindows(session, QStringLiteral("^Tessary$")), QStringList{alert});
+    ASSERT_TRUE(session.pressKeys(alert, QStringLiteral("Return")));
     ASSERT_TRUE(E2eSession::waitForExit(app));
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "stopped by a signal";
     EXPECT_EQ(app.exitCode(), 1);
