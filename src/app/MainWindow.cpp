@@ -63,12 +63,18 @@ MainWindow::MainWindow(AppDelegate& delegate, QWidget* parent)
                QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_D));
     addCommand(edit, MenuCommand::deleteSelectedJobItemAction, QStringLiteral("Delete Job Item"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Backspace));
     edit->addSeparator();
-    addCommand(edit, MenuCommand::showPrefsAction, QStringLiteral("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma))
-        ->setMenuRole(QAction::PreferencesRole);
+    QAction* settings =
+        addCommand(edit, MenuCommand::showPrefsAction, QStringLiteral("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings->setMenuRole(QAction::PreferencesRole);
 
     QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
-    addCommand(window, MenuCommand::openMainWindowWindow, QStringLiteral("Main Window"), QKeySequence(Qt::CTRL | Qt::Key_0));
-    addCommand(window, MenuCommand::openInvoiceTemplateEditorWindow, QStringLiteral("Invoice Template Editor"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    QAction* mainWindow =
+        addCommand(window, MenuCommand::openMainWindowWindow, QStringLiteral("Main Window"), QKeySequence(Qt::CTRL | Qt::Key_0));
+    QAction* templateEditor = addCommand(window, MenuCommand::openInvoiceTemplateEditorWindow,
+                                         QStringLiteral("Invoice Template Editor"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    // Their keys are for the other windows too, which have no menu bar to carry them.
+    for (QAction* anyWindow : {settings, mainWindow, templateEditor})
+        anyWindow->setShortcutContext(Qt::ApplicationShortcut);
     addCommand(window, MenuCommand::openIdleTimeWindow, QStringLiteral("Idle Time…"), {});
 
     // F10 opens the first menu, as it does in the desktop's other applications.

@@ -350,6 +350,27 @@ TEST_F(MenuCommands, QuitsFromTheKeyInAnyOfTheApplicationsWindows)
     EXPECT_EQ(quits.count(), 1);
 }
 
+TEST_F(MenuCommands, TheWindowCommandsAndSettingsKeysWorkFromTheApplicationsOtherWindows)
+{
+    // The template editor and the other windows have no menu bar of their own.
+    m_window->show();
+    QWidget editor;
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    const struct {
+        MenuCommand command;
+        Qt::Key key;
+    } cases[] = {{MenuCommand::openMainWindowWindow, Qt::Key_0},
+                 {MenuCommand::openInvoiceTemplateEditorWindow, Qt::Key_T},
+                 {MenuCommand::showPrefsAction, Qt::Key_Comma}};
+    for (const auto& c : cases) {
+        QSignalSpy triggered(m_window->action(c.command), &QAction::triggered);
+        QTest::keyClick(&editor, c.key, Qt::ControlModifier);
+        EXPECT_EQ(triggered.count(), 1) << m_window->action(c.command)->text().toStdString();
+    }
+}
+
 TEST_F(MenuCommands, F10OpensTheFirstMenuAndEscapeClosesIt)
 {
     m_window->show();
