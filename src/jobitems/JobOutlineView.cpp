@@ -7,7 +7,6 @@
 #include "jobitems/OutlineStyle.h"
 #include "jobitems/TimingItemCell.h"
 #include "platform/MainQueue.h"
-#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QItemSelection>
 #include <QKeyEvent>
@@ -65,17 +64,8 @@ JobOutlineView::~JobOutlineView() = default;
 
 void JobOutlineView::setModel(QAbstractItemModel* model)
 {
-    disconnect(m_rowsRemovedConnection);
     m_model = qobject_cast<JobOutlineModel*>(model);
     QTreeView::setModel(model);
-    // QTreeView's handler of removed rows lays out every row again; ours reopens the parent
-    // alone when it can and hands the rest to Qt's. Should Qt connect it another way, both stay
-    // and every removal takes Qt's way.
-    m_handlesRemovedRows = model
-        && disconnect(model, SIGNAL(rowsRemoved(QModelIndex,int,int)), this, SLOT(rowsRemoved(QModelIndex,int,int)));
-    if (m_handlesRemovedRows)
-        m_rowsRemovedConnection =
-            connect(model, &QAbstractItemModel::rowsRemoved, this, &JobOutlineView::rowsWereRemoved);
     if (m_model) {
         m_delegate = new JobOutlineDelegate(m_model, this);
         setItemDelegate(m_delegate);
@@ -394,35 +384,10 @@ void JobOutlineView::rowsInserted(const QModelIndex& parent, int start, int end)
 
 void JobOutlineView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
 {
-    // Removals under an open row keep the rows laid out until they are gone: the selection's
-    // own handling of the removal, which may scroll, finds them as a full layout would lay them
-    // out. The row then closes and reopens in place (rowsWereRemoved).
-    m_reopenAfterRemoval = m_handlesRemovedRows && canLayOutInPlace(parent);
-    if (m_reopenAfterRemoval)
-        QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
-    else
-        QTreeView::rowsAboutToBeRemoved(parent, start, end);
+    // Removals take Qt's way, every row laid out again: a row reopened in place after a removal
+    // could keep a removed row laid out, which the next change then read freed.
+    QTreeView::rowsAboutToBeRemoved(parent, start, end);
     scheduleRowBackgroundUpdate();
-}
-
-void JobOutlineView::rowsWereRemoved(const QModelIndex& parent, int start, int end)
-{
-    if (!std::exchange(m_reopenAfterRemoval, false)) {
-        QTreeView::rowsRemoved(parent, start, end);
-        return;
-    }
-    // Closing drops every row laid out under the row, the removed ones with their open rows.
-    layOutChildrenAgain(parent);
-    // The rest of what Qt's handler does; reopening updated the geometries and editors.
-    setState(NoState);
-#if QT_CONFIG(accessibility)
-    if (QAccessible::isActive()) {
-        QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::RowsRemoved);
-        event.setFirstRow(start);
-        event.setLastRow(end);
-        QAccessible::updateAccessibility(&event);
-    }
-#endif
 }
 
 void JobOutlineView::layOutChildrenAgain(const QModelIndex& parent)

@@ -63,7 +63,7 @@ public:
         JobOutlineView& m_view;
     };
 
-    // Rows added or removed under an open row are laid out in place, the row's own rows alone;
+    // Rows added under an open row are laid out in place, the row's own rows alone;
     // off, every such change lays out the whole outline as Qt does (tests compare the two).
     void setLaysOutChangesInPlace(bool inPlace) { m_laysOutChangesInPlace = inPlace; }
 
@@ -96,7 +96,6 @@ private:
     void scheduleRowBackgroundUpdate();
     bool canLayOutInPlace(const QModelIndex& parent) const;
     void layOutChildrenAgain(const QModelIndex& parent);
-    void rowsWereRemoved(const QModelIndex& parent, int start, int end);
     bool handleCellClick(QMouseEvent* event);
 
     QPointer<JobItemsViewController> m_controller;
@@ -110,10 +109,6 @@ private:
     int m_geometryHolds = 0;
     bool m_geometriesOwed = false;
     bool m_laysOutChangesInPlace = true;
-    // Qt's handler of removed rows is replaced by rowsWereRemoved(), which calls it when needed.
-    bool m_handlesRemovedRows = false;
-    bool m_reopenAfterRemoval = false;
-    QMetaObject::Connection m_rowsRemovedConnection;
     JobOutlineDelegate::Field m_pendingField = JobOutlineDelegate::Field::None;
     QPersistentModelIndex m_editedRow;
 };

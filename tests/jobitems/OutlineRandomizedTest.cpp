@@ -287,16 +287,16 @@ protected:
         }
     }
 
+    void run(unsigned seed);
+
     std::mt19937 m_random;
     std::vector<std::shared_ptr<Job>> m_jobs;
     std::vector<std::shared_ptr<Trashable>> m_trashed;
     std::vector<std::pair<QPersistentModelIndex, QString>> m_watched;
 };
 
-TEST_F(OutlineRandomizedTest, rowsFollowEveryDeliveryAndNeverRunAhead)
+void OutlineRandomizedTest::run(unsigned seed)
 {
-    const unsigned seed = this->seed();
-    std::printf("outline randomized seed %u (set TESSARY_OUTLINE_SEED to repeat)\n", seed);
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     m_random.seed(seed);
     write([&] {
@@ -355,6 +355,20 @@ TEST_F(OutlineRandomizedTest, rowsFollowEveryDeliveryAndNeverRunAhead)
     }
     MainQueue::drain();
     checkAfterDrain();
+}
+
+TEST_F(OutlineRandomizedTest, rowsFollowEveryDeliveryAndNeverRunAhead)
+{
+    const unsigned seed = this->seed();
+    std::printf("outline randomized seed %u (set TESSARY_OUTLINE_SEED to repeat)\n", seed);
+    run(seed);
+}
+
+// A run that once failed, kept so that it runs every time: a drop's removal under an open row
+// while a layout was still owed left the removed row laid out, and the next drop read it freed.
+TEST_F(OutlineRandomizedTest, aRunThatOnceFailed)
+{
+    run(1116857329u);
 }
 
 } // namespace
