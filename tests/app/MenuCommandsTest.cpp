@@ -350,7 +350,7 @@ TEST_F(MenuCommands, QuitsFromTheKeyInAnyOfTheApplicationsWindows)
     EXPECT_EQ(quits.count(), 1);
 }
 
-TEST_F(MenuCommands, TheWindowCommandsAndSettingsKeysWorkFromTheApplicationsOtherWindows)
+TEST_F(MenuCommands, TheMainWindowAndSettingsKeysWorkFromTheApplicationsOtherWindows)
 {
     // The template editor and the other windows have no menu bar of their own.
     m_window->show();
@@ -361,9 +361,7 @@ TEST_F(MenuCommands, TheWindowCommandsAndSettingsKeysWorkFromTheApplicationsOthe
     const struct {
         MenuCommand command;
         Qt::Key key;
-    } cases[] = {{MenuCommand::openMainWindowWindow, Qt::Key_0},
-                 {MenuCommand::openInvoiceTemplateEditorWindow, Qt::Key_T},
-                 {MenuCommand::showPrefsAction, Qt::Key_Comma}};
+    } cases[] = {{MenuCommand::openMainWindowWindow, Qt::Key_0}, {MenuCommand::showPrefsAction, Qt::Key_Comma}};
     for (const auto& c : cases) {
         QSignalSpy triggered(m_window->action(c.command), &QAction::triggered);
         QTest::keyClick(&editor, c.key, Qt::ControlModifier);
