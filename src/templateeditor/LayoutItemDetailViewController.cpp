@@ -73,6 +73,8 @@ LayoutItemDetailViewController::LayoutItemDetailViewController(QWidget* parent)
     auto* order = new QHBoxLayout;
     order->addWidget(m_moveLayerBackwardsButton);
     order->addWidget(m_moveLayerForwardButton);
+    // Made in the other order: Tab takes them as they stand, left to right.
+    QWidget::setTabOrder(m_moveLayerBackwardsButton, m_moveLayerForwardButton);
 
     auto* pages = new QFormLayout;
     pages->addRow(tr("Show on"), m_elementVisibilityPopUpButton);
@@ -171,6 +173,16 @@ void LayoutItemDetailViewController::embed(QWidget* pane)
     m_settingsContainerView->layout()->addWidget(pane);
     removeSettings();
     m_currentViewController = pane;
+    // A pane made later joins the window's Tab order at its end: it goes after the controls above.
+    QList<QWidget*> stops;
+    for (QWidget* stop = pane->nextInFocusChain(); stop != pane; stop = stop->nextInFocusChain())
+        if (pane->isAncestorOf(stop) && (stop->focusPolicy() & Qt::TabFocus))
+            stops.append(stop);
+    QWidget* previous = m_elementVisibilityPopUpButton;
+    for (QWidget* stop : stops) {
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
 }
 
 void LayoutItemDetailViewController::removeSettings()

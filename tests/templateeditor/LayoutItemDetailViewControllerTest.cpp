@@ -317,6 +317,32 @@ TEST_F(LayoutItemDetailTest, EachSelectionGetsANewPaneOfItsKindFillingTheContain
     EXPECT_EQ(m_inspector->currentViewController(), nullptr);
 }
 
+TEST_F(LayoutItemDetailTest, TabGoesDownTheInspectorTheOrderButtonsLeftToRight)
+{
+    select(m_shape);
+    const LayoutItemDetailViewController& i = *m_inspector;
+    i.hTextField()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(i.hTextField()->hasFocus());
+    const std::vector<QWidget*> expected{i.moveLayerBackwardsButton(), i.moveLayerForwardButton(),
+                                         i.elementVisibilityPopUpButton()};
+    for (QWidget* next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
+    // Then into the settings of the item's kind below them, also in the pane made for a later
+    // selection.
+    for (int shown = 0; shown < 2; ++shown) {
+        if (shown > 0) {
+            select(m_text);
+            select(m_shape);
+            i.elementVisibilityPopUpButton()->setFocus(Qt::TabFocusReason);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(i.currentViewController(), nullptr);
+        EXPECT_TRUE(i.currentViewController()->isAncestorOf(QApplication::focusWidget())) << shown;
+    }
+}
+
 TEST_F(LayoutItemDetailTest, DeletingTheShownItemEmptiesTheInspector)
 {
     select(m_shape);
