@@ -1,4 +1,5 @@
 #include "UserDefaults.h"
+#include "platform/FileIdentity.h"
 #include "Clock.h"
 #include "DataFolder.h"
 #include "DurableFile.h"
@@ -20,6 +21,7 @@
 namespace tessary {
 
 namespace {
+
 
 // Far beyond any defaults file, and small enough to read in well under a second.
 constexpr qint64 maxFileSize = 16 * 1024 * 1024;
@@ -130,6 +132,7 @@ void UserDefaults::loadApplicationDomain()
         else if (const std::optional<PropertyList> value = PropertyList::read(bytes, &problem)) {
             if (const PropertyList::Dictionary* entries = value->dictionary()) {
                 m_application = *entries;
+                m_fileIdentity = fileIdentity(m_path);
                 return;
             }
             problem = QStringLiteral("it holds no dictionary");
@@ -384,12 +387,20 @@ bool UserDefaults::writeApplicationDomain()
             QStringLiteral("Tessary did not save a change of its defaults: the unreadable file %1 is in the way.").arg(m_path));
         return false;
     }
+    // A file put there from outside, such as a folder restored from a backup, is not ours to replace.
+    if (const auto identity = fileIdentity(m_path); m_fileIdentity && identity && identity != m_fileIdentity) {
+        reportProblem(QStringLiteral("Tessary did not save a change of its defaults: %1 was replaced while Tessary was "
+                                     "running.")
+                          .arg(m_path));
+        return false;
+    }
     QString error;
     if (!DurableFile::write(m_path, PropertyList(m_application).toBinary(), &error)) {
         reportProblem(
             QStringLiteral("Tessary could not save its defaults to %1 (%2); the change was not kept.").arg(m_path, error));
         return false;
     }
+    m_fileIdentity = fileIdentity(m_path);
     return true;
 }
 

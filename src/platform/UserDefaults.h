@@ -1,5 +1,6 @@
 #pragma once
 #include "NotificationCenter.h"
+#include "platform/FileIdentity.h"
 #include "PropertyList.h"
 #include <QByteArray>
 #include <QString>
@@ -109,6 +110,8 @@ private:
     NotificationCenter m_observers;
     ProblemReporter m_problemReporter;
     QStringList m_unreportedProblems;
+    // The device and inode of the file as last read or written here; none before either.
+    std::optional<FileIdentity> m_fileIdentity;
 };
 
 } // namespace tessary

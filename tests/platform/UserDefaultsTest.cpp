@@ -326,6 +326,37 @@ TEST_F(UserDefaultsTest, ProblemsWithTheFileReachTheReporterAlsoWhenSetLater)
     EXPECT_FALSE(defaults->boolForKey("deleteClientWarning"));
 }
 
+// A defaults file put in place by someone else while the defaults are in use, such as a folder
+// restored from a backup, is never written over with what this run holds; the refusal is reported.
+TEST_F(UserDefaultsTest, AFileReplacedFromOutsideIsNotWrittenOver)
+{
+    auto defaults = open();
+    ASSERT_TRUE(defaults->setString("nextGlobalInvoiceNumber", "0041"));
+    const QString restored = test::freshFolder() + QStringLiteral("/Defaults.plist");
+    writeFile(restored, PropertyList(Dictionary{{"nextGlobalInvoiceNumber", PropertyList(QStringLiteral("0107"))}}).toBinary());
+    ASSERT_EQ(::rename(QFile::encodeName(restored).constData(), QFile::encodeName(path).constData()), 0);
+    const QByteArray replacement = fileBytes(path);
+    QStringList heard;
+    defaults->setProblemReporter([&](const QString& message) { heard.append(message); });
+
+    {
+        const WarningCapture warnings;
+        EXPECT_FALSE(defaults->setString("nextGlobalInvoiceNumber", "0042"));
+    }
+    EXPECT_EQ(fileBytes(path), replacement);
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_TRUE(heard.front().contains(path + QStringLiteral(" was replaced"))) << heard.front().toStdString();
+    EXPECT_EQ(open()->stringForKey("nextGlobalInvoiceNumber"), "0107");
+
+    // Removed instead, the file is written again.
+    QFile::remove(path);
+    auto fresh = open();
+    ASSERT_TRUE(fresh->setString("nextGlobalInvoiceNumber", "0001"));
+    QFile::remove(path);
+    EXPECT_TRUE(fresh->setString("nextGlobalInvoiceNumber", "0002"));
+    EXPECT_EQ(open()->stringForKey("nextGlobalInvoiceNumber"), "0002");
+}
+
 TEST_F(UserDefaultsTest, AFileBeyondTheSizeLimitIsSetAsideUnread)
 {
     // A valid list, only far larger than any defaults file.

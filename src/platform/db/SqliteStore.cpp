@@ -1,4 +1,5 @@
 #include "platform/db/SqliteStore.h"
+#include "platform/FileIdentity.h"
 #include "platform/DataFolder.h"
 #include "platform/Utf8Text.h"
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <fcntl.h>
 #include <optional>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -93,14 +93,6 @@ bool createPrivateFile(const QString& path)
         return false;
     ::close(fd);
     return true;
-}
-// The device and inode of the file at the path; none when there is none.
-std::optional<std::pair<dev_t, ino_t>> fileIdentity(const QString& path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    return std::pair{info.st_dev, info.st_ino};
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/IdIndex.h"
+#include "platform/FileIdentity.h"
 #include "platform/db/Object.h"
 #include "platform/db/Schema.h"
 #include <QHash>
@@ -7,7 +8,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <sys/types.h>
 #include <memory>
 #include <vector>
 
@@ -119,7 +119,7 @@ private:
     // Why the last commit was refused when SQLite itself reported nothing.
     QString m_failure;
     // The device and inode of the log this connection writes to, from its opening on.
-    std::optional<std::pair<dev_t, ino_t>> m_logIdentity;
+    std::optional<FileIdentity> m_logIdentity;
     uint64_t m_storedVersion = 0;
     QHash<const ClassSchema*, ClassStatements> m_statements;
     sqlite3_stmt* m_transaction[3] = {};
