@@ -37,6 +37,12 @@ TextStyleControls::TextStyleControls()
         alignmentSegmentedControl->addButton(button, segment);
         segments->addWidget(button);
     }
+    // Made after the fields below them: Tab takes them as they stand, after the size.
+    QWidget* previous = fontSizeTextField;
+    for (QAbstractButton* segment : alignmentSegmentedControl->buttons()) {
+        QWidget::setTabOrder(previous, segment);
+        previous = segment;
+    }
     fontSizeTextField->setAlignment(Qt::AlignRight);
     lineSpacingTextField->setAlignment(Qt::AlignRight);
 

@@ -93,6 +93,18 @@ TEST_F(TextPaneTest, ShowsTheStoredFaceSizeAlignmentColourAndSpacing)
     }
 }
 
+TEST_F(TextPaneTest, TabGoesFromTheSizeToTheChosenAlignmentAndOnToTheColour)
+{
+    Pane* pane = show(m_text);
+    ASSERT_NE(pane, nullptr);
+    pane->fontSizeTextField()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(pane->fontSizeTextField()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), pane->alignmentSegment(0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), pane->textColorWell());
+}
+
 TEST_F(TextPaneTest, EachControlWritesItsFieldSkippingOnlyThePane)
 {
     Pane* pane = show(m_text);
