@@ -2,6 +2,7 @@
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QPainter>
+#include <QPointer>
 
 namespace tessary {
 
@@ -12,11 +13,11 @@ constexpr int ringWidth = 2;
 // Lies over the area's viewport, above the content, and takes no presses.
 class FocusRingView : public QWidget {
 public:
-    explicit FocusRingView(QAbstractScrollArea* area) : QWidget(area), m_area(area)
+    explicit FocusRingView(QAbstractScrollArea* area) : QWidget(area), m_area(area), m_viewport(area->viewport())
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         area->installEventFilter(this);
-        area->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
         follow();
     }
 
@@ -48,7 +49,11 @@ protected:
 private:
     void follow()
     {
-        const QRect area = m_area->viewport()->geometry();
+        // The area's focus still moves while it is being destroyed, a scroll area no more by then:
+        // the viewport is followed as the widget it is.
+        if (!m_viewport)
+            return;
+        const QRect area = m_viewport->geometry();
         setGeometry(area);
         // Only the ring itself: showing and hiding it repaints the edge, not the whole content.
         const QRect inside = QRect(QPoint(), area.size());
@@ -57,7 +62,8 @@ private:
         raise();
     }
 
-    QAbstractScrollArea* m_area;
+    QWidget* m_area;
+    QPointer<QWidget> m_viewport;
 };
 
 } // namespace
