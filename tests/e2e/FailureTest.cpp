@@ -76,6 +76,25 @@ void fillUp(const QString& folder)
     }
 }
 
+// Makes a change in the shown window (New Client writes) and expects the application to stop on it:
+// an alert with content, dismissed with Return, then status 1. The console's text is left in errors.
+void expectChangeStopsWithAlert(E2eSession& session, QProcess& app, const QString& window, const QString& screenshot,
+                                QString& errors)
+{
+    ASSERT_TRUE(session.pressKeys(window, QStringLiteral("ctrl+shift+n")));
+    const QString alert = waitForAlert(session, window);
+    ASSERT_FALSE(alert.isEmpty()) << "no alert: " << qPrintable(E2eSession::describe(app));
+    const bool painted = session.waitForContent(alert);
+    const QString shot = keepScreenshot(session.grabScreen(), screenshot);
+    EXPECT_TRUE(painted) << "a blank alert, see " << qPrintable(shot);
+
+    ASSERT_TRUE(session.pressKeys(alert, QStringLiteral("Return")));
+    ASSERT_TRUE(E2eSession::waitForExit(app));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "stopped by a signal";
+    EXPECT_EQ(app.exitCode(), 1);
+    errors = QString::fromLocal8Bit(app.readAllStandardError());
+}
+
 TEST(EndToEnd, AReadOnlyDataFolderIsNamedInAnAlertAndNothingChanges)
 {
     E2eSession session;
@@ -117,20 +136,8 @@ TEST(EndToEnd, AWriteToAFullDiskStopsWithAnAlertNamingTheFile)
     const QString window = session.visibleWindow();
     ASSERT_TRUE(waitUntil([&] { return selectionTop(session, window, windowArea(session, window)) >= 0; }, kPatience));
     ASSERT_NO_FATAL_FAILURE(fillUp(session.dataFolder()));
-    // New Client writes.
-    ASSERT_TRUE(session.pressKeys(window, QStringLiteral("ctrl+shift+n")));
-
-    const QString alert = waitForAlert(session, window);
-    ASSERT_FALSE(alert.isEmpty()) << "no alert: " << qPrintable(E2eSession::describe(app));
-    const bool painted = session.waitForContent(alert);
-    const QString shot = keepScreenshot(session.grabScreen(), QStringLiteral("full-disk-alert.png"));
-    EXPECT_TRUE(painted) << "a blank alert, see " << qPrintable(shot);
-
-    ASSERT_TRUE(session.pressKeys(alert, QStringLiteral("Return")));
-    ASSERT_TRUE(E2eSession::waitForExit(app));
-    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "stopped by a signal";
-    EXPECT_EQ(app.exitCode(), 1);
-    const QString errors = QString::fromLocal8Bit(app.readAllStandardError());
+    QString errors;
+    ASSERT_NO_FATAL_FAILURE(expectChangeStopsWithAlert(session, app, window, QStringLiteral("full-disk-alert.png"), errors));
     EXPECT_TRUE(errors.contains(QLatin1String("cannot save to ") + session.databasePath())) << qPrintable(errors);
     EXPECT_TRUE(errors.contains(QLatin1String("full"))) << qPrintable(errors);
 
@@ -151,20 +158,8 @@ TEST(EndToEnd, AWriteAfterTheDataFolderWasRemovedStopsWithAnAlert)
     const QString window = session.visibleWindow();
     ASSERT_TRUE(waitUntil([&] { return selectionTop(session, window, windowArea(session, window)) >= 0; }, kPatience));
     ASSERT_TRUE(QDir(session.dataFolder()).removeRecursively());
-    // New Client writes.
-    ASSERT_TRUE(session.pressKeys(window, QStringLiteral("ctrl+shift+n")));
-
-    const QString alert = waitForAlert(session, window);
-    ASSERT_FALSE(alert.isEmpty()) << "no alert: " << qPrintable(E2eSession::describe(app));
-    const bool painted = session.waitForContent(alert);
-    const QString shot = keepScreenshot(session.grabScreen(), QStringLiteral("removed-folder-alert.png"));
-    EXPECT_TRUE(painted) << "a blank alert, see " << qPrintable(shot);
-
-    ASSERT_TRUE(session.pressKeys(alert, QStringLiteral("Return")));
-    ASSERT_TRUE(E2eSession::waitForExit(app));
-    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "stopped by a signal";
-    EXPECT_EQ(app.exitCode(), 1);
-    const QString errors = QString::fromLocal8Bit(app.readAllStandardError());
+    QString errors;
+    ASSERT_NO_FATAL_FAILURE(expectChangeStopsWithAlert(session, app, window, QStringLiteral("removed-folder-alert.png"), errors));
     EXPECT_TRUE(errors.contains(QLatin1String("cannot save to ") + session.databasePath() + QLatin1String(": the file was removed")))
         << qPrintable(errors);
 }
